@@ -1,0 +1,213 @@
+#include "TestEnvironment.h"
+
+#include "shell/Logger.h"
+#include "shell/VersionUtility.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+using VersionNumber = VersionUtility::VersionNumber;
+Q_DECLARE_METATYPE(VersionNumber)
+
+namespace {
+
+VersionNumber version(int major, int minor, int patch)
+{
+    return VersionNumber{qint16(major), qint16(minor), qint16(patch)};
+}
+
+QList<VersionUtility::Package> parse(const QByteArray& xml)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    QList<VersionUtility::Package> packages{VersionUtility::Package{QStringLiteral("stale"), {}, {}, {}}};
+    VersionUtility::parseXml(&buffer, &packages);
+    return packages;
+}
+
+QString lastLogLine()
+{
+    QFile file(Logger::pLogger->logDir().filePath(Logger::pLogger->logBaseName() + QStringLiteral(".log")));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
+}
+
+} // namespace
+
+namespace QTest {
+template<>
+char* toString(const VersionNumber& v)
+{
+    return qstrdup(qPrintable(VersionUtility::versionToString(v)));
+}
+} // namespace QTest
+
+class TestVersionUtility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Logger::initPLogger(); }
+    void parsesVersionTexts_data();
+    void parsesVersionTexts();
+    void versionText();
+    void readsPackagesInOrder();
+    void laterTitleOrDisplayNameWins();
+    void packagesDoNotInheritValues();
+    void emptyElementStopsReading();
+    void illFormedXmlKeepsRecordInProgress();
+    void versionManifest_data();
+    void versionManifest();
+    void installedManifests();
+    void missingManifestFallsBack();
+};
+
+void TestVersionUtility::parsesVersionTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<VersionNumber>("expected");
+
+    QTest::newRow("suffix") << "4.0.1-beta" << version(4, 0, 1);
+    QTest::newRow("dash separator") << "1.2-3" << version(1, 2, 3);
+    QTest::newRow("empty part") << "1..2" << version(1, 0, 2);
+    QTest::newRow("single number") << "4" << version(4, 0, 0);
+    QTest::newRow("letters") << "a.b" << version(0, 0, 0);
+    QTest::newRow("16 bits") << "70000.1.1" << version(4464, 1, 1);
+    QTest::newRow("negative wrap") << "40000" << version(-25536, 0, 0);
+    QTest::newRow("extra parts") << "1.2.3.4" << version(1, 2, 3);
+    QTest::newRow("empty") << "" << version(0, 0, 0);
+}
+
+void TestVersionUtility::parsesVersionTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(VersionNumber, expected);
+    VersionNumber parsed = version(9, 9, 9);
+    VersionUtility::parse_version_number(text, &parsed);
+    QCOMPARE(parsed, expected);
+}
+
+void TestVersionUtility::versionText()
+{
+    QCOMPARE(VersionUtility::versionToString(version(4, 0, 12)), QStringLiteral("4.0.12"));
+    QCOMPARE(VersionUtility::versionToString(version(-1, 0, 3)), QStringLiteral("-1.0.3"));
+    QCOMPARE(VersionUtility::versionToString(VersionNumber()), QStringLiteral("0.0.0"));
+}
+
+void TestVersionUtility::readsPackagesInOrder()
+{
+    const auto packages = parse("<Packages><Package><Name>A</Name><Version>1.0.0</Version></Package>"
+                                "<Package><Name>B</Name></Package><x><y><Name>C</Name></y></x></Packages>");
+    QCOMPARE(packages.size(), 3);
+    QCOMPARE(packages.at(0).name, QStringLiteral("A"));
+    QCOMPARE(packages.at(1).name, QStringLiteral("B"));
+    QCOMPARE(packages.at(2).name, QStringLiteral("C"));
+
+    QVERIFY(parse("<Packages><Version>1.2.3</Version></Packages>").isEmpty());
+}
+
+void TestVersionUtility::laterTitleOrDisplayNameWins()
+{
+    const auto packages = parse("<P><Name>A</Name><DisplayName>Shown</DisplayName><Title>Titled</Title>"
+                                "<UpdateText>Fixes</UpdateText></P>");
+    QCOMPARE(packages.size(), 1);
+    QCOMPARE(packages.at(0).displayName, QStringLiteral("Titled"));
+    QCOMPARE(packages.at(0).updateText, QStringLiteral("Fixes"));
+}
+
+void TestVersionUtility::packagesDoNotInheritValues()
+{
+    const auto packages = parse("<P><Name>A</Name><Version>1.2.3</Version><DisplayName>Alpha</DisplayName>"
+                                "<UpdateText>New</UpdateText><Name>B</Name></P>");
+    QCOMPARE(packages.size(), 2);
+    QCOMPARE(packages.at(1).name, QStringLiteral("B"));
+    QCOMPARE(packages.at(1).version, VersionNumber());
+    QVERIFY(packages.at(1).displayName.isEmpty());
+    QVERIFY(packages.at(1).updateText.isEmpty());
+}
+
+void TestVersionUtility::emptyElementStopsReading()
+{
+    const auto packages = parse("<P><Name>A</Name><Version>1.0.0</Version><Name>B</Name><UpdateText/>"
+                                "<Name>C</Name></P>");
+    QCOMPARE(packages.size(), 1);
+    QCOMPARE(packages.at(0).name, QStringLiteral("A"));
+    QVERIFY(lastLogLine().endsWith(QStringLiteral("Warning: Malformed XML.")));
+}
+
+void TestVersionUtility::illFormedXmlKeepsRecordInProgress()
+{
+    const auto packages = parse("<P><Name>A</Name><Name>B</Name><Version>2.0.0</Version><broken");
+    QCOMPARE(packages.size(), 2);
+    QCOMPARE(packages.at(1).name, QStringLiteral("B"));
+    QCOMPARE(packages.at(1).version, version(2, 0, 0));
+}
+
+void TestVersionUtility::versionManifest_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<VersionNumber>("expected");
+
+    QTest::newRow("first version") << QByteArray("<F><Version>1.4.2</Version><Version>9.9.9</Version></F>")
+                                   << version(1, 4, 2);
+    QTest::newRow("nested") << QByteArray("<F><a><Version>3.1</Version></a></F>") << version(3, 1, 0);
+    QTest::newRow("empty element keeps caller's value") << QByteArray("<F><Version/></F>") << version(7, 7, 7);
+    QTest::newRow("no version") << QByteArray("<F><Name>x</Name></F>") << version(7, 7, 7);
+    QTest::newRow("not xml") << QByteArray("garbage") << version(7, 7, 7);
+}
+
+void TestVersionUtility::versionManifest()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(VersionNumber, expected);
+    QBuffer buffer(&xml);
+    buffer.open(QIODevice::ReadOnly);
+    VersionNumber out = version(7, 7, 7);
+    VersionUtility::parseFirmwareXml(&buffer, &out);
+    QCOMPARE(out, expected);
+}
+
+void TestVersionUtility::installedManifests()
+{
+    QDir::setCurrent(QDir::tempPath());
+    QCOMPARE(VersionUtility::getAppVersionString(), QStringLiteral("4.2.0"));
+    QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
+
+    const QString fingerprint = VersionUtility::getAllVersionsAsString();
+    QVERIFY(fingerprint.startsWith(QStringLiteral("com.trelquista.fabrane4.2.0com.trelquista.service")));
+    const QVariantMap versions = VersionUtility::getAllVersionsAsQMap();
+    QCOMPARE(versions.value(QStringLiteral("Vellacor Fabrane")).toString(), QStringLiteral("4.2.0"));
+
+    VersionNumber firmware, screenPack, plugin;
+    VersionUtility::getXmlFirmwareVersion(&firmware);
+    VersionUtility::getCurrentScreenPackVersion(&screenPack);
+    VersionUtility::getCurrentNativePluginVersion(&plugin);
+    QVERIFY(firmware != VersionNumber());
+    QVERIFY(screenPack != VersionNumber());
+    QVERIFY(plugin != VersionNumber());
+}
+
+void TestVersionUtility::missingManifestFallsBack()
+{
+    const QString manifest = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/setup/components.xml");
+    const QString moved = manifest + QStringLiteral(".moved");
+    QVERIFY(QFile::rename(manifest, moved));
+
+    const QString appVersion = VersionUtility::getAppVersionString();
+    const QString warning = lastLogLine();
+    const QString fingerprint = VersionUtility::getAllVersionsAsString();
+    QList<VersionUtility::Package> packages{VersionUtility::Package()};
+    VersionUtility::getCurrentVersions(&packages);
+    QVERIFY(QFile::rename(moved, manifest));
+
+    QCOMPARE(appVersion, QStringLiteral("4.0"));
+    QVERIFY2(warning.contains(QStringLiteral("Warning: Error opening ../Resources/setup/components.xml: ")),
+             qPrintable(warning));
+    QVERIFY(warning.endsWith(QStringLiteral(" (Code 5)")));
+    QVERIFY(fingerprint.isEmpty());
+    QCOMPARE(packages.size(), 1);
+}
+
+FABRANE_TEST_MAIN(TestVersionUtility)
+#include "tst_versionutility.moc"

@@ -1,0 +1,48 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+QTemporaryDir* TestEnvironment::s_root = nullptr;
+
+void TestEnvironment::prepare(const char* testName)
+{
+    s_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/fabrane-") + QLatin1String(testName)
+                               + QStringLiteral("-XXXXXX"));
+    const QString root = s_root->path();
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"XDG_CONFIG_HOME", "config"},
+                   {"XDG_DATA_HOME", "data"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"XDG_RUNTIME_DIR", "runtime"},
+                   {"HOME", "home"}};
+    for (const auto& folder : folders) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(folder.folder);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(folder.variable, QFile::encodeName(path));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+}
+
+QString TestEnvironment::root()
+{
+    return s_root ? s_root->path() : QString();
+}
+
+void TestEnvironment::setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vellacor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fabrane"));
+}
+
+void TestEnvironment::clearSettings()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
