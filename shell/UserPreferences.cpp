@@ -298,8 +298,9 @@ QString UserPreferences::getFeatureDescription(Feature feature) const
 {
     const auto description = FEATURE_DESCRIPTIONS.constFind(feature);
     if (description == FEATURE_DESCRIPTIONS.constEnd()) {
-        Logger::getStream() << Logger::WARNING << "Cannot get description for feature " << getFeatureName(feature)
-                            << Qt::endl;
+        // Named before the line starts: naming an unknown feature writes a line of its own.
+        const QString name = getFeatureName(feature);
+        Logger::getStream() << Logger::WARNING << "Cannot get description for feature " << name << Qt::endl;
         return QString();
     }
     return QCoreApplication::translate("QObject", description->toUtf8().constData());
