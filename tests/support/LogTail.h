@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell/Logger.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// The lines this run's log gained since the tail was made (or last reset), each as "Level: text"
+// without the time stamp, so tests can check what was logged, and what was not.
+class LogTail
+{
+public:
+    LogTail() { reset(); }
+
+    void reset() { m_offset = QFile(path()).size(); }
+
+    QStringList lines() const
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_offset);
+        QStringList lines;
+        for (const QString& line : QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.append(line.section(QLatin1Char(' '), 1));
+        return lines;
+    }
+
+private:
+    static QString path()
+    {
+        const Logger& logger = Logger::getStream();
+        return logger.logDir().filePath(logger.logBaseName() + QStringLiteral(".log"));
+    }
+
+    qint64 m_offset = 0;
+};
