@@ -1,0 +1,132 @@
+#include "assignments/Setting.h"
+
+#include "shell/Logger.h"
+
+// Shared by every object: the rows never change, and QVariantMap copies are implicitly shared.
+const QVariantMap& Setting::baseTable()
+{
+    static const QVariantMap table = equivalenceTable({
+        {"turn", {"pose", "rightTurn", "leftTurn", "posePsi", "turnVelocity"}},
+        {"rightTurn", {"pose", "turn", "turnVelocity"}},
+        {"leftTurn", {"pose", "turn", "turnVelocity"}},
+        {"pose", {"turn", "leftTurn", "rightTurn", "posePsi", "turnVelocity"}},
+        {"posePsi", {"turn", "leftTurn", "rightTurn", "turnVelocity"}},
+        {"poseX", {"tiltLeft", "tiltRight", "tilt", "turnVelocity"}},
+        {"poseY", {"tiltUp", "tiltDown", "tilt", "turnVelocity"}},
+        {"pressAndTurn", {"pressAndRightTurn", "pressAndLeftTurn"}},
+        {"pressAndLeftTurn", {"pressAndTurn"}},
+        {"pressAndRightTurn", {"pressAndTurn"}},
+        {"tilt", {"tiltX", "tiltY", "tiltLeft", "tiltRight", "tiltUp", "tiltDown"}},
+        {"tiltX", {"tiltLeft", "tiltRight", "tilt"}},
+        {"tiltY", {"tiltUp", "tiltDown", "tilt"}},
+        {"tiltLeft", {"tiltX", "tilt"}},
+        {"tiltRight", {"tiltX", "tilt"}},
+        {"tiltUp", {"tiltY", "tilt"}},
+        {"tiltDown", {"tiltY", "tilt"}},
+        {"turnVelocity", {"pose", "rightTurn", "leftTurn", "posePsi", "turn"}},
+    });
+    return table;
+}
+
+Setting::Setting(QObject* parent)
+    : QObject(parent)
+    , _baseEquivalentTypes(baseTable())
+{
+}
+
+Setting::Setting(const Setting& other, QObject* parent)
+    : QObject(parent)
+    , _baseEquivalentTypes(baseTable())
+    , _attributes(other._attributes)
+    , _type(other._type)
+{
+}
+
+Setting::Setting(SettingType type, const QVariantMap& attributes, QObject* parent)
+    : QObject(parent)
+    , _baseEquivalentTypes(baseTable())
+    , _attributes(attributes)
+    , _type(type)
+{
+}
+
+Setting::~Setting() = default;
+
+Setting& Setting::operator=(const Setting& other)
+{
+    override(&other);
+    return *this;
+}
+
+void Setting::override(const Setting* other)
+{
+    if (!other) {
+        Logger::getStream() << Logger::WARNING << "Setting::override given null setting" << Qt::endl;
+        return;
+    }
+    _attributes = other->_attributes;
+    _type = other->_type;
+}
+
+QVariantMap Setting::equivalentTypes() const
+{
+    return _baseEquivalentTypes;
+}
+
+Setting::SettingType Setting::type() const
+{
+    return _type;
+}
+
+Setting* Setting::clone(QObject* parent) const
+{
+    // A plain setting may carry an action map of a kind this version does not know (loading keeps
+    // such maps); the copy keeps its type and attributes so that the action survives a trip
+    // through the views and back into the profile.
+    return new Setting(*this, parent);
+}
+
+QString Setting::autoLabel() const
+{
+    return QString();
+}
+
+QString Setting::fullLabel() const
+{
+    return QString();
+}
+
+QVariantMap Setting::attributes() const
+{
+    return _attributes;
+}
+
+void Setting::setAttributes(const QVariantMap& attributesToSet)
+{
+    _attributes = attributesToSet;
+    emit attributesChanged(_attributes);
+}
+
+bool Setting::isEmpty() const
+{
+    return _attributes.isEmpty();
+}
+
+QVariantMap Setting::equivalenceTable(std::initializer_list<TableRow> rows)
+{
+    QVariantMap table;
+    for (const TableRow& row : rows)
+        table.insert(QString::fromLatin1(row.first), QVariant(row.second).toList());
+    return table;
+}
+
+void Setting::assign(SettingType type, const QVariantMap& attributes)
+{
+    _type = type;
+    _attributes = attributes;
+}
+
+int Setting::integerAttribute(const QString& key) const
+{
+    return _attributes.value(key).toInt();
+}
