@@ -18,7 +18,7 @@ const QString kNameKey = QStringLiteral("Name");
 const QString kExecKey = QStringLiteral("Exec");
 const QString kHiddenKey = QStringLiteral("Hidden");
 const QString kGnomeEnabledKey = QStringLiteral("X-GNOME-Autostart-enabled");
-// Characters that make the Exec argument need double quotes (desktop entry specification).
+// Characters that make the Exec argument need double quotes (the quoting rules of desktop entries).
 const QString kReservedCharacters = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 
 QStringList readLines(const QString& path)

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kAnalyticsCidKey = QStringLiteral("Analytics-cid");
-
 // The first two dot-separated parts of a kernel version (19.6.0 gives 19.6), or the whole text
 // when it has fewer parts.
 QString firstTwoParts(const QString& version)
@@ -21,6 +19,8 @@ QString firstTwoParts(const QString& version)
 }
 
 } // namespace
+
+const QString LogUtilities::ANALYTICS_CID_KEY = QStringLiteral("Analytics-cid");
 
 const QMap<LogUtilities::BuildType, QString> LogUtilities::BUILD_TYPE_NAMES = {
     {INTERNAL, QStringLiteral("internal")},
@@ -201,10 +201,10 @@ QString LogUtilities::getAnalyticsUserCid()
 {
     // The id names this installation to the analytics service, so it is made once and kept.
     QSettings settings;
-    QString cid = settings.value(kAnalyticsCidKey).toString();
+    QString cid = settings.value(ANALYTICS_CID_KEY).toString();
     if (cid.isEmpty()) {
         cid = QUuid::createUuid().toString();
-        settings.setValue(kAnalyticsCidKey, cid);
+        settings.setValue(ANALYTICS_CID_KEY, cid);
     }
     return cid.remove(QLatin1Char('{')).remove(QLatin1Char('}')).replace(QLatin1Char(' '), QLatin1Char('_'));
 }

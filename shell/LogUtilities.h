@@ -28,6 +28,9 @@ public:
     enum CrashFileExtension { WIN_CRASH_EXT = 0, OSX_CRASH_EXT = 1 };
     Q_ENUM(CrashFileExtension)
 
+    // Settings key of the analytics client id, which also buckets the feature roll-outs.
+    static const QString ANALYTICS_CID_KEY;
+
     static const QMap<BuildType, QString> BUILD_TYPE_NAMES;
     static const QMap<OsName, QString> OS_NAMES;
     static const QMap<OsxVersion, QString> OSX_VERSION_NAMES;

@@ -1,6 +1,7 @@
 #include "shell/UserPreferences.h"
 
 #include "platform/XdgAutostartEntry.h"
+#include "shell/LogUtilities.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelTranslations.h"
 
@@ -27,7 +28,6 @@ const QString kShowQuickMapKey = QStringLiteral("showQuickMap");
 const QString kQSModuleNumsKey = QStringLiteral("qsModuleNums");
 const QString kQSTagsKey = QStringLiteral("qsTags");
 const QString kIntegrationsFolderKey = QStringLiteral("integrationsFolder");
-const QString kAnalyticsClientIdKey = QStringLiteral("Analytics-cid");
 const QString kFeaturesGroup = QStringLiteral("features/");
 const QString kRolloutsGroup = QStringLiteral("rollouts/");
 
@@ -377,8 +377,8 @@ QStringList UserPreferences::getEnabledFeatures() const
 QMap<UserPreferences::Feature, bool> UserPreferences::buildFeatureFlags() const
 {
     QSettings settings;
-    const bool hasClientId = settings.contains(kAnalyticsClientIdKey);
-    const QString clientId = settings.value(kAnalyticsClientIdKey).toString();
+    const bool hasClientId = settings.contains(LogUtilities::ANALYTICS_CID_KEY);
+    const QString clientId = settings.value(LogUtilities::ANALYTICS_CID_KEY).toString();
 
     QMap<Feature, bool> flags;
     for (auto feature = FEATURE_NAMES.constBegin(); feature != FEATURE_NAMES.constEnd(); ++feature) {
