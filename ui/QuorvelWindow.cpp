@@ -53,7 +53,8 @@ void QuorvelWindow::initializeWindow(CrashFinder* crashFinder)
     if (s_instance)
         return;
     s_instance = new QuorvelWindow(crashFinder);
-    if (QCoreApplication::instance())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfSignal("showUp()") >= 0)
         QObject::connect(QCoreApplication::instance(), SIGNAL(showUp()), s_instance, SLOT(showUp()));
     s_instance->show();
     s_tabsLoaded = true;
