@@ -1,5 +1,7 @@
 #include "shell/OSUtilities.h"
 
+#include "shell/MacUtilities.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -12,8 +14,15 @@ OSUtilities* OSUtilities::getUtilities()
     return m_staticUtilities;
 }
 
+OSUtilities::OSUtilities()
+    : m_macUtilities(new MacUtilities())
+{
+}
+
 OSUtilities::~OSUtilities()
 {
+    delete m_macUtilities;
+    m_macUtilities = nullptr;
     if (m_staticUtilities == this)
         m_staticUtilities = nullptr;
 }

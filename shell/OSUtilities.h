@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class MacUtilities;
+
 // Process-wide platform utilities.
 class OSUtilities : public QObject
 {
@@ -17,6 +19,9 @@ public:
 
     static OSUtilities* m_staticUtilities;
 
+    // The platform's utility object, owned by this one.
+    MacUtilities* m_macUtilities = nullptr;
+
 private:
-    OSUtilities() = default;
+    OSUtilities();
 };

@@ -1,11 +1,44 @@
+#include "platform/CrashReportClient.h"
+#include "platform/CrashReportDatabase.h"
+#include "platform/HardwareIdentity.h"
+#include "platform/ProcessTable.h"
+#include "platform/ProfileFileTypeRegistration.h"
 #include "shell/LogEmitter.h"
+#include "shell/LogUtilities.h"
 #include "shell/Logger.h"
+#include "shell/OSUtilities.h"
+#include "shell/QMLAdder.h"
+#include "shell/QuorvelDefinitions.h"
+#include "shell/QuorvelProtocolHandler.h"
+#include "shell/RunGuard.h"
+#include "shell/SingleApplication.h"
+#include "shell/UnixSignalHandler.h"
 #include "shell/VersionUtility.h"
+#include "ui/QuorvelWindow.h"
 
 #include "BuildSettings.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtQml>
+
+namespace {
+
+const QString kOlderGenerationGuardKey = QStringLiteral("QuorvelQuorvelAppV2");
+const QStringList kLeftoverServiceNames = {QStringLiteral("Vellacor Service Helper"),
+                                           QStringLiteral("Quorvel Service Helper")};
+const QString kCrashedKey = QStringLiteral("crashed");
+const QString kAppClosedState = QStringLiteral("app closed");
+const char* const kQmlTypesUri = "QuorvelDefinitions";
+constexpr int kHandOverTimeoutMs = 3000;
+
+} // namespace
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -13,25 +46,242 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         Logger::emitter->emitLogEvent(type, context, message);
 }
 
+// Kills service processes of this user left over from an earlier run.
+int clobberBrenix()
+{
+    return ProcessTable::killByName(kLeftoverServiceNames);
+}
+
+// The machine's hardware UUID in upper case, or an empty text.
+QString getMachineID()
+{
+    return HardwareIdentity().hardwareUuid().toUpper();
+}
+
+void startCrashpad()
+{
+    QMap<QString, QString> annotations;
+    annotations.insert(QStringLiteral("ID"), getMachineID());
+
+    const QString handlerPath = QCoreApplication::applicationDirPath() + QStringLiteral("/crashpad_handler");
+    const QString databasePath = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                 + QStringLiteral("/crashpadDatabase");
+
+    const QFileInfo handler(handlerPath);
+    if (!handler.exists()) {
+        qDebug() << "No handler found! Crashpad not started.";
+        qDebug() << "Path given: " + handler.canonicalFilePath()
+                        + " Please check if the crashpad build was configured correctly.";
+        return;
+    }
+
+    if (auto database = CrashReportDatabase::initialize(QDir(databasePath).absolutePath()))
+        database->setUploadsEnabled(true);
+
+    CrashReportClient client;
+    if (client.startHandler(handler.canonicalFilePath(), databasePath, databasePath,
+                            QStringLiteral(FABRANE_CRASH_UPLOAD_URL), annotations))
+        qDebug() << "Crashpad started succesfully";
+    else
+        qDebug() << "Crashpad did not start";
+}
+
+void setStylesheet(QApplication& app)
+{
+    QFile file(QStringLiteral(":/views/stylesheet/stylesheet.qss"));
+    QByteArray styleSheet;
+    if (file.open(QFile::ReadOnly))
+        styleSheet = file.readAll();
+    const int nul = styleSheet.indexOf('\0');
+    if (nul >= 0)
+        styleSheet.truncate(nul);
+    app.setStyleSheet(QString::fromUtf8(styleSheet));
+    file.close();
+}
+
+// Writes one hand-over message and disposes of the socket; true when every byte went out.
+bool writeToSocket(QLocalSocket* socket, const QByteArray& data)
+{
+    Logger::getStream() << "writeToSocket: Writing file name: " << data << Qt::endl;
+    const qint64 written = socket->write(data);
+    Logger::getStream() << "writeToSocket: Wrote " << written << " bytes to the socket" << Qt::endl;
+    bool sent = written == data.size();
+    socket->flush();
+    while (sent && socket->bytesToWrite() > 0)
+        sent = socket->waitForBytesWritten(kHandOverTimeoutMs);
+    socket->disconnectFromServer();
+    if (socket->state() != QLocalSocket::UnconnectedState)
+        socket->waitForDisconnected(kHandOverTimeoutMs);
+    delete socket;
+    return sent;
+}
+
+namespace {
+
+// A start that ends at a run guard must leave the running instance's log alone: it writes to
+// standard output only, and opens (and rotates) no log file.
+void openConsoleLog()
+{
+    if (!Logger::pLogger) {
+        Logger::pLogger = new Logger();
+        Logger::pLogger->setConsoleOnly(true);
+    }
+}
+
+// Hands the first argument over to the running instance: a relative path is made absolute against
+// this start's working folder, since the running instance has a folder of its own.
+bool forwardToRunningInstance(const QString& argument)
+{
+    const QString fileName = QDir::isRelativePath(argument) ? QDir::current().absoluteFilePath(argument) : argument;
+    auto* socket = new QLocalSocket();
+    socket->connectToServer(SingleApplication::serverPath(), QIODevice::ReadWrite);
+    if (!socket->waitForConnected(kHandOverTimeoutMs)) {
+        Logger::getStream() << Logger::WARNING << "Could not reach the running instance: " << socket->errorString()
+                            << Qt::endl;
+        delete socket;
+        return false;
+    }
+    return writeToSocket(socket, fileName.toUtf8());
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // 1. Identity: it scopes every setting, data folder, run guard and the single-instance server.
     QCoreApplication::setOrganizationName(QStringLiteral("Vellacor"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationName(QStringLiteral("Fabrane"));
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
+    // The run guards come before the crash check and the log, so that a start that ends here touches
+    // neither the running instance's crash flags nor its log folder.
+    RunGuard guard(SingleApplication::serverName());
+    RunGuard olderGenerationGuard(kOlderGenerationGuardKey);
+
+    if (!guard.tryToRun()) {
+        openConsoleLog();
+        bool forwarded = true;
+        if (argc > 1)
+            forwarded = forwardToRunningInstance(QFile::decodeName(argv[1]));
+        if (forwarded)
+            Logger::getStream() << Logger::WARNING
+                                << "Another instance of the application is already running. This instance will now "
+                                   "close. Profiles forwarded."
+                                << Qt::endl;
+        else
+            Logger::getStream() << Logger::WARNING
+                                << "Another instance of the application is already running. This instance will now "
+                                   "close. Profiles NOT forwarded."
+                                << Qt::endl;
+        return 0;
+    }
+
+    if (!olderGenerationGuard.tryToRun()) {
+        openConsoleLog();
+        Logger::getStream() << Logger::WARNING
+                            << "An instance of an older application version is already running! This instance will "
+                               "now close. Profiles NOT forwarded."
+                            << Qt::endl;
+        return 0;
+    }
+
+    // 2. The crash check object (diagnostics) is created here, on this frame, once it exists.
+
+    // 3. The log file of this run.
     Logger::initPLogger();
     qInstallMessageHandler(handleMessage);
 
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(VersionUtility::getAppVersionString());
+    // 7. Service processes left over from an earlier run.
+    if (clobberBrenix() > 0)
+        Logger::getStream() << Logger::WARNING << "Closed at least one previous brenix instance" << Qt::endl;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vellacor Fabrane"));
-    window.resize(1024, 700);
-    window.show();
+    // 8. The application object; from here on the main window and the tray decide when closing the
+    // last window quits.
+    SingleApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << QCoreApplication::applicationVersion()
-                        << " started" << Qt::endl;
-    return app.exec();
+    // 9. Termination signals.
+    UnixSignalHandler signalHandler;
+    UnixSignalHandler::setup_unix_signal_handlers();
+
+    // 10. Crash reporting.
+    startCrashpad();
+
+    // 11. The crash check's initLogDirectoriesAndCheckForDiagFiles() runs here.
+    // 12. Translations: QuorvelTranslations::getInstance()->applyAppTranslations() runs here.
+
+    // 13.
+    setStylesheet(app);
+
+    // 14. The one QML engine of the process.
+    QQmlApplicationEngine engine;
+    QMLAdder::setGlobalQMLEngine(&engine);
+    QQmlContext* context = engine.rootContext();
+
+    // 15. The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after step 16,
+    // once the service client that carries it exists.
+
+    // 16. Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
+    // in this order, all with the application object as parent.
+    OSUtilities::getUtilities();
+    auto* logUtilities = new LogUtilities();
+
+    // 17. Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
+    // "QuorvelTranslations", "AppModel", "AppGridIconModel", "ProfileModel", "QuorvelLayout",
+    // "LedColors", "Brenix", "AWSS3Utility", "UserPreferences", "toastController"; the ones whose
+    // objects exist are set.
+    context->setContextProperty(QStringLiteral("Logger"), &Logger::getStream());
+    context->setContextProperty(QStringLiteral("LogUtilities"), logUtilities);
+
+    // 18. QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
+    // App, Profile, Assignment, Setting, BRENIX, QuickStartFilters, the nine setting kinds,
+    // LayoutViewController, ToastController; the ones whose classes exist are registered. Then the
+    // theme singleton.
+    qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
+                             "Theme");
+
+    // 19. The "runningAppIcons" image provider is added to the engine here.
+
+    // 20. The main window.
+    QuorvelWindow::initializeWindow(nullptr);
+
+    // 21. The version, once the main window exists.
+    const QString version = VersionUtility::getAppVersionString();
+    QCoreApplication::setApplicationVersion(version);
+    context->setContextProperty(QStringLiteral("AppVersion"), version);
+
+    // 22. The installed-application scan (System::fetchAdobeApps) starts here.
+
+    // 23. Kept for the exit path; the file-type registration runs on its own.
+    QSettings settings;
+    ProfileFileTypeRegistration registration;
+    registration.start();
+
+    // 24. The URL scheme.
+    QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, QuorvelProtocolHandler::getInstance(&app),
+                                    "action");
+
+    Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
+
+    // 25.
+    const int exitCode = app.exec();
+
+    // Exit path.
+    settings.setValue(kCrashedKey, false);
+    settings.sync();
+    QuorvelWindow::setLastState(kAppClosedState);
+    delete logUtilities;
+
+    if (QuorvelWindow::isAppRestarting) {
+        // The new process must find the name of the server and both guards free, or it would end at
+        // its guard and hand its argument to this process. The crash check's clean-end mark belongs
+        // before this point too, so that it can't overwrite the new run's mark.
+        app.closeServer();
+        olderGenerationGuard.release();
+        guard.release();
+        QuorvelWindow::restartQuorvelApp();
+    }
+    return exitCode;
 }

@@ -1,0 +1,213 @@
+#include "platform/CrashReportClient.h"
+
+#include "platform/CrashReportDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+const QString CrashReportClient::DATABASE_OPTION = QStringLiteral("--database=");
+const QString CrashReportClient::METRICS_OPTION = QStringLiteral("--metrics-dir=");
+const QString CrashReportClient::URL_OPTION = QStringLiteral("--url=");
+const QString CrashReportClient::ANNOTATION_OPTION = QStringLiteral("--annotation=");
+const QString CrashReportClient::CLIENT_FD_OPTION = QStringLiteral("--client-fd=");
+
+namespace {
+
+// Everything the signal handler needs is prepared up front: in signal context only async-signal-safe
+// calls (open, write, read, rename, getpid, time) are made, and nothing is allocated.
+constexpr size_t kPathCapacity = 1024;
+constexpr size_t kHeaderCapacity = 4096;
+constexpr int kMaxFrames = 64;
+constexpr size_t kAltStackSize = 64 * 1024;
+
+char g_newFolder[kPathCapacity];
+char g_pendingFolder[kPathCapacity];
+char g_header[kHeaderCapacity];
+std::atomic<bool> g_handlersInstalled{false};
+std::atomic<bool> g_crashing{false};
+
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+void writeText(int fd, const char* text)
+{
+    size_t left = strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(fd, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+// Decimal text of a number without the C library's formatting, which is not safe in a signal handler.
+void formatNumber(unsigned long long value, char* out)
+{
+    char digits[32];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = 0; i < count; ++i)
+        out[i] = digits[count - 1 - i];
+    out[count] = '\0';
+}
+
+void appendText(char* buffer, size_t capacity, const char* text)
+{
+    const size_t used = strlen(buffer);
+    const size_t length = strlen(text);
+    if (used + length + 1 > capacity)
+        return;
+    memcpy(buffer + used, text, length + 1);
+}
+
+void copyFile(const char* path, int out)
+{
+    const int in = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(in, buffer, sizeof buffer)) > 0) {
+        if (::write(out, buffer, static_cast<size_t>(count)) != count)
+            break;
+    }
+    ::close(in);
+}
+
+void writeReport(int signalNumber)
+{
+    char number[32];
+    char name[96] = "";
+    formatNumber(static_cast<unsigned long long>(::getpid()), number);
+    appendText(name, sizeof name, "/crash-");
+    appendText(name, sizeof name, number);
+    appendText(name, sizeof name, "-");
+    formatNumber(static_cast<unsigned long long>(::time(nullptr)), number);
+    appendText(name, sizeof name, number);
+    appendText(name, sizeof name, ".dmp");
+
+    char writingPath[kPathCapacity + sizeof name] = "";
+    appendText(writingPath, sizeof writingPath, g_newFolder);
+    appendText(writingPath, sizeof writingPath, name);
+    const int fd = ::open(writingPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+
+    writeText(fd, "Fabrane crash report\nsignal: ");
+    formatNumber(static_cast<unsigned long long>(signalNumber), number);
+    writeText(fd, number);
+    writeText(fd, "\npid: ");
+    formatNumber(static_cast<unsigned long long>(::getpid()), number);
+    writeText(fd, number);
+    writeText(fd, "\ntime: ");
+    formatNumber(static_cast<unsigned long long>(::time(nullptr)), number);
+    writeText(fd, number);
+    writeText(fd, "\n");
+    writeText(fd, g_header);
+    writeText(fd, "backtrace:\n");
+    void* frames[kMaxFrames];
+    backtrace_symbols_fd(frames, backtrace(frames, kMaxFrames), fd);
+    writeText(fd, "maps:\n");
+    copyFile("/proc/self/maps", fd);
+    ::close(fd);
+
+    // The report becomes visible to the handler and to the crash check only once it is whole.
+    char finishedPath[kPathCapacity + sizeof name] = "";
+    appendText(finishedPath, sizeof finishedPath, g_pendingFolder);
+    appendText(finishedPath, sizeof finishedPath, name);
+    ::rename(writingPath, finishedPath);
+}
+
+void crashHandler(int signalNumber, siginfo_t*, void*)
+{
+    if (!g_crashing.exchange(true))
+        writeReport(signalNumber);
+    // The handler was installed with SA_RESETHAND: raising the signal again ends the process with
+    // the signal's default action, so the system still sees the crash as a crash.
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+bool copyPath(char* target, const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (static_cast<size_t>(bytes.size()) + 1 > kPathCapacity)
+        return false;
+    memcpy(target, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+    return true;
+}
+
+} // namespace
+
+bool CrashReportClient::installCrashHandlers(const QString& databasePath, const QMap<QString, QString>& annotations)
+{
+    if (g_handlersInstalled.load())
+        return true;
+    if (!copyPath(g_newFolder, databasePath + QLatin1Char('/') + CrashReportDatabase::NEW_FOLDER)
+        || !copyPath(g_pendingFolder, databasePath + QLatin1Char('/') + CrashReportDatabase::PENDING_FOLDER))
+        return false;
+
+    g_header[0] = '\0';
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        QString value = it.value();
+        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        appendText(g_header, kHeaderCapacity, (it.key() + QStringLiteral(": ") + value + QLatin1Char('\n')).toUtf8().constData());
+    }
+
+    // backtrace() loads its unwinder on first use, which allocates; do that now, not in the handler.
+    void* frames[1];
+    backtrace(frames, 1);
+
+    // A stack of its own, so that a stack overflow can still be reported.
+    static char* altStack = new char[kAltStackSize];
+    stack_t stack {};
+    stack.ss_sp = altStack;
+    stack.ss_size = kAltStackSize;
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action {};
+    action.sa_sigaction = crashHandler;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : kCrashSignals)
+        sigaction(signalNumber, &action, nullptr);
+    g_handlersInstalled.store(true);
+    return true;
+}
+
+bool CrashReportClient::startHandler(const QString& handlerPath, const QString& databasePath, const QString& metricsPath,
+                                     const QString& uploadUrl, const QMap<QString, QString>& annotations)
+{
+    const auto database = CrashReportDatabase::initialize(databasePath);
+    if (!database || !installCrashHandlers(database->path(), annotations))
+        return false;
+
+    // The handler inherits the read end; this process keeps the write end, which no other child may
+    // inherit, so the handler reads end-of-file exactly when this process is gone.
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    ::fcntl(pipeEnds[0], F_SETFD, 0);
+
+    QStringList arguments = {DATABASE_OPTION + database->path(), METRICS_OPTION + metricsPath,
+                             URL_OPTION + uploadUrl, CLIENT_FD_OPTION + QString::number(pipeEnds[0])};
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it)
+        arguments.append(ANNOTATION_OPTION + it.key() + QLatin1Char('=') + it.value());
+
+    const bool started = QProcess::startDetached(handlerPath, arguments);
+    ::close(pipeEnds[0]);
+    if (!started)
+        ::close(pipeEnds[1]);
+    return started;
+}

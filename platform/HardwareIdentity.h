@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The machine's hardware ids: the firmware's DMI records where this user may read them, else the
+// system's machine id, which every installation has and which stays the same across boots.
+class HardwareIdentity
+{
+public:
+    static const QString DEFAULT_DMI_FOLDER;
+    static const QStringList DEFAULT_MACHINE_ID_FILES;
+
+    explicit HardwareIdentity(const QString& dmiFolder = DEFAULT_DMI_FOLDER,
+                              const QStringList& machineIdFiles = DEFAULT_MACHINE_ID_FILES);
+
+    // The hardware UUID in upper case (8-4-4-4-12 hexadecimal digits), or an empty text.
+    QString hardwareUuid() const;
+
+    // The machine's serial number, or the machine id in upper case when the firmware's serial can't
+    // be read; empty when neither exists. Callers count an empty text or "0" as a missing id.
+    QString serialNumber() const;
+
+private:
+    QString readDmi(const char* entry) const;
+    QString machineId() const;
+
+    QString m_dmiFolder;
+    QStringList m_machineIdFiles;
+};

@@ -1,0 +1,142 @@
+#include "platform/ProfileFileTypeRegistration.h"
+
+#include "shell/Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+const QString ProfileFileTypeRegistration::PROFILE_MIME_TYPE = QStringLiteral("application/x-vellacor-profile");
+const QString ProfileFileTypeRegistration::LEGACY_PROFILE_MIME_TYPE =
+    QStringLiteral("application/x-vellacor-legacy-profile");
+// Named after the handler identifier the file types are registered for.
+const QString ProfileFileTypeRegistration::DESKTOP_ENTRY_NAME = QStringLiteral("com.trelquista.Vellacor-Fabrane.desktop");
+
+namespace {
+
+const QString kLogPrefix = QStringLiteral("ProfileFileTypeRegistration: ");
+
+QByteArray mimePackage()
+{
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"application/x-vellacor-profile\">\n"
+        "    <comment>Vellacor profile</comment>\n"
+        "    <glob pattern=\"*.vellacor\" case-sensitive=\"true\"/>\n"
+        "  </mime-type>\n"
+        "  <mime-type type=\"application/x-vellacor-legacy-profile\">\n"
+        "    <comment>Vellacor legacy profile</comment>\n"
+        "    <glob pattern=\"*.qvp\" case-sensitive=\"true\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n");
+}
+
+} // namespace
+
+ProfileFileTypeRegistration::ProfileFileTypeRegistration(const QString& dataFolder, const QString& executable,
+                                                         const Tools& tools, QObject* parent)
+    : QObject(parent)
+    , m_dataFolder(dataFolder)
+    , m_executable(executable)
+{
+    m_commands = {{tools.mimeDatabase, m_dataFolder + QStringLiteral("/mime")},
+                  {tools.mimeDefault, QStringLiteral("default"), DESKTOP_ENTRY_NAME, PROFILE_MIME_TYPE,
+                   LEGACY_PROFILE_MIME_TYPE}};
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail(m_process.program() + QStringLiteral(" could not be started: ") + m_process.errorString());
+    });
+    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || exitCode != 0) {
+                    fail(m_process.program() + QStringLiteral(" failed with exit code ") + QString::number(exitCode)
+                         + QStringLiteral(": ") + QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed());
+                    return;
+                }
+                runNext();
+            });
+}
+
+ProfileFileTypeRegistration::ProfileFileTypeRegistration(QObject* parent)
+    : ProfileFileTypeRegistration(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                                  QCoreApplication::applicationFilePath(), Tools(), parent)
+{
+}
+
+QString ProfileFileTypeRegistration::mimePackagePath() const
+{
+    return m_dataFolder + QStringLiteral("/mime/packages/vellacor-fabrane.xml");
+}
+
+QString ProfileFileTypeRegistration::desktopEntryPath() const
+{
+    return m_dataFolder + QStringLiteral("/applications/") + DESKTOP_ENTRY_NAME;
+}
+
+QString ProfileFileTypeRegistration::execLine(const QString& executable)
+{
+    // Inside a quoted argument the characters ", `, $ and \ take a backslash; a literal % is %%.
+    QString quoted;
+    for (const QChar c : executable) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
+        quoted += c;
+    }
+    // The escape level of the desktop file format itself doubles every backslash once more.
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
+}
+
+bool ProfileFileTypeRegistration::writeFile(const QString& path, const QByteArray& contents)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        fail(QStringLiteral("could not create the folder of ") + path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+        fail(QStringLiteral("could not write ") + path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void ProfileFileTypeRegistration::start()
+{
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Vellacor Fabrane\n"
+                                         "Exec=")
+                          + execLine(m_executable)
+                          + QStringLiteral("\nTerminal=false\n"
+                                           "NoDisplay=true\n"
+                                           "MimeType=")
+                          + PROFILE_MIME_TYPE + QLatin1Char(';') + LEGACY_PROFILE_MIME_TYPE + QStringLiteral(";\n");
+    if (!writeFile(mimePackagePath(), mimePackage()) || !writeFile(desktopEntryPath(), entry.toUtf8()))
+        return;
+    runNext();
+}
+
+void ProfileFileTypeRegistration::runNext()
+{
+    if (m_commands.isEmpty()) {
+        Logger::getStream() << Logger::INFO << kLogPrefix << "profile file types registered" << Qt::endl;
+        emit finished(true);
+        return;
+    }
+    QStringList command = m_commands.takeFirst();
+    const QString program = command.takeFirst();
+    m_process.start(program, command, QIODevice::ReadOnly);
+}
+
+void ProfileFileTypeRegistration::fail(const QString& reason)
+{
+    m_commands.clear();
+    Logger::getStream() << Logger::WARNING << kLogPrefix << reason << Qt::endl;
+    emit finished(false);
+}

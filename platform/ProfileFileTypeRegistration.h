@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Makes the desktop open the two profile file types (".vellacor" and the legacy ".qvp") with this
+// application: a MIME package and a desktop entry in the user's data folder, then the desktop's
+// tools to rebuild the MIME database and to make the entry the default handler. The tools run one
+// after the other as argument lists, never through a shell; a failure is logged and reported by
+// `finished(false)`, and the application runs on.
+class ProfileFileTypeRegistration : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString PROFILE_MIME_TYPE;
+    static const QString LEGACY_PROFILE_MIME_TYPE;
+    static const QString DESKTOP_ENTRY_NAME;
+
+    struct Tools
+    {
+        QString mimeDatabase = QStringLiteral("update-mime-database");
+        QString mimeDefault = QStringLiteral("xdg-mime");
+    };
+
+    // `dataFolder`: the user's data folder ($XDG_DATA_HOME); `executable`: what the desktop starts.
+    ProfileFileTypeRegistration(const QString& dataFolder, const QString& executable, const Tools& tools,
+                                QObject* parent = nullptr);
+    // The user's data folder, this application's executable and the system's tools.
+    explicit ProfileFileTypeRegistration(QObject* parent = nullptr);
+
+    // Writes the files and starts the tools; returns at once.
+    void start();
+
+    QString mimePackagePath() const;
+    QString desktopEntryPath() const;
+
+    // The desktop entry's Exec value for `executable`, quoted as desktop entries require.
+    static QString execLine(const QString& executable);
+
+signals:
+    void finished(bool succeeded);
+
+private:
+    bool writeFile(const QString& path, const QByteArray& contents);
+    void runNext();
+    void fail(const QString& reason);
+
+    QString m_dataFolder;
+    QString m_executable;
+    QList<QStringList> m_commands;
+    QProcess m_process;
+};

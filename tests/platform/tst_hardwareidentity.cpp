@@ -1,0 +1,75 @@
+#include "TestEnvironment.h"
+
+#include "platform/HardwareIdentity.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+} // namespace
+
+class TestHardwareIdentity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ids_data();
+    void ids();
+};
+
+void TestHardwareIdentity::ids_data()
+{
+    QTest::addColumn<QByteArray>("dmiUuid");
+    QTest::addColumn<QByteArray>("dmiSerial");
+    QTest::addColumn<QByteArray>("machineId");
+    QTest::addColumn<QString>("uuid");
+    QTest::addColumn<QString>("serial");
+
+    const QByteArray id = "3d1219c7c4c5404aaa1f6d2a48adfda4\n";
+    QTest::newRow("firmware records") << QByteArray("4c4c4544-0042-3510-8052-b7c04f4a3132\n")
+                                      << QByteArray("  C02XK1ABJGH5\n") << id
+                                      << "4C4C4544-0042-3510-8052-B7C04F4A3132" << "C02XK1ABJGH5";
+    QTest::newRow("machine id only") << QByteArray() << QByteArray() << id
+                                     << "3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4"
+                                     << "3D1219C7C4C5404AAA1F6D2A48ADFDA4";
+    QTest::newRow("firmware serial 0 is kept") << QByteArray() << QByteArray("0\n") << id
+                                               << "3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4" << "0";
+    QTest::newRow("malformed machine id") << QByteArray() << QByteArray() << QByteArray("not-an-id\n") << ""
+                                          << "";
+    QTest::newRow("nothing readable") << QByteArray() << QByteArray() << QByteArray() << "" << "";
+}
+
+void TestHardwareIdentity::ids()
+{
+    QFETCH(QByteArray, dmiUuid);
+    QFETCH(QByteArray, dmiSerial);
+    QFETCH(QByteArray, machineId);
+    QFETCH(QString, uuid);
+    QFETCH(QString, serial);
+
+    QTemporaryDir root;
+    const QString dmi = root.path() + QStringLiteral("/dmi");
+    const QString machineIdFile = root.path() + QStringLiteral("/machine-id");
+    if (!dmiUuid.isNull())
+        writeFile(dmi + QStringLiteral("/product_uuid"), dmiUuid);
+    if (!dmiSerial.isNull())
+        writeFile(dmi + QStringLiteral("/product_serial"), dmiSerial);
+    if (!machineId.isNull())
+        writeFile(machineIdFile, machineId);
+
+    const HardwareIdentity identity(dmi, {root.path() + QStringLiteral("/missing"), machineIdFile});
+    QCOMPARE(identity.hardwareUuid(), uuid);
+    QCOMPARE(identity.serialNumber(), serial);
+}
+
+FABRANE_TEST_MAIN(TestHardwareIdentity)
+#include "tst_hardwareidentity.moc"

@@ -1,0 +1,225 @@
+#include "TestEnvironment.h"
+
+#include "platform/CrashReportDatabase.h"
+#include "shell/Logger.h"
+#include "shell/RunGuard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 20000;
+const QByteArray kStartedLine = QByteArrayLiteral("main Vellacor Fabrane ");
+const QByteArray kForwardedLine = QByteArrayLiteral(
+    "Another instance of the application is already running. This instance will now close. Profiles forwarded.");
+
+// The application started as a child process. It inherits this test's temporary settings, data and
+// runtime folders, so it never sees the user's own instance or settings.
+class Application
+{
+public:
+    explicit Application(const QStringList& arguments = {}, const QString& workingFolder = QString())
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        if (!workingFolder.isEmpty())
+            m_process.setWorkingDirectory(workingFolder);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"), arguments);
+    }
+    ~Application()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QByteArray output()
+    {
+        m_output += m_process.readAll();
+        return m_output;
+    }
+    bool waitForOutput(const QByteArray& text)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!output().contains(text)) {
+            if (timer.elapsed() > kStartTimeoutMs || m_process.state() == QProcess::NotRunning)
+                return output().contains(text);
+            m_process.waitForReadyRead(200);
+        }
+        return true;
+    }
+    bool waitForStart() { return waitForOutput(kStartedLine); }
+    bool waitForEnd() { return m_process.waitForFinished(kStartTimeoutMs); }
+    void signal(int signalNumber) { ::kill(static_cast<pid_t>(m_process.processId()), signalNumber); }
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+QStringList logFiles()
+{
+    return QDir(Logger::defaultLogDirPath()).entryList({QStringLiteral("*.log")}, QDir::Files);
+}
+
+} // namespace
+
+class TestMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void secondStartForwardsItsFileAndLeavesTheLogAlone();
+    void olderGenerationBlocksTheStart();
+    void terminationSignalsCloseCleanly_data();
+    void terminationSignalsCloseCleanly();
+    void killedInstanceDoesNotBlockTheNextStart();
+    void crashLeavesReport();
+};
+
+void TestMain::init()
+{
+    TestEnvironment::clearSettings();
+    QDir(Logger::defaultLogDirPath()).removeRecursively();
+}
+
+void TestMain::secondStartForwardsItsFileAndLeavesTheLogAlone()
+{
+    Application first;
+    QVERIFY(first.waitForStart());
+    QCOMPARE(logFiles().size(), 1);
+
+    // No argument: nothing to forward, the same line.
+    Application bare;
+    QVERIFY(bare.waitForEnd());
+    QCOMPARE(bare.exitCode(), 0);
+    QVERIFY(bare.output().contains(kForwardedLine));
+    QVERIFY(!bare.output().contains("writeToSocket"));
+
+    // A relative path is handed over as an absolute one, whatever its extension.
+    QTemporaryDir folder;
+    Application second({QStringLiteral("profiles/My Profile.qvp")}, folder.path());
+    QVERIFY(second.waitForEnd());
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.output().contains(kForwardedLine));
+    const QByteArray expected = "handleReadyRead: File read from the socket: " + folder.path().toUtf8()
+                                + "/profiles/My Profile.qvp\n";
+    QVERIFY2(first.waitForOutput(expected), first.output().constData());
+    QVERIFY(first.waitForOutput("QuorvelWindow::showUp profile file: " + folder.path().toUtf8()));
+
+    // The starts that ended at the guard opened no log of their own, so nothing was rotated either.
+    QCOMPARE(logFiles().size(), 1);
+
+    first.signal(SIGTERM);
+    QVERIFY(first.waitForEnd());
+}
+
+void TestMain::olderGenerationBlocksTheStart()
+{
+    RunGuard olderGeneration(QStringLiteral("QuorvelQuorvelAppV2"));
+    QVERIFY(olderGeneration.tryToRun());
+
+    Application blocked({QStringLiteral("/tmp/profile.vellacor")});
+    QVERIFY(blocked.waitForEnd());
+    QCOMPARE(blocked.exitCode(), 0);
+    QVERIFY(blocked.output().contains("An instance of an older application version is already running! This "
+                                      "instance will now close. Profiles NOT forwarded."));
+    QVERIFY(!blocked.output().contains("writeToSocket"));
+    QVERIFY(logFiles().isEmpty());
+
+    // Once the older generation is gone, this product starts.
+    olderGeneration.release();
+    Application started;
+    QVERIFY(started.waitForStart());
+    started.signal(SIGTERM);
+    QVERIFY(started.waitForEnd());
+}
+
+void TestMain::terminationSignalsCloseCleanly_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArrayLiteral("SIGTERM");
+    QTest::newRow("SIGINT") << int(SIGINT) << QByteArrayLiteral("SIGINT");
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QByteArrayLiteral("SIGHUP");
+}
+
+void TestMain::terminationSignalsCloseCleanly()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QByteArray, name);
+
+    Application application;
+    QVERIFY(application.waitForStart());
+    application.signal(signalNumber);
+    QVERIFY(application.waitForEnd());
+    QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(application.exitCode(), 0);
+
+    const QByteArray output = application.output();
+    QVERIFY(output.contains(name + " signal caught"));
+    QVERIFY(output.contains("QuorvelWindow::forceClose() : Started"));
+    QVERIFY(output.contains(name + " signal handling finished"));
+    // Each signal wakes only its own slot.
+    QCOMPARE(output.count("signal caught"), 1);
+
+    QSettings settings;
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
+    QVERIFY(settings.contains(QStringLiteral("crashed")));
+    QCOMPARE(settings.value(QStringLiteral("lastState")).toString(), QStringLiteral("app closed"));
+}
+
+void TestMain::killedInstanceDoesNotBlockTheNextStart()
+{
+    Application killed;
+    QVERIFY(killed.waitForStart());
+    killed.signal(SIGKILL);
+    QVERIFY(killed.waitForEnd());
+
+    // The dead holder's segment and server socket are cleared by the next start.
+    Application next;
+    QVERIFY2(next.waitForStart(), next.output().constData());
+    Application forwarding({QStringLiteral("/tmp/after-crash.vellacor")});
+    QVERIFY(forwarding.waitForEnd());
+    QVERIFY(next.waitForOutput("handleReadyRead: File read from the socket: /tmp/after-crash.vellacor"));
+    next.signal(SIGTERM);
+    QVERIFY(next.waitForEnd());
+}
+
+void TestMain::crashLeavesReport()
+{
+    const QString databasePath = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                 + QStringLiteral("/crashpadDatabase");
+    Application application;
+    QVERIFY(application.waitForStart());
+    application.signal(SIGSEGV);
+    QVERIFY(application.waitForEnd());
+    QCOMPARE(application.exitStatus(), QProcess::CrashExit);
+
+    const auto database = CrashReportDatabase::initialize(databasePath);
+    QVERIFY(database);
+    QVERIFY(database->uploadsEnabled());
+    const QStringList reports = database->pendingReports() + database->completedReports();
+    QCOMPARE(reports.size(), 1);
+    QFile report(reports.first());
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    QVERIFY(text.startsWith("Fabrane crash report\nsignal: 11\n"));
+    QVERIFY(text.contains("\nID: "));
+    QVERIFY(text.contains("backtrace:\n"));
+}
+
+FABRANE_TEST_MAIN(TestMain)
+#include "tst_main.moc"

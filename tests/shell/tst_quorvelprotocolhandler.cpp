@@ -1,0 +1,58 @@
+#include "TestEnvironment.h"
+
+#include "CurrentLog.h"
+#include "shell/QuorvelProtocolHandler.h"
+
+#include <QDesktopServices>
+
+class TestQuorvelProtocolHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void openUrl_data();
+    void openUrl();
+};
+
+void TestQuorvelProtocolHandler::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, QuorvelProtocolHandler::getInstance(qApp),
+                                    "action");
+    QCOMPARE(QuorvelProtocolHandler::getInstance(), QuorvelProtocolHandler::getInstance(qApp));
+}
+
+void TestQuorvelProtocolHandler::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QuorvelProtocolHandler::SCHEME);
+}
+
+void TestQuorvelProtocolHandler::openUrl_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opensIssueReport");
+    QTest::newRow("issue") << "quorvel:issue" << true;
+    QTest::newRow("encoded issue") << "quorvel:%69ssue" << true;
+    QTest::newRow("leading slash") << "quorvel:///issue" << false;
+    QTest::newRow("other case") << "quorvel:Issue" << false;
+    QTest::newRow("empty path") << "quorvel:" << false;
+    QTest::newRow("unknown path") << "quorvel:settings" << false;
+}
+
+void TestQuorvelProtocolHandler::openUrl()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, opensIssueReport);
+
+    const int before = currentLogText().size();
+    QVERIFY(QDesktopServices::openUrl(QUrl(url)));
+    const QString written = currentLogText().mid(before);
+    QCOMPARE(written.contains(QStringLiteral("QuorvelWindow::startIssueReport launchQueued false")), opensIssueReport);
+    QCOMPARE(written.contains(QStringLiteral("Warning: QuorvelProtocolHandler::action : Could not resolve Fabrane URL ")
+                              + QUrl(url).toString()),
+             !opensIssueReport);
+}
+
+FABRANE_TEST_MAIN(TestQuorvelProtocolHandler)
+#include "tst_quorvelprotocolhandler.moc"
