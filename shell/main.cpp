@@ -1,3 +1,4 @@
+#include "assignments/SettingQmlTypes.h"
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
@@ -10,9 +11,11 @@
 #include "shell/QMLAdder.h"
 #include "shell/QuorvelDefinitions.h"
 #include "shell/QuorvelProtocolHandler.h"
+#include "shell/QuorvelTranslations.h"
 #include "shell/RunGuard.h"
 #include "shell/SingleApplication.h"
 #include "shell/UnixSignalHandler.h"
+#include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 #include "ui/QuorvelWindow.h"
 
@@ -209,7 +212,8 @@ int main(int argc, char* argv[])
     startCrashpad();
 
     // 11. The crash check's initLogDirectoriesAndCheckForDiagFiles() runs here.
-    // 12. Translations: QuorvelTranslations::getInstance()->applyAppTranslations() runs here.
+    // 12. The language of this run.
+    QuorvelTranslations::getInstance()->applyAppTranslations();
 
     // 13.
     setStylesheet(app);
@@ -226,6 +230,8 @@ int main(int argc, char* argv[])
     // in this order, all with the application object as parent.
     OSUtilities::getUtilities();
     auto* logUtilities = new LogUtilities();
+    if (!UserPreferences::_instance)
+        new UserPreferences(&app);
 
     // 17. Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
     // "QuorvelTranslations", "AppModel", "AppGridIconModel", "ProfileModel", "QuorvelLayout",
@@ -233,12 +239,15 @@ int main(int argc, char* argv[])
     // objects exist are set.
     context->setContextProperty(QStringLiteral("Logger"), &Logger::getStream());
     context->setContextProperty(QStringLiteral("LogUtilities"), logUtilities);
+    context->setContextProperty(QStringLiteral("QuorvelTranslations"), QuorvelTranslations::getInstance());
+    context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 
     // 18. QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
     // App, Profile, Assignment, Setting, BRENIX, QuickStartFilters, the nine setting kinds,
     // LayoutViewController, ToastController; the ones whose classes exist are registered. Then the
     // theme singleton.
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
+    SettingQmlTypes::registerQmlTypes();
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");
 
