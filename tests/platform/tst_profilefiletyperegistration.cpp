@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "CurrentLog.h"
+#include "LogTail.h"
 #include "platform/ProfileFileTypeRegistration.h"
 
 #include <QFile>
@@ -68,7 +68,7 @@ void TestProfileFileTypeRegistration::missingToolIsLogged()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY(currentLogText().contains(QStringLiteral("Warning: ProfileFileTypeRegistration: ") + tools.mimeDatabase
+    QVERIFY(LogTail::allText().contains(QStringLiteral("Warning: ProfileFileTypeRegistration: ") + tools.mimeDatabase
                                       + QStringLiteral(" could not be started")));
 }
 

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "CurrentLog.h"
+#include "LogTail.h"
 #include "shell/QuorvelProtocolHandler.h"
 
 #include <QDesktopServices>
@@ -45,9 +45,9 @@ void TestQuorvelProtocolHandler::openUrl()
     QFETCH(QString, url);
     QFETCH(bool, opensIssueReport);
 
-    const int before = currentLogText().size();
+    const int before = LogTail::allText().size();
     QVERIFY(QDesktopServices::openUrl(QUrl(url)));
-    const QString written = currentLogText().mid(before);
+    const QString written = LogTail::allText().mid(before);
     QCOMPARE(written.contains(QStringLiteral("QuorvelWindow::startIssueReport launchQueued false")), opensIssueReport);
     QCOMPARE(written.contains(QStringLiteral("Warning: QuorvelProtocolHandler::action : Could not resolve Fabrane URL ")
                               + QUrl(url).toString()),

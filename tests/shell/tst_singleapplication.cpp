@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "CurrentLog.h"
+#include "LogTail.h"
 #include "platform/LinuxDesktopIntegration.h"
 #include "shell/SingleApplication.h"
 #include "ui/QuorvelWindow.h"
@@ -141,13 +141,13 @@ void TestSingleApplication::fileOpenEventTakesAnyFile()
     QVERIFY(QCoreApplication::sendEvent(SingleApplication::_instance, &event));
     QCOMPARE(showUp.count(), 1);
     QCOMPARE(SingleApplication::_instance->getQvpFile(), QStringLiteral("/x/legacy.qvp"));
-    QVERIFY(currentLogText().contains(
+    QVERIFY(LogTail::allText().contains(
         QStringLiteral("Info: SingleApplication::event : File open event received qvp file: /x/legacy.qvp")));
 }
 
 void TestSingleApplication::dockHandlersAreRegistered()
 {
-    const QString log = currentLogText();
+    const QString log = LogTail::allText();
     QVERIFY(log.contains(QStringLiteral("Info: Registered OSX dock icon click handler by addition")));
     QVERIFY(log.contains(QStringLiteral("Info: Registered OSX dock icon right click quit handler by addition")));
     QVERIFY(desktop()->delegateHasMethod(LinuxDesktopIntegration::REOPEN_SELECTOR));
@@ -175,7 +175,7 @@ void TestSingleApplication::terminateRequestForceCloses()
     QVERIFY(QuorvelWindow::getInstance());
     QPointer<QuorvelWindow> window = QuorvelWindow::getInstance();
     QVERIFY(desktop()->invokeDelegateMethod(LinuxDesktopIntegration::TERMINATE_SELECTOR));
-    QVERIFY(currentLogText().contains(QStringLiteral("Warning: QuorvelWindow::forceClose() : Started")));
+    QVERIFY(LogTail::allText().contains(QStringLiteral("Warning: QuorvelWindow::forceClose() : Started")));
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
     QCOMPARE(QuorvelWindow::getInstance(), nullptr);
 }

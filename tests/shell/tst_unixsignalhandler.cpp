@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "CurrentLog.h"
+#include "LogTail.h"
 #include "shell/UnixSignalHandler.h"
 #include "ui/QuorvelWindow.h"
 
@@ -54,7 +54,7 @@ void TestUnixSignalHandler::signalWithoutWindowQuitsDirectly()
     QVERIFY(!QuorvelWindow::getInstance());
     ::raise(SIGTERM);
     QCOMPARE(runUntilQuit(), kQuitExitCode);
-    const QString log = currentLogText();
+    const QString log = LogTail::allText();
     QVERIFY(log.contains(QStringLiteral("Debug: SIGTERM signal caught")));
     QVERIFY(log.contains(QStringLiteral("Debug: SIGTERM signal handling finished")));
     QVERIFY(!log.contains(QStringLiteral("forceClose")));
@@ -68,8 +68,8 @@ void TestUnixSignalHandler::signalForceClosesTheWindow()
 
     ::raise(SIGHUP);
     QCOMPARE(runUntilQuit(), kQuitExitCode);
-    QVERIFY(currentLogText().contains(QStringLiteral("Debug: SIGHUP signal caught")));
-    QVERIFY(currentLogText().contains(QStringLiteral("Warning: QuorvelWindow::forceClose() : Started")));
+    QVERIFY(LogTail::allText().contains(QStringLiteral("Debug: SIGHUP signal caught")));
+    QVERIFY(LogTail::allText().contains(QStringLiteral("Warning: QuorvelWindow::forceClose() : Started")));
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
 }
 
@@ -81,7 +81,7 @@ void TestUnixSignalHandler::signalAfterTheWindowIsGoneQuitsDirectly()
     QCOMPARE(runUntilQuit(), kQuitExitCode);
     ::raise(SIGINT);
     QCOMPARE(runUntilQuit(), kQuitExitCode);
-    QCOMPARE(currentLogText().count(QStringLiteral("SIGINT signal handling finished")), 2);
+    QCOMPARE(LogTail::allText().count(QStringLiteral("SIGINT signal handling finished")), 2);
 }
 
 FABRANE_TEST_MAIN(TestUnixSignalHandler)

@@ -15,6 +15,15 @@ public:
 
     void reset() { m_offset = QFile(path()).size(); }
 
+    // The whole text written so far to this run's log file.
+    static QString allText()
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromLatin1(file.readAll());
+    }
+
     QStringList lines() const
     {
         QFile file(path());
@@ -27,12 +36,12 @@ public:
         return lines;
     }
 
-private:
     static QString path()
     {
         const Logger& logger = Logger::getStream();
         return logger.logDir().filePath(logger.logBaseName() + QStringLiteral(".log"));
     }
 
+private:
     qint64 m_offset = 0;
 };
