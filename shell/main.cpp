@@ -1,4 +1,6 @@
 #include "assignments/SettingQmlTypes.h"
+#include "profiles/App.h"
+#include "profiles/QuickStartFilters.h"
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
@@ -247,7 +249,9 @@ int main(int argc, char* argv[])
     // LayoutViewController, ToastController; the ones whose classes exist are registered. Then the
     // theme singleton.
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
+    qmlRegisterType<App>(kQmlTypesUri, 1, 0, "App");
     SettingQmlTypes::registerQmlTypes();
+    qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");
 

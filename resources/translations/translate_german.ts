@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>App</name>
+    <message>
+        <source>Your console is ready to control %1</source>
+        <translation>Deine Konsole ist bereit, %1 zu steuern</translation>
+    </message>
+    <message>
+        <source>Fabrane cannot connect to %1. If this keeps happening, press to view troubleshooting steps</source>
+        <translation>Fabrane kann keine Verbindung zu %1 herstellen. Wenn das weiterhin passiert, klicke hier, um Schritte zur Fehlerbehebung zu sehen</translation>
+    </message>
+    <message>
+        <source>%1 is not running</source>
+        <translation>%1 wird nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>Cannot load custom app from &quot;%1&quot; (empty or does not exist)</source>
+        <translation>Benutzerdefinierte App kann nicht aus &quot;%1&quot; geladen werden (leer oder nicht vorhanden)</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>All</source>

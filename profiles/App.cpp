@@ -1,0 +1,269 @@
+#include "profiles/App.h"
+
+#include "profiles/RunningAppRecord.h"
+
+#include "BuildSettings.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kDefaultIconPath = QStringLiteral(":/img/app_logo.png");
+const QString kHelpKey = QStringLiteral("help");
+const QString kHelpUrlKey = QStringLiteral("url");
+const QString kCategoryKey = QStringLiteral("category");
+const QString kInstallMessageKey = QStringLiteral("message");
+const QString kInstallStatusKey = QStringLiteral("status");
+const QString kKeyNameKey = QStringLiteral("name");
+const QString kKeyBundleKey = QStringLiteral("bundle");
+const QString kDefaultHelpUrl = QStringLiteral("https://" FABRANE_ORGANIZATION_DOMAIN "/support");
+
+// Made once for the whole process; statusColor() hands out references to them.
+const QColor kConnectedColor(Qt::darkGreen);
+const QColor kDisconnectedColor(255, 140, 0);
+const QColor kNoConnectionColor(Qt::darkGray);
+
+} // namespace
+
+const QUrl App::DEFAULT_ICON_URL = QUrl(QStringLiteral("qrc:/img/app_logo.png"));
+
+App::App(QObject* parent)
+    : QObject(parent)
+    , m_iconUrl(DEFAULT_ICON_URL)
+    , m_icon(kDefaultIconPath)
+{
+    connectFilters();
+}
+
+App::App(QString name, QString dummyText, QString iconPath, QString dummyUrl)
+    : QObject(nullptr)
+    , m_name(std::move(name))
+    , m_iconUrl(QUrl::fromLocalFile(iconPath))
+    , m_icon(iconPath)
+    , m_isSigned(true)
+    , m_isDummy(true)
+    , m_dummyText(std::move(dummyText))
+    , m_dummyUrl(std::move(dummyUrl))
+{
+    // A placeholder has no quick-start profiles, so nothing to filter.
+}
+
+App::App(QJsonObject record)
+    : QObject(nullptr)
+{
+    const RunningAppRecord running = RunningAppRecord::fromJson(record);
+    m_path = running.path;
+    m_name = running.title;
+    m_id = running.title;
+    m_iconUrl = QUrl::fromLocalFile(running.icon);
+    m_icon = QIcon(running.icon);
+    m_executableName = running.executableName;
+    m_processIdentifiers.insert(running.executableName);
+    connectFilters();
+}
+
+void App::connectFilters()
+{
+    connect(&m_filters, &QuickStartFilters::filtersChanged, this, &App::handleFiltersChange);
+    connect(this, &App::profilesChanged, this, &App::handleFiltersChange);
+}
+
+QVariant App::key() const
+{
+    return QVariantMap{{kKeyNameKey, m_name}, {kKeyBundleKey, processIdentifiers()}};
+}
+
+QImage App::iconData() const
+{
+    return QImage();
+}
+
+bool App::builtIn() const
+{
+    return false;
+}
+
+bool App::customApp() const
+{
+    return false;
+}
+
+QString App::iconFilePath(const App& app)
+{
+    const QUrl url = app.iconUrl();
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return QLatin1Char(':') + url.path(QUrl::FullyDecoded);
+}
+
+bool App::isOpenableHelpUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !parsed.host().isEmpty();
+}
+
+void App::setStatus(App::ConnectionStatus s)
+{
+    if (s == m_status)
+        return;
+    m_status = s;
+    emit statusChanged();
+}
+
+App::ConnectionStatus App::status() const
+{
+    // Running applications, the built-in default application and placeholders have no host
+    // integration, so whatever was stored for them means nothing.
+    if (m_isSecondary || m_id.isEmpty())
+        return UNDEFINED_CONNECTION;
+    return m_status;
+}
+
+const QColor& App::statusColor() const
+{
+    switch (status()) {
+    case CONNECTED:
+        return kConnectedColor;
+    case DISCONNECTED:
+        return kDisconnectedColor;
+    case CLOSED:
+    case UNDEFINED_CONNECTION:
+        break;
+    }
+    return kNoConnectionColor;
+}
+
+QString App::statusHelpText() const
+{
+    switch (status()) {
+    case CONNECTED:
+        return tr("Your console is ready to control %1").arg(m_name);
+    case DISCONNECTED:
+        return tr("Fabrane cannot connect to %1. If this keeps happening, press to view troubleshooting steps")
+            .arg(m_name);
+    case CLOSED:
+        return tr("%1 is not running").arg(m_name);
+    case UNDEFINED_CONNECTION:
+        break;
+    }
+    return QString();
+}
+
+QString App::statusHelpUrl() const
+{
+    // The views open this address in the browser, and an integration package may come from anyone:
+    // anything but a web page (a local file, a script or application URL) falls back to our own page.
+    const QString url = configuredHelpUrl();
+    if (url.isEmpty() || !isOpenableHelpUrl(url))
+        return kDefaultHelpUrl;
+    return url;
+}
+
+void App::setMessages(const QStringList& list)
+{
+    if (list == m_messages)
+        return;
+    m_messages = list;
+    emit messagesChanged();
+}
+
+void App::addInstallMessage(const QString& text, bool ok)
+{
+    m_installMessages.append(QVariantMap{{kInstallMessageKey, text}, {kInstallStatusKey, ok}});
+    emit installMessagesChanged();
+}
+
+void App::clearInstallMessages()
+{
+    m_installMessages.clear();
+    emit installMessagesChanged();
+}
+
+QString App::i18n(QString key) const
+{
+    if (m_translations.isEmpty())
+        return key;
+    return i18n(key, m_translations);
+}
+
+QString App::i18n(QString key, QVariantMap map) const
+{
+    // An exact entry wins over a walk, so keys that contain dots can be translated as a whole.
+    const auto exact = map.constFind(key);
+    if (exact != map.constEnd())
+        return exact->userType() == QMetaType::QString ? exact->toString() : key;
+
+    const int dot = key.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return key;
+    const QString head = key.left(dot);
+    const QString rest = key.mid(dot + 1);
+    const auto nested = map.constFind(head);
+    if (!rest.isEmpty() && nested != map.constEnd() && nested->userType() == QMetaType::QVariantMap)
+        return i18n(rest, nested->toMap());
+    return key;
+}
+
+QSet<QuorvelDefinitions::ProfileCategory> App::category() const
+{
+    QSet<QuorvelDefinitions::ProfileCategory> categories;
+    const QStringList keys = m_config.value(kCategoryKey).toStringList();
+    for (const QString& key : keys)
+        categories.insert(QuorvelDefinitions::getCategoryByKey(key));
+    if (m_isSecondary)
+        categories.insert(QuorvelDefinitions::RUNNING);
+    return categories;
+}
+
+QVariantList App::presetsForModuleType(QString moduleTypeName)
+{
+    return m_presets.value(moduleTypeName);
+}
+
+void App::setId(const QString& id)
+{
+    if (id == m_id)
+        return;
+    m_id = id;
+    emit idChanged();
+    emit keyChanged();
+}
+
+void App::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
+QStringList App::processIdentifiers() const
+{
+    // Sorted, so that a profile's stored key does not depend on the set's hash order.
+    QStringList identifiers = m_processIdentifiers.values();
+    std::sort(identifiers.begin(), identifiers.end());
+    return identifiers;
+}
+
+void App::handleFiltersChange()
+{
+    QVariantList working = m_profiles;
+    working.erase(std::remove_if(working.begin(), working.end(),
+                                 [this](const QVariant& profile) { return !m_filters.accepts(profile.toMap()); }),
+                  working.end());
+    m_filteredProfiles = working;
+    emit quickstartFiltersChanged();
+}
+
+QString App::configuredHelpUrl() const
+{
+    return m_config.value(kHelpKey).toMap().value(kHelpUrlKey).toString();
+}
+
+void App::setIconFromPath(const QString& iconPath)
+{
+    m_iconUrl = QUrl::fromLocalFile(iconPath);
+    m_icon = QIcon(iconPath);
+}

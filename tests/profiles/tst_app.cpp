@@ -1,0 +1,367 @@
+#include "TestEnvironment.h"
+
+#include "profiles/App.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTranslator>
+
+namespace {
+
+// An App whose record-owned fields a test can set directly, as an integration's synchronisation would.
+class TestableApp : public App
+{
+public:
+    using App::App;
+    void setConfig(const QVariantMap& config) { m_config = config; }
+    void setTranslations(const QVariantMap& translations) { m_translations = translations; }
+    void setIconUrl(const QUrl& url) { m_iconUrl = url; }
+};
+
+const QColor kDarkGrey(128, 128, 128);
+const QColor kDarkGreen(0, 128, 0);
+const QColor kOrange(255, 140, 0);
+const QString kDefaultHelpUrl = QStringLiteral("https://vellacor.example/support");
+
+using Categories = QSet<QuorvelDefinitions::ProfileCategory>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(App::ConnectionStatus)
+Q_DECLARE_METATYPE(Categories)
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainConstructorDefaults();
+    void statusTable_data();
+    void statusTable();
+    void setStatusAndSetMessagesEmitOnlyOnChange();
+    void runningApplicationFromRecord();
+    void runningApplicationWithoutExecutableName();
+    void placeholderTile();
+    void statusHelpUrl_data();
+    void statusHelpUrl();
+    void i18n_data();
+    void i18n();
+    void category_data();
+    void category();
+    void installMessages();
+    void iconFilePath_data();
+    void iconFilePath();
+    void germanStatusTexts();
+};
+
+void TestApp::plainConstructorDefaults()
+{
+    QObject parent;
+    App app(&parent);
+    QCOMPARE(app.parent(), &parent);
+    QCOMPARE(app.iconUrl(), QUrl(QStringLiteral("qrc:/img/app_logo.png")));
+    QCOMPARE(app.status(), App::UNDEFINED_CONNECTION);
+    QVERIFY(app.valid());
+    QVERIFY(!app.isSecondary() && !app.isDummy() && !app.isSigned() && !app.builtIn() && !app.customApp());
+    QCOMPARE(app.getQuickStartFilters()->getValidNums(), QuickStartFilters::emptyValidNums());
+    QCOMPARE(app.property("filters").value<QuickStartFilters*>(), app.getQuickStartFilters());
+    QVERIFY(app.iconData().isNull());
+    QVERIFY(app.presetsForModuleType(QStringLiteral("rotunel")).isEmpty());
+    QCOMPARE(app.key(), QVariant(QVariantMap{{QStringLiteral("name"), QString()},
+                                             {QStringLiteral("bundle"), QStringList()}}));
+}
+
+void TestApp::statusTable_data()
+{
+    QTest::addColumn<App::ConnectionStatus>("stored");
+    QTest::addColumn<bool>("secondary");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<App::ConnectionStatus>("status");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("helpText");
+
+    const QString id = QStringLiteral("com.example.editor");
+    QTest::newRow("connected") << App::CONNECTED << false << id << App::CONNECTED << kDarkGreen
+                               << QStringLiteral("Your console is ready to control Editor");
+    QTest::newRow("disconnected")
+        << App::DISCONNECTED << false << id << App::DISCONNECTED << kOrange
+        << QStringLiteral("Fabrane cannot connect to Editor. If this keeps happening, press to view troubleshooting steps");
+    QTest::newRow("closed") << App::CLOSED << false << id << App::CLOSED << kDarkGrey
+                            << QStringLiteral("Editor is not running");
+    QTest::newRow("undefined") << App::UNDEFINED_CONNECTION << false << id << App::UNDEFINED_CONNECTION << kDarkGrey
+                               << QString();
+    QTest::newRow("running app stored connected")
+        << App::CONNECTED << true << id << App::UNDEFINED_CONNECTION << kDarkGrey << QString();
+    QTest::newRow("empty id stored disconnected")
+        << App::DISCONNECTED << false << QString() << App::UNDEFINED_CONNECTION << kDarkGrey << QString();
+}
+
+void TestApp::statusTable()
+{
+    QFETCH(App::ConnectionStatus, stored);
+    QFETCH(bool, secondary);
+    QFETCH(QString, id);
+
+    App app;
+    app.setId(id);
+    app.setName(QStringLiteral("Editor"));
+    app.setIsSecondary(secondary);
+    app.setStatus(stored);
+
+    QTEST(app.status(), "status");
+    QTEST(app.statusColor(), "color");
+    QCOMPARE(app.statusColor().alpha(), 255);
+    QTEST(app.statusHelpText(), "helpText");
+    // The views read the same values through the properties.
+    QTEST(app.property("status").value<App::ConnectionStatus>(), "status");
+    QTEST(app.property("statusColor").value<QColor>(), "color");
+}
+
+void TestApp::setStatusAndSetMessagesEmitOnlyOnChange()
+{
+    App app;
+    QSignalSpy statusSpy(&app, &App::statusChanged);
+    app.setStatus(App::UNDEFINED_CONNECTION);
+    QCOMPARE(statusSpy.count(), 0);
+    app.setStatus(App::CLOSED);
+    app.setStatus(App::CLOSED);
+    QCOMPARE(statusSpy.count(), 1);
+
+    QSignalSpy messagesSpy(&app, &App::messagesChanged);
+    app.setMessages({QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(messagesSpy.count(), 1);
+    QVERIFY(!app.valid());
+    app.setMessages({QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(messagesSpy.count(), 1);
+    app.setMessages({QStringLiteral("a"), QStringLiteral("c")});
+    QCOMPARE(messagesSpy.count(), 2);
+    app.setMessages({});
+    QCOMPARE(messagesSpy.count(), 3);
+    QVERIFY(app.valid());
+}
+
+void TestApp::runningApplicationFromRecord()
+{
+    const QString iconPath = TestEnvironment::root() + QStringLiteral("/x.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(iconPath));
+
+    App app(QJsonObject{{QStringLiteral("path"), QStringLiteral("/usr/bin/x")},
+                        {QStringLiteral("title"), QStringLiteral("X")},
+                        {QStringLiteral("icon"), iconPath},
+                        {QStringLiteral("executableName"), QStringLiteral("x")},
+                        {QStringLiteral("signed"), true}});
+    QCOMPARE(app.parent(), nullptr);
+    QCOMPARE(app.path(), QStringLiteral("/usr/bin/x"));
+    QCOMPARE(app.name(), QStringLiteral("X"));
+    QCOMPARE(app.id(), QStringLiteral("X"));
+    QVERIFY(!app.isSigned());
+    QVERIFY(!app.isSecondary());
+    QCOMPARE(app.executableName(), QStringLiteral("x"));
+    QCOMPARE(app.processIdentifiers(), QStringList{QStringLiteral("x")});
+    QCOMPARE(app.iconUrl(), QUrl::fromLocalFile(iconPath));
+    QVERIFY(!app.icon().isNull());
+    QCOMPARE(app.key(), QVariant(QVariantMap{{QStringLiteral("name"), QStringLiteral("X")},
+                                             {QStringLiteral("bundle"), QStringList{QStringLiteral("x")}}}));
+
+    // As the application list marks it.
+    app.setIsSecondary(true);
+    app.setStatus(App::CONNECTED);
+    QCOMPARE(app.status(), App::UNDEFINED_CONNECTION);
+    QCOMPARE(app.statusColor(), kDarkGrey);
+    QCOMPARE(app.statusHelpText(), QString());
+
+    // Running applications filter their quick-start state like any other.
+    QSignalSpy filteredSpy(&app, &App::quickstartFiltersChanged);
+    app.getQuickStartFilters()->setSearchText(QStringLiteral("x"));
+    QCOMPARE(filteredSpy.count(), 1);
+}
+
+void TestApp::runningApplicationWithoutExecutableName()
+{
+    App app(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), 5}});
+    QCOMPARE(app.processIdentifiers(), QStringList{QString()});
+    QCOMPARE(app.executableName(), QString());
+    QCOMPARE(app.path(), QString());
+    QVERIFY(app.iconUrl().isEmpty());
+}
+
+void TestApp::placeholderTile()
+{
+    App tile(QStringLiteral("Coming soon"), QStringLiteral("Tell us what to build next"),
+             QStringLiteral(":/img/tile.png"), QStringLiteral("https://vellacor.example/vote"));
+    QCOMPARE(tile.parent(), nullptr);
+    QVERIFY(tile.isDummy());
+    QVERIFY(tile.isSigned());
+    QCOMPARE(tile.name(), QStringLiteral("Coming soon"));
+    QCOMPARE(tile.dummyText(), QStringLiteral("Tell us what to build next"));
+    QCOMPARE(tile.dummyUrl(), QStringLiteral("https://vellacor.example/vote"));
+    QCOMPARE(tile.iconUrl(), QUrl::fromLocalFile(QStringLiteral(":/img/tile.png")));
+    QCOMPARE(App::iconFilePath(tile), QStringLiteral(":/img/tile.png"));
+    QVERIFY(tile.id().isEmpty() && tile.path().isEmpty());
+    QCOMPARE(tile.status(), App::UNDEFINED_CONNECTION);
+
+    // A placeholder has no quick-start profiles and so does not follow its filters.
+    QSignalSpy filteredSpy(&tile, &App::quickstartFiltersChanged);
+    tile.getQuickStartFilters()->setSearchText(QStringLiteral("x"));
+    QCOMPARE(filteredSpy.count(), 0);
+}
+
+void TestApp::statusHelpUrl_data()
+{
+    QTest::addColumn<QVariantMap>("config");
+    QTest::addColumn<QString>("expected");
+
+    const auto help = [](const QVariant& url) {
+        return QVariantMap{{QStringLiteral("help"), QVariantMap{{QStringLiteral("url"), url}}}};
+    };
+    QTest::newRow("no help entry") << QVariantMap() << kDefaultHelpUrl;
+    QTest::newRow("empty url") << help(QString()) << kDefaultHelpUrl;
+    QTest::newRow("help not a map") << QVariantMap{{QStringLiteral("help"), QStringLiteral("x")}} << kDefaultHelpUrl;
+    QTest::newRow("https") << help(QStringLiteral("https://example.org/help?a=1"))
+                           << QStringLiteral("https://example.org/help?a=1");
+    QTest::newRow("http, upper-case scheme") << help(QStringLiteral("HTTP://example.org/help"))
+                                             << QStringLiteral("HTTP://example.org/help");
+    // Addresses from an integration package are opened by the browser helper; only web pages may pass.
+    QTest::newRow("local file") << help(QStringLiteral("file:///etc/passwd")) << kDefaultHelpUrl;
+    QTest::newRow("script") << help(QStringLiteral("javascript:alert(1)")) << kDefaultHelpUrl;
+    QTest::newRow("other scheme") << help(QStringLiteral("smb://host/share")) << kDefaultHelpUrl;
+    QTest::newRow("relative path") << help(QStringLiteral("/Applications/Tool.app")) << kDefaultHelpUrl;
+    QTest::newRow("web scheme without host") << help(QStringLiteral("https:///nohost")) << kDefaultHelpUrl;
+}
+
+void TestApp::statusHelpUrl()
+{
+    QFETCH(QVariantMap, config);
+    // The status and the running flag play no part.
+    for (const bool secondary : {false, true}) {
+        TestableApp app;
+        app.setConfig(config);
+        app.setIsSecondary(secondary);
+        app.setStatus(App::CLOSED);
+        QTEST(app.statusHelpUrl(), "expected");
+    }
+}
+
+void TestApp::i18n_data()
+{
+    QTest::addColumn<QVariantMap>("translations");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QString abc = QStringLiteral("a.b.c");
+    const QVariantMap nested{{QStringLiteral("a"), QVariantMap{{QStringLiteral("b"), QVariantMap{{QStringLiteral("c"), QStringLiteral("Text")}}}}}};
+    QTest::newRow("no translations") << QVariantMap() << abc << abc;
+    QTest::newRow("nested") << nested << abc << QStringLiteral("Text");
+    QTest::newRow("a is a map without b")
+        << QVariantMap{{QStringLiteral("a"), QVariantMap{{QStringLiteral("x"), QStringLiteral("X")}}}} << abc
+        << QStringLiteral("b.c");
+    QTest::newRow("a is a string") << QVariantMap{{QStringLiteral("a"), QStringLiteral("A")}} << abc << abc;
+    QTest::newRow("first segment unknown") << nested << QStringLiteral("z.b.c") << QStringLiteral("z.b.c");
+    QTest::newRow("flat dotted key wins")
+        << QVariantMap{{abc, QStringLiteral("Flat")}, {QStringLiteral("a"), nested.value(QStringLiteral("a"))}}
+        << abc << QStringLiteral("Flat");
+    QTest::newRow("leaf is a number")
+        << QVariantMap{{QStringLiteral("a"), QVariantMap{{QStringLiteral("b"), 7}}}} << QStringLiteral("a.b")
+        << QStringLiteral("b");
+    QTest::newRow("leaf is a map") << nested << QStringLiteral("a.b") << QStringLiteral("b");
+    QTest::newRow("trailing dot") << nested << QStringLiteral("a.") << QStringLiteral("a.");
+    QTest::newRow("plain key") << QVariantMap{{QStringLiteral("Develop"), QStringLiteral("Entwickeln")}}
+                               << QStringLiteral("Develop") << QStringLiteral("Entwickeln");
+}
+
+void TestApp::i18n()
+{
+    QFETCH(QVariantMap, translations);
+    QFETCH(QString, key);
+    TestableApp app;
+    app.setTranslations(translations);
+    QTEST(app.i18n(key), "expected");
+}
+
+void TestApp::category_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("secondary");
+    QTest::addColumn<Categories>("expected");
+
+    QTest::newRow("running, empty config") << QStringList() << true << Categories{QuorvelDefinitions::RUNNING};
+    QTest::newRow("photo and unknown") << QStringList{QStringLiteral("photo"), QStringLiteral("3d")} << false
+                                       << Categories{QuorvelDefinitions::PHOTO, QuorvelDefinitions::CUSTOM_CATEGORY};
+    QTest::newRow("repeated key") << QStringList{QStringLiteral("audio"), QStringLiteral("audio")} << false
+                                  << Categories{QuorvelDefinitions::AUDIO};
+    QTest::newRow("all four known")
+        << QStringList{QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("design")}
+        << false
+        << Categories{QuorvelDefinitions::PHOTO, QuorvelDefinitions::VIDEO, QuorvelDefinitions::AUDIO,
+                      QuorvelDefinitions::DESIGN};
+    QTest::newRow("running with a category") << QStringList{QStringLiteral("video")} << true
+                                             << Categories{QuorvelDefinitions::VIDEO, QuorvelDefinitions::RUNNING};
+    QTest::newRow("no category") << QStringList() << false << Categories();
+}
+
+void TestApp::category()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, secondary);
+    TestableApp app;
+    if (!keys.isEmpty())
+        app.setConfig({{QStringLiteral("category"), keys}});
+    app.setIsSecondary(secondary);
+    QTEST(app.category(), "expected");
+}
+
+void TestApp::installMessages()
+{
+    App app;
+    QSignalSpy spy(&app, &App::installMessagesChanged);
+    app.clearInstallMessages();
+    QCOMPARE(spy.count(), 1);
+
+    app.addInstallMessage(QStringLiteral("Plug-in installed"), true);
+    app.addInstallMessage(QStringLiteral("Extension failed"), false);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(app.installMessages(),
+             (QVariantList{QVariantMap{{QStringLiteral("message"), QStringLiteral("Plug-in installed")}, {QStringLiteral("status"), true}},
+                           QVariantMap{{QStringLiteral("message"), QStringLiteral("Extension failed")}, {QStringLiteral("status"), false}}}));
+    app.clearInstallMessages();
+    QVERIFY(app.installMessages().isEmpty());
+    QCOMPARE(spy.count(), 4);
+}
+
+void TestApp::iconFilePath_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("default resource") << QUrl(QStringLiteral("qrc:/img/app_logo.png")) << QStringLiteral(":/img/app_logo.png");
+    QTest::newRow("local file") << QUrl::fromLocalFile(QStringLiteral("/opt/int/icon 1.png")) << QStringLiteral("/opt/int/icon 1.png");
+    QTest::newRow("encoded resource path") << QUrl(QStringLiteral("qrc:/img/a%20b.png")) << QStringLiteral(":/img/a b.png");
+    QTest::newRow("empty") << QUrl() << QStringLiteral(":");
+}
+
+void TestApp::iconFilePath()
+{
+    QFETCH(QUrl, url);
+    TestableApp app;
+    app.setIconUrl(url);
+    QTEST(App::iconFilePath(app), "expected");
+}
+
+void TestApp::germanStatusTexts()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/translations/translate_german.qm")));
+    QCoreApplication::installTranslator(&german);
+    App app;
+    app.setId(QStringLiteral("com.example.editor"));
+    app.setName(QStringLiteral("Editor"));
+    app.setStatus(App::CLOSED);
+    const QString closed = app.statusHelpText();
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(closed, QStringLiteral("Editor wird nicht ausgeführt"));
+}
+
+FABRANE_TEST_MAIN(TestApp)
+#include "tst_app.moc"
