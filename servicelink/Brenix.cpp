@@ -203,6 +203,11 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
     default:
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
                             << Qt::endl;
+        // A service that closes the connection cleanly raises no socket error; without this the
+        // connection would stay down for the rest of the run although the service still runs.
+        if (state == QAbstractSocket::UnconnectedState && !m_retryTimer->isActive()
+            && m_serviceProcess->state() != QProcess::NotRunning)
+            m_retryTimer->start(kRetryAfterErrorMs);
         break;
     }
 }
