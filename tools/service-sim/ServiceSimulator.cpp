@@ -54,6 +54,15 @@ ServiceSimulator::ServiceSimulator(const QByteArray& authKey, ServiceState* stat
     connect(&m_server, &QWebSocketServer::newConnection, this, &ServiceSimulator::handleNewConnection);
 }
 
+ServiceSimulator::~ServiceSimulator()
+{
+    // The clients belong to the server; their last signals must not reach this half-destroyed object.
+    for (QWebSocket* client : qAsConst(m_clients)) {
+        disconnect(client, nullptr, this, nullptr);
+        delete client;
+    }
+}
+
 void ServiceSimulator::log(const QString& text)
 {
     const QByteArray line = (kLogPrefix + text + QLatin1Char('\n')).toUtf8();

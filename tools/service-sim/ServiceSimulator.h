@@ -27,6 +27,7 @@ public:
 
     ServiceSimulator(const QByteArray& authKey, ServiceState* state, const ServiceScript& script,
                      QObject* parent = nullptr);
+    ~ServiceSimulator() override;
 
     // Binds both ports; the text of what failed otherwise.
     bool listen(QString* error);
