@@ -1,0 +1,318 @@
+#include "servicelink/Brenix.h"
+
+#include "platform/ServiceExecutable.h"
+#include "servicelink/ServiceCommandMessage.h"
+#include "shell/Logger.h"
+#include "shell/OSUtilities.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QTimer>
+#include <QUuid>
+#include <QWebSocket>
+
+namespace {
+
+// A connection attempt that has not completed within this time is abandoned and started again.
+constexpr int kConnectingTimeoutMs = 1000;
+// A failed or lost connection is tried again after this time.
+constexpr int kRetryAfterErrorMs = 3000;
+// Time between launching the service (or asking to connect) and opening the connection, so that the
+// service has had a moment to start listening.
+constexpr int kConnectDelayMs = 500;
+// How long the shut-down waits for the service to end after asking it to terminate.
+constexpr int kTerminateWaitMs = 3000;
+
+const QByteArray kParentKeyHeader = QByteArrayLiteral("parentkey");
+const QString kServiceOutputPrefix = QStringLiteral("[BRENIX] ");
+
+// The topics asked for at every connection, in the order the service is asked for them.
+QJsonArray connectTopics()
+{
+    return QJsonArray{QStringLiteral("apps"),        QStringLiteral("profiles"),    QStringLiteral("layout"),
+                      QStringLiteral("runningApps"), QStringLiteral("preferences"), QStringLiteral("firmwareInfo")};
+}
+
+} // namespace
+
+Brenix* Brenix::_instance = nullptr;
+
+const QMap<Brenix::Command, QString> Brenix::COMMAND_NAME = {
+    {GET, QStringLiteral("get")},
+    {RELOAD, QStringLiteral("reload")},
+    {CORE_COMMAND, QStringLiteral("core")},
+    {CONNECT_TO, QStringLiteral("connectTo")},
+    {ASSIGN, QStringLiteral("assign")},
+    {DISPATCH, QStringLiteral("dispatch")},
+    {SEND_ANALYTICS, QStringLiteral("sendAnalytics")},
+    {SCREEN_PACK_DATA, QStringLiteral("screenPackData")},
+    {SET_APP_BUNDLE_PATHS, QStringLiteral("setAppBundlePaths")},
+    {ACTUATION_SUBSCRIBE, QStringLiteral("actuationSubscribe")},
+    {ACTUATION_UNSUBSCRIBE, QStringLiteral("actuationUnsubscribe")},
+    {INSTALL_APP, QStringLiteral("installApp")},
+    {FORCE_INSTALL_APP, QStringLiteral("forceInstallApp")},
+    {SIGN_PACKAGE, QStringLiteral("signPackage")},
+    {SAVE_PROFILE, QStringLiteral("saveProfile")},
+    {LOAD_PROFILE, QStringLiteral("loadProfile")},
+    {LOAD_QUICKSTART_PROFILE, QStringLiteral("loadQuickStart")},
+    {SET_PROFILE_ICON, QStringLiteral("setProfileIcon")},
+    {FEEDBACK, QStringLiteral("feedback")},
+    {FIRMWARE_UPDATE, QStringLiteral("firmwareUpdate")},
+    {INSTALL_WINDOWS_DRIVERS, QStringLiteral("installWindowsDrivers")},
+    {EXIT, QStringLiteral("exit")},
+};
+
+Brenix* Brenix::getInstance(QObject* parent)
+{
+    if (!_instance) {
+        Logger::getStream() << Logger::INFO << "Brenix::Brenix init" << Qt::endl;
+        _instance = new Brenix(parent);
+    }
+    return _instance;
+}
+
+void Brenix::stop()
+{
+    if (_instance) {
+        delete _instance;
+        _instance = nullptr;
+    }
+}
+
+Brenix::Brenix(QObject* parent, const QString& serviceProgram)
+    : QObject(parent)
+{
+    m_serviceAddress = QUrl(QStringLiteral("ws://%1:%2")
+                                .arg(QHostAddress(QHostAddress::LocalHost).toString())
+                                .arg(SERVICE_PORT));
+    m_connectRequest = QNetworkRequest(m_serviceAddress);
+
+    // A fresh key per client: the service accepts only the client that started it with this key.
+    m_authKey = QUuid::createUuid().toString(QUuid::WithBraces).toLatin1();
+    m_connectRequest.setRawHeader(kParentKeyHeader, m_authKey);
+
+    m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
+    m_connections << connect(m_webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                             &Brenix::handleError);
+
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(false);
+    m_retryTimer->setInterval(kRetryAfterErrorMs);
+    m_connections << connect(m_retryTimer, &QTimer::timeout, this, &Brenix::retryConnection);
+
+    const QString program = serviceProgram.isEmpty()
+                                ? OSUtilities::absoluteFilePath(ServiceExecutable::relativePath())
+                                : serviceProgram;
+    m_serviceProcess = new QProcess(this);
+    m_serviceProcess->setProgram(program);
+    m_serviceProcess->setArguments({QStringLiteral("--useAuth"), QString::fromLatin1(m_authKey),
+                                    QStringLiteral("--buildType"), QStringLiteral("external")});
+    m_serviceProcess->setWorkingDirectory(QFileInfo(program).absolutePath());
+
+    m_connections << connect(m_serviceProcess, &QProcess::readyReadStandardOutput, this,
+                             [this]() { logServiceOutput(m_serviceProcess->readAllStandardOutput()); });
+    m_connections << connect(m_serviceProcess, &QProcess::readyReadStandardError, this,
+                             [this]() { logServiceOutput(m_serviceProcess->readAllStandardError()); });
+    m_connections << connect(m_serviceProcess, &QProcess::started, this, []() {
+        Logger::getStream() << Logger::INFO << "Brenix process started." << Qt::endl;
+    });
+    m_connections << connect(m_serviceProcess, &QProcess::errorOccurred, this, [](QProcess::ProcessError error) {
+        Logger::getStream() << Logger::CRITICAL << "Brenix process error! Code: " << static_cast<int>(error)
+                            << Qt::endl;
+    });
+    m_connections << connect(m_serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+                             &Brenix::handleFinished);
+
+    // No connection is attempted here: the key may only ever reach the service that start() launched,
+    // never whatever else might be listening on the service's port before that.
+}
+
+Brenix::~Brenix()
+{
+    send(EXIT, QJsonValue(QDateTime::currentMSecsSinceEpoch()));
+    m_retryTimer->stop();
+
+    // Nothing that follows may reach a handler; in particular the end of the process is no crash.
+    for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+
+    m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    m_webSocket->deleteLater();
+    m_webSocket = nullptr;
+
+    if (m_serviceProcess->state() != QProcess::NotRunning) {
+        m_serviceProcess->terminate();
+        if (!m_serviceProcess->waitForFinished(kTerminateWaitMs)) {
+            m_serviceProcess->kill();
+            m_serviceProcess->waitForFinished(kTerminateWaitMs);
+        }
+    }
+    m_serviceProcess->deleteLater();
+
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void Brenix::start()
+{
+    if (m_serviceProcess->state() == QProcess::NotRunning)
+        m_serviceProcess->start(QIODevice::ReadWrite);
+    QTimer::singleShot(kConnectDelayMs, this, [this]() {
+        // A service that failed to start has nobody listening for us; whatever holds the port then
+        // is not ours to hand the key to.
+        if (m_serviceProcess->state() != QProcess::NotRunning)
+            openConnection();
+    });
+}
+
+void Brenix::openConnection()
+{
+    // Opening again would tear down a working connection.
+    if (m_webSocket->state() == QAbstractSocket::ConnectedState)
+        return;
+    m_webSocket->open(m_connectRequest);
+}
+
+void Brenix::retryConnection()
+{
+    Logger::getStream() << Logger::INFO << "Brenix::Brenix retrying socket connection" << Qt::endl;
+    m_retryTimer->stop();
+    m_webSocket->abort();
+    if (m_serviceProcess->state() != QProcess::NotRunning)
+        m_webSocket->open(m_connectRequest);
+}
+
+void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
+{
+    switch (state) {
+    case QAbstractSocket::ConnectingState:
+        Logger::getStream() << Logger::INFO
+                            << "Brenix::handleSocketStateChanged: Connecting (times out in 1 second if connection "
+                               "not established)"
+                            << Qt::endl;
+        m_retryTimer->start(kConnectingTimeoutMs);
+        break;
+    case QAbstractSocket::ConnectedState:
+        Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: Connected!" << Qt::endl;
+        runConnectSequence();
+        break;
+    default:
+        Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
+                            << Qt::endl;
+        // A service that closes the connection cleanly raises no socket error; without this the
+        // connection would stay down for the rest of the run although the service still runs.
+        if (state == QAbstractSocket::UnconnectedState && !m_retryTimer->isActive()
+            && m_serviceProcess->state() != QProcess::NotRunning)
+            m_retryTimer->start(kRetryAfterErrorMs);
+        break;
+    }
+}
+
+void Brenix::runConnectSequence()
+{
+    m_retryTimer->stop();
+    emit connected();
+    send(ACTUATION_SUBSCRIBE, QJsonObject{{QStringLiteral("port"), ACTUATION_PORT}});
+    send(GET, QJsonValue(connectTopics()));
+
+    const QList<QByteArray> queued = m_pendingQueue;
+    m_pendingQueue.clear();
+    for (const QByteArray& bytes : queued)
+        write(bytes);
+}
+
+void Brenix::handleError(QAbstractSocket::SocketError error)
+{
+    Logger::getStream() << Logger::WARNING << "Brenix::handleError: Socket encountered error "
+                        << static_cast<int>(error) << Qt::endl;
+    Logger::getStream() << Logger::INFO << "Brenix::handleError: Retrying in 3 seconds..." << Qt::endl;
+    m_retryTimer->start(kRetryAfterErrorMs);
+}
+
+void Brenix::handleFinished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    Logger::getStream() << Logger::INFO << "BRENIX process finished" << Qt::endl;
+    if (exitStatus == QProcess::CrashExit || exitCode != 0) {
+        Logger::getStream() << Logger::CRITICAL << "Brenix error!" << Qt::endl;
+        Logger::getStream() << Logger::CRITICAL << m_serviceProcess->program() << " failed with error code "
+                            << exitCode << Qt::endl;
+        Logger::getStream() << Logger::FATAL << "Quitting app due to unexpected Brenix crash" << Qt::endl;
+        emit brenixProcessCrashed(exitCode);
+    }
+}
+
+void Brenix::logServiceOutput(const QByteArray& output)
+{
+    // Lines are not reassembled across reads: a line that arrives in two reads is logged as two.
+    const QList<QByteArray> pieces = output.split('\n');
+    for (const QByteArray& piece : pieces) {
+        if (!piece.isEmpty())
+            Logger::getStream() << Logger::INFO << kServiceOutputPrefix << QString::fromUtf8(piece) << Qt::endl;
+    }
+}
+
+void Brenix::write(const QByteArray& bytes)
+{
+    if (m_webSocket->state() != QAbstractSocket::ConnectedState) {
+        m_pendingQueue.append(bytes);
+        return;
+    }
+    const qint64 bytesWritten = m_webSocket->sendBinaryMessage(bytes);
+    if (bytesWritten != bytes.length()) {
+        Logger::getStream() << Logger::CRITICAL << "ERROR - Brenix::write - couldn't write all data. bytesWritten = "
+                            << bytesWritten << " : bytes.length() = " << bytes.length() << Qt::endl;
+    }
+}
+
+void Brenix::send(Brenix::Command command, const QJsonValue& data)
+{
+    send(COMMAND_NAME.value(command), data);
+}
+
+void Brenix::send(Brenix::Command command, const QJsonObject& data)
+{
+    send(command, QJsonValue(data));
+}
+
+void Brenix::send(const QString& command, const QJsonValue& data)
+{
+    write(ServiceCommandMessage::encode(command, data));
+}
+
+void Brenix::send(const QString& command, const QVariant& data)
+{
+    send(command, QJsonValue::fromVariant(data));
+}
+
+void Brenix::dispatch(const QVariantMap& action)
+{
+    Logger::getStream() << Logger::INFO << "Brenix::dispatch " << action.value(QStringLiteral("type")).toString()
+                        << Qt::endl;
+    send(DISPATCH, QJsonValue::fromVariant(action));
+}
+
+void Brenix::handleDispatch(const QVariantMap& action)
+{
+    dispatch(action);
+}
+
+void Brenix::updatePreference(const QString& key, const QVariant& value)
+{
+    const QVariantMap update{{QStringLiteral("type"), key}, {QStringLiteral("value"), value}};
+    dispatch({{QStringLiteral("type"), QStringLiteral("UPDATE_PREFERENCE")}, {QStringLiteral("update"), update}});
+}
+
+void Brenix::sendAnalytics(const QJsonObject& request)
+{
+    send(SEND_ANALYTICS, request);
+}
+
+void Brenix::startConnecting(const QString& appId)
+{
+    Logger::getStream() << Logger::INFO << "Brenix::startConnecting user requested " << appId << Qt::endl;
+    send(CONNECT_TO, QJsonValue(appId));
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+class QTimer;
+class QWebSocket;
+
+// The client of the background service: starts the service process, holds one WebSocket to it on the
+// loopback address, keeps commands in a queue while the connection is down, re-opens the connection
+// while the process runs, logs what the process prints, reports an abnormal end of the process and
+// shuts it down when the application ends. Every command to the service leaves through here.
+class Brenix : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The service commands; their wire names are in COMMAND_NAME.
+    enum Command {
+        GET = 0,
+        RELOAD = 1,
+        CORE_COMMAND = 2,
+        CONNECT_TO = 3,
+        ASSIGN = 4,
+        DISPATCH = 5,
+        SEND_ANALYTICS = 6,
+        SCREEN_PACK_DATA = 7,
+        SET_APP_BUNDLE_PATHS = 8,
+        ACTUATION_SUBSCRIBE = 9,
+        ACTUATION_UNSUBSCRIBE = 10,
+        INSTALL_APP = 11,
+        FORCE_INSTALL_APP = 12,
+        SIGN_PACKAGE = 13,
+        SAVE_PROFILE = 14,
+        LOAD_PROFILE = 15,
+        LOAD_QUICKSTART_PROFILE = 16,
+        SET_PROFILE_ICON = 17,
+        FEEDBACK = 18,
+        FIRMWARE_UPDATE = 19,
+        INSTALL_WINDOWS_DRIVERS = 20,
+        EXIT = 21,
+    };
+    Q_ENUM(Command)
+
+    static const QMap<Command, QString> COMMAND_NAME;
+
+    // The service's WebSocket port on the loopback address, and the local UDP port on which the
+    // service is asked to push device data.
+    static constexpr quint16 SERVICE_PORT = 59177;
+    static constexpr quint16 ACTUATION_PORT = 59179;
+
+    static Brenix* _instance;
+
+    // The application's one client; the first call creates it with `parent`. Its service process is
+    // started by start(), not here.
+    static Brenix* getInstance(QObject* parent = nullptr);
+    // Shuts the client down (see the destructor) and forgets it.
+    static void stop();
+
+    // getInstance() is the application's way in. `serviceProgram` replaces the service executable
+    // beside the application; the tests use it to run stand-in processes.
+    explicit Brenix(QObject* parent = nullptr, const QString& serviceProgram = QString());
+    ~Brenix() override;
+
+    // Launches the service process unless it runs already, and connects 500 ms later.
+    void start();
+    // Sends one encoded command now when connected, else queues it for the next connection.
+    void write(const QByteArray& bytes);
+
+    void send(Brenix::Command command, const QJsonValue& data);
+    void send(Brenix::Command command, const QJsonObject& data);
+    Q_INVOKABLE void send(const QString& command, const QJsonValue& data);
+    void send(const QString& command, const QVariant& data);
+
+    Q_INVOKABLE void dispatch(const QVariantMap& action);
+    void updatePreference(const QString& key, const QVariant& value);
+    void sendAnalytics(const QJsonObject& request);
+    Q_INVOKABLE void startConnecting(const QString& appId);
+
+signals:
+    void connected();
+    void brenixProcessCrashed(int exitCode);
+
+public slots:
+    void handleDispatch(const QVariantMap& action);
+    void handleSocketStateChanged(QAbstractSocket::SocketState state);
+    void handleError(QAbstractSocket::SocketError error);
+    void handleFinished(int exitCode, QProcess::ExitStatus exitStatus);
+
+private:
+    void openConnection();
+    void retryConnection();
+    void runConnectSequence();
+    void logServiceOutput(const QByteArray& output);
+
+    QUrl m_serviceAddress;
+    QWebSocket* m_webSocket = nullptr;
+    QProcess* m_serviceProcess = nullptr;
+    QTimer* m_retryTimer = nullptr;
+    QByteArray m_authKey;
+    QList<QByteArray> m_pendingQueue;
+    QList<QMetaObject::Connection> m_connections;
+    QNetworkRequest m_connectRequest;
+};

@@ -1,0 +1,594 @@
+#include "TestEnvironment.h"
+
+#include "servicelink/Brenix.h"
+#include "shell/Logger.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+namespace {
+
+// Generous bounds: they only end a failing wait, they are not timing assertions.
+constexpr int kConnectWaitMs = 8000;
+
+// A shell script that stands in for the service executable; it writes its arguments, working folder
+// and process id next to itself, then runs `body`.
+class ScriptedService
+{
+public:
+    explicit ScriptedService(const QString& body)
+    {
+        QFile script(m_folder.filePath(QStringLiteral("service.sh")));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n"
+                     "printf '%s\\n' \"$@\" > args\n"
+                     "pwd > cwd\n"
+                     "echo $$ > pid\n");
+        script.write(body.toUtf8());
+        script.write("\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString program() const { return m_folder.filePath(QStringLiteral("service.sh")); }
+    QString folder() const { return m_folder.path(); }
+
+    QString read(const QString& name) const
+    {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QStringList arguments() const { return read(QStringLiteral("args")).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    bool hasStarted() const { return !read(QStringLiteral("pid")).isEmpty(); }
+    pid_t pid() const { return static_cast<pid_t>(read(QStringLiteral("pid")).trimmed().toInt()); }
+    bool isAlive() const { return ::kill(pid(), 0) == 0 || errno != ESRCH; }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The service's end of the WebSocket, in the test: records each client's request and, in one list,
+// every message and close in the order they arrived.
+class FakeService : public QObject
+{
+public:
+    FakeService()
+        : m_server(QStringLiteral("fake service"), QWebSocketServer::NonSecureMode)
+    {
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this]() {
+            while (QWebSocket* client = m_server.nextPendingConnection()) {
+                client->setParent(this);
+                m_clients.append(client);
+                parentKeys.append(client->request().rawHeader("parentkey"));
+                connect(client, &QWebSocket::binaryMessageReceived, this,
+                        [this](const QByteArray& message) { events.append(message); });
+                connect(client, &QWebSocket::textMessageReceived, this,
+                        [this](const QString& message) { events.append("text:" + message.toUtf8()); });
+                connect(client, &QWebSocket::disconnected, this, [this, client]() {
+                    events.append("closed:" + QByteArray::number(client->closeCode()));
+                });
+            }
+        });
+    }
+
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
+    QWebSocket* lastClient() const { return m_clients.isEmpty() ? nullptr : m_clients.last(); }
+
+    QList<QByteArray> parentKeys;
+    QList<QByteArray> events;
+
+private:
+    QWebSocketServer m_server;
+    QList<QWebSocket*> m_clients;
+};
+
+// A listener that takes TCP connections and never answers the WebSocket handshake, so that every
+// connection attempt hangs in the connecting state.
+class HangingService : public QTcpServer
+{
+public:
+    HangingService()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                ++accepted;
+                connect(socket, &QTcpSocket::disconnected, this, [this]() { ++closedByClient; });
+            }
+        });
+    }
+    bool listen() { return QTcpServer::listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
+
+    int accepted = 0;
+    int closedByClient = 0;
+};
+
+QString logText()
+{
+    QFile file(Logger::pLogger->logDir().filePath(Logger::pLogger->logBaseName() + QStringLiteral(".log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+int logCount(const QString& text)
+{
+    return logText().count(text);
+}
+
+QByteArray line(const char* json)
+{
+    return QByteArray(json) + "\r\n";
+}
+
+const QByteArray kSubscription = line("{\"actuationSubscribe\":{\"port\":59179}}");
+const QByteArray kTopicRequest =
+    line("{\"get\":[\"apps\",\"profiles\",\"layout\",\"runningApps\",\"preferences\",\"firmwareInfo\"]}");
+
+} // namespace
+
+class TestBrenix : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void connectSequenceWireOrder();
+    void eachInstanceHasItsOwnKey();
+    void noConnectionAttemptBeforeStart();
+    void queueFlushedOldestFirstAfterFailedAttempts();
+    void hangingAttemptAbandonedAndRetried();
+    void lostConnectionReopened();
+    void noRetryAfterProcessEnded();
+    void processEnd_data();
+    void processEnd();
+    void serviceOutputLogged();
+    void shutDownWhileConnected();
+    void shutDownKillsServiceThatIgnoresTerminate();
+    void commandBytes_data();
+    void commandBytes();
+    void standInServiceLaunchedConnectedAndStopped();
+
+private:
+    // The connection that the command table writes through, made on its first row.
+    std::unique_ptr<ScriptedService> m_tableProcess;
+    std::unique_ptr<FakeService> m_tableService;
+    std::unique_ptr<Brenix> m_tableClient;
+};
+
+void TestBrenix::initTestCase()
+{
+    Logger::initPLogger();
+    qRegisterMetaType<QAbstractSocket::SocketState>();
+}
+
+void TestBrenix::init()
+{
+    // The command table's connection holds the service port only while the table runs.
+    if (qstrcmp(QTest::currentTestFunction(), "commandBytes") != 0)
+        cleanupTestCase();
+}
+
+void TestBrenix::cleanupTestCase()
+{
+    m_tableClient.reset();
+    m_tableService.reset();
+    m_tableProcess.reset();
+}
+
+void TestBrenix::connectSequenceWireOrder()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+
+    Brenix client(nullptr, process.program());
+    // Stands for the preferences, which answer every connection with their own commands at once.
+    connect(&client, &Brenix::connected, &client, [&client]() { client.updatePreference(QStringLiteral("x"), true); });
+    client.send(Brenix::GET, QJsonValue(QStringLiteral("first")));
+    client.send(Brenix::RELOAD, QJsonValue(QStringLiteral("second")));
+    client.start();
+
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 5, kConnectWaitMs);
+    const QList<QByteArray> expected = {
+        line("{\"dispatch\":{\"type\":\"UPDATE_PREFERENCE\",\"update\":{\"type\":\"x\",\"value\":true}}}"),
+        kSubscription, kTopicRequest, line("{\"get\":\"first\"}"), line("{\"reload\":\"second\"}")};
+    QCOMPARE(service.events, expected);
+
+    // The same key goes to the process after "--useAuth" and into the "parentkey" header.
+    const QStringList arguments = process.arguments();
+    QCOMPARE(arguments.size(), 4);
+    QCOMPARE(arguments.at(0), QStringLiteral("--useAuth"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"))
+                .match(arguments.at(1))
+                .hasMatch());
+    QCOMPARE(arguments.mid(2), (QStringList{QStringLiteral("--buildType"), QStringLiteral("external")}));
+    QCOMPARE(service.parentKeys, QList<QByteArray>{arguments.at(1).toLatin1()});
+    QCOMPARE(process.read(QStringLiteral("cwd")).trimmed(), QDir(process.folder()).canonicalPath());
+    QVERIFY(logCount(QStringLiteral("Info: Brenix process started.")) >= 1);
+}
+
+void TestBrenix::eachInstanceHasItsOwnKey()
+{
+    ScriptedService first(QStringLiteral("exit 0"));
+    ScriptedService second(QStringLiteral("exit 0"));
+    Brenix one(nullptr, first.program());
+    Brenix two(nullptr, second.program());
+    one.start();
+    two.start();
+    QTRY_VERIFY_WITH_TIMEOUT(first.arguments().size() == 4 && second.arguments().size() == 4, kConnectWaitMs);
+    QVERIFY(first.arguments().at(1) != second.arguments().at(1));
+}
+
+void TestBrenix::noConnectionAttemptBeforeStart()
+{
+    FakeService service;
+    QVERIFY(service.listen());
+    {
+        // Long enough for the first attempt that an earlier design made 500 ms after creation.
+        Brenix client(nullptr, QStringLiteral("/nonexistent/Vellacor Service"));
+        QTest::qWait(1500);
+        QCOMPARE(service.parentKeys.size(), 0);
+
+        // A service that cannot be started leaves nobody of ours listening: still no attempt.
+        client.start();
+        QTest::qWait(1500);
+        QCOMPARE(service.parentKeys.size(), 0);
+        QVERIFY(logText().contains(QStringLiteral("Critical: Brenix process error! Code: 0")));
+    }
+}
+
+void TestBrenix::queueFlushedOldestFirstAfterFailedAttempts()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    Brenix client(nullptr, process.program());
+    const int errorsBefore = logCount(QStringLiteral("Brenix::handleError: Socket encountered error"));
+    client.send(Brenix::GET, QJsonValue(QStringLiteral("a")));
+    client.start();
+    client.send(Brenix::GET, QJsonValue(QStringLiteral("b")));
+
+    // Nobody listens: two refused attempts, 3 s apart.
+    QTRY_VERIFY_WITH_TIMEOUT(logCount(QStringLiteral("Brenix::handleError: Socket encountered error")) >= errorsBefore + 2,
+                             kConnectWaitMs);
+    QVERIFY(logText().contains(QStringLiteral("Info: Brenix::handleError: Retrying in 3 seconds...")));
+    client.send(Brenix::GET, QJsonValue(QStringLiteral("c")));
+
+    FakeService service;
+    QVERIFY(service.listen());
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 5, kConnectWaitMs);
+    QCOMPARE(service.events, (QList<QByteArray>{kSubscription, kTopicRequest, line("{\"get\":\"a\"}"),
+                                                line("{\"get\":\"b\"}"), line("{\"get\":\"c\"}")}));
+    // The queue is emptied: a later command goes out alone.
+    client.send(Brenix::GET, QJsonValue(QStringLiteral("d")));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 6, kConnectWaitMs);
+    QCOMPARE(service.events.last(), line("{\"get\":\"d\"}"));
+}
+
+void TestBrenix::hangingAttemptAbandonedAndRetried()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    HangingService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    client.start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(service.accepted >= 1, kConnectWaitMs);
+    // About 1 s later the hanging attempt is aborted and a new one made.
+    QTRY_VERIFY_WITH_TIMEOUT(service.accepted >= 2, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(service.closedByClient >= 1, 4000);
+    QVERIFY(logText().contains(QStringLiteral("Info: Brenix::Brenix retrying socket connection")));
+    QVERIFY(logText().contains(QStringLiteral(
+        "Info: Brenix::handleSocketStateChanged: Connecting (times out in 1 second if connection not established)")));
+}
+
+void TestBrenix::lostConnectionReopened()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 1, kConnectWaitMs);
+
+    // The service drops the connection while it keeps running: the whole sequence runs again.
+    service.lastClient()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 2, kConnectWaitMs);
+}
+
+void TestBrenix::noRetryAfterProcessEnded()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    HangingService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    QSignalSpy crashed(&client, &Brenix::brenixProcessCrashed);
+    client.start();
+    QTRY_VERIFY_WITH_TIMEOUT(service.accepted >= 1, kConnectWaitMs);
+
+    ::kill(process.pid(), SIGKILL);
+    QVERIFY(crashed.wait(kConnectWaitMs));
+    // Let an attempt that was already under way arrive, then expect no more.
+    QTest::qWait(300);
+    const int attempts = service.accepted;
+    QTest::qWait(2500);
+    QCOMPARE(service.accepted, attempts);
+}
+
+void TestBrenix::processEnd_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("crash");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("normal end") << "exit 0" << false << 0;
+    QTest::newRow("error code") << "exit 3" << true << 3;
+    QTest::newRow("killed by a signal") << "kill -KILL $$" << true << int(SIGKILL);
+}
+
+void TestBrenix::processEnd()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, crash);
+    QFETCH(int, exitCode);
+
+    ScriptedService process(body);
+    Brenix client(nullptr, process.program());
+    QSignalSpy crashed(&client, &Brenix::brenixProcessCrashed);
+    const int finishedBefore = logCount(QStringLiteral("Info: BRENIX process finished"));
+    const int errorsBefore = logCount(QStringLiteral("Critical: Brenix error!"));
+    client.start();
+    QTRY_COMPARE_WITH_TIMEOUT(logCount(QStringLiteral("Info: BRENIX process finished")), finishedBefore + 1,
+                              kConnectWaitMs);
+    QTest::qWait(100);
+
+    QCOMPARE(crashed.count(), crash ? 1 : 0);
+    QCOMPARE(logCount(QStringLiteral("Critical: Brenix error!")), errorsBefore + (crash ? 1 : 0));
+    if (crash) {
+        QCOMPARE(crashed.first().first().toInt(), exitCode);
+        QVERIFY(logText().contains(QStringLiteral("Critical: ") + process.program()
+                                   + QStringLiteral(" failed with error code ") + QString::number(exitCode)));
+        QVERIFY(logText().contains(QStringLiteral("Fatal: Quitting app due to unexpected Brenix crash")));
+    }
+}
+
+void TestBrenix::serviceOutputLogged()
+{
+    ScriptedService process(QStringLiteral("printf 'out one\\n\\nout two\\r\\n'; sleep 0.3; printf 'no line end';"
+                                           " printf 'err line\\n' >&2; exec sleep 60"));
+    Brenix client(nullptr, process.program());
+    client.start();
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Info: [BRENIX] err line\n")), kConnectWaitMs);
+    const QString log = logText();
+    QVERIFY(log.contains(QStringLiteral("Info: [BRENIX] out one\n")));
+    // A carriage return stays part of the line; the empty line between adds nothing.
+    QVERIFY(log.contains(QStringLiteral("Info: [BRENIX] out two\r\n")));
+    QVERIFY(log.contains(QStringLiteral("Info: [BRENIX] no line end\n")));
+    QCOMPARE(log.count(QStringLiteral("Info: [BRENIX] \n")), 0);
+}
+
+void TestBrenix::shutDownWhileConnected()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    auto* client = new Brenix(nullptr, process.program());
+    QSignalSpy crashed(client, &Brenix::brenixProcessCrashed);
+    QSignalSpy connected(client, &Brenix::connected);
+    client->start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 2, kConnectWaitMs);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    delete client;
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    // The process has ended by the time the client is gone, without counting as a crash.
+    QVERIFY(!process.isAlive());
+    QCOMPARE(crashed.count(), 0);
+
+    // The exit command, then the close frame with the normal-closure code.
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 4, kConnectWaitMs);
+    const QRegularExpressionMatch exit =
+        QRegularExpression(QStringLiteral("^\\{\"exit\":(\\d{13})\\}\r\n$")).match(QString::fromLatin1(service.events.at(2)));
+    QVERIFY2(exit.hasMatch(), service.events.at(2).constData());
+    QVERIFY(exit.captured(1).toLongLong() >= before && exit.captured(1).toLongLong() <= after);
+    QCOMPARE(service.events.at(3), QByteArray("closed:1000"));
+}
+
+void TestBrenix::shutDownKillsServiceThatIgnoresTerminate()
+{
+    ScriptedService process(QStringLiteral("trap '' TERM\nwhile :; do sleep 0.1; done"));
+    auto* client = new Brenix(nullptr, process.program());
+    client->start();
+    QTRY_VERIFY_WITH_TIMEOUT(process.hasStarted(), kConnectWaitMs);
+    QVERIFY(process.isAlive());
+    // Disconnected: the exit command only joins the queue, and termination is ignored, so the
+    // shut-down ends with a kill.
+    delete client;
+    QVERIFY(!process.isAlive());
+}
+
+void TestBrenix::commandBytes_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("command");
+    // The payload as the one element of a JSON array, so that texts and numbers fit as well.
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto send = [](const char* name, Brenix::Command command, const char* payload, const char* expected) {
+        QTest::newRow(name) << QStringLiteral("send") << int(command) << QByteArray(payload) << line(expected);
+    };
+    send("get topics", Brenix::GET, R"([["apps","profiles","layout","runningApps","preferences","firmwareInfo"]])",
+         R"({"get":["apps","profiles","layout","runningApps","preferences","firmwareInfo"]})");
+    send("get one topic as text", Brenix::GET, R"(["apps"])", R"({"get":"apps"})");
+    send("reload", Brenix::RELOAD, R"(["apps"])", R"({"reload":"apps"})");
+    send("core", Brenix::CORE_COMMAND, R"([{"flip":{"m":1,"i":3}}])", R"({"core":{"flip":{"i":3,"m":1}}})");
+    send("connectTo", Brenix::CONNECT_TO, R"(["com.example.app"])", R"({"connectTo":"com.example.app"})");
+    send("assign empty object", Brenix::ASSIGN, R"([{}])", R"({"assign":{}})");
+    send("dispatch", Brenix::DISPATCH, R"([{"type":"NEXT_PROFILE"}])", R"({"dispatch":{"type":"NEXT_PROFILE"}})");
+    send("sendAnalytics", Brenix::SEND_ANALYTICS, R"([{"event_type":"App Started","event_properties":{}}])",
+         R"({"sendAnalytics":{"event_properties":{},"event_type":"App Started"}})");
+    send("screenPackData", Brenix::SCREEN_PACK_DATA, R"(["00ff1a"])", R"({"screenPackData":"00ff1a"})");
+    send("setAppBundlePaths", Brenix::SET_APP_BUNDLE_PATHS, "[null]", R"({"setAppBundlePaths":null})");
+    send("actuationSubscribe", Brenix::ACTUATION_SUBSCRIBE, R"([{"port":59179}])",
+         R"({"actuationSubscribe":{"port":59179}})");
+    send("actuationUnsubscribe", Brenix::ACTUATION_UNSUBSCRIBE, "[null]", R"({"actuationUnsubscribe":null})");
+    send("installApp", Brenix::INSTALL_APP, R"(["/x/y/config.json"])", R"({"installApp":"/x/y/config.json"})");
+    send("forceInstallApp", Brenix::FORCE_INSTALL_APP, R"(["/x/y/config.json"])",
+         R"({"forceInstallApp":"/x/y/config.json"})");
+    send("signPackage", Brenix::SIGN_PACKAGE, R"([["/pkg","/key.pem"]])", R"({"signPackage":["/pkg","/key.pem"]})");
+    send("saveProfile members sorted", Brenix::SAVE_PROFILE,
+         R"([{"tabId":"t1","fileName":"/p/a.vellacor","flipData":["u1","u2"]}])",
+         R"({"saveProfile":{"fileName":"/p/a.vellacor","flipData":["u1","u2"],"tabId":"t1"}})");
+    send("loadProfile", Brenix::LOAD_PROFILE, R"([{"fileName":"/p/a.vellacor","flipData":[]}])",
+         R"({"loadProfile":{"fileName":"/p/a.vellacor","flipData":[]}})");
+    send("loadQuickStart", Brenix::LOAD_QUICKSTART_PROFILE, "[null]", R"({"loadQuickStart":null})");
+    send("setProfileIcon", Brenix::SET_PROFILE_ICON, R"([{"profileId":"p1","iconPath":"/i.png"}])",
+         R"({"setProfileIcon":{"iconPath":"/i.png","profileId":"p1"}})");
+    send("feedback non-ASCII in UTF-8", Brenix::FEEDBACK, "[{\"text\":\"Gr\xc3\xbc\xc3\x9f\xe2\x82\xac\"}]",
+         "{\"feedback\":{\"text\":\"Gr\xc3\xbc\xc3\x9f\xe2\x82\xac\"}}");
+    send("firmwareUpdate empty text", Brenix::FIRMWARE_UPDATE, R"([""])", R"({"firmwareUpdate":""})");
+    send("installWindowsDrivers", Brenix::INSTALL_WINDOWS_DRIVERS, "[null]", R"({"installWindowsDrivers":null})");
+    send("exit integral milliseconds", Brenix::EXIT, "[1700000000123]", R"({"exit":1700000000123})");
+    send("quotes and control characters escaped", Brenix::CONNECT_TO, R"(["a\"b\\c\n"])",
+         R"({"connectTo":"a\"b\\c\n"})");
+
+    QTest::newRow("text form from QML equals GET")
+        << QStringLiteral("sendText") << int(Brenix::GET) << QByteArray(R"([["firmwareInfo"]])")
+        << line(R"({"get":["firmwareInfo"]})");
+    QTest::newRow("variant form") << QStringLiteral("sendVariant") << int(Brenix::FEEDBACK)
+                                  << QByteArray(R"([{"flag":true,"list":["a"]}])")
+                                  << line(R"({"feedback":{"flag":true,"list":["a"]}})");
+
+    const auto dispatch = [](const char* name, const char* action, const char* expected) {
+        QTest::newRow(name) << QStringLiteral("dispatch") << int(Brenix::DISPATCH)
+                            << QByteArray("[") + action + "]" << line(expected);
+    };
+    dispatch("UPDATE_PREFERENCE", R"({"type":"UPDATE_PREFERENCE","update":{"type":"dynamicColorEnabled","value":false}})",
+             R"({"dispatch":{"type":"UPDATE_PREFERENCE","update":{"type":"dynamicColorEnabled","value":false}}})");
+    dispatch("ADD_APP", R"({"type":"ADD_APP","path":"/apps/x"})", R"({"dispatch":{"path":"/apps/x","type":"ADD_APP"}})");
+    dispatch("REMOVE_APP", R"({"type":"REMOVE_APP","path":"/apps/x"})",
+             R"({"dispatch":{"path":"/apps/x","type":"REMOVE_APP"}})");
+    dispatch("REMOVE_ALL_CUSTOM_APPS", R"({"type":"REMOVE_ALL_CUSTOM_APPS"})",
+             R"({"dispatch":{"type":"REMOVE_ALL_CUSTOM_APPS"}})");
+    dispatch("ACTIVATE_PROFILE", R"({"type":"ACTIVATE_PROFILE","profileId":"p1"})",
+             R"({"dispatch":{"profileId":"p1","type":"ACTIVATE_PROFILE"}})");
+    dispatch("NEXT_PROFILE", R"({"type":"NEXT_PROFILE"})", R"({"dispatch":{"type":"NEXT_PROFILE"}})");
+    dispatch("PREVIOUS_PROFILE", R"({"type":"PREVIOUS_PROFILE"})", R"({"dispatch":{"type":"PREVIOUS_PROFILE"}})");
+    dispatch("REORDER_PROFILES", R"({"type":"REORDER_PROFILES","order":["p2","p1"]})",
+             R"({"dispatch":{"order":["p2","p1"],"type":"REORDER_PROFILES"}})");
+    dispatch("ADD_PROFILE", R"({"type":"ADD_PROFILE"})", R"({"dispatch":{"type":"ADD_PROFILE"}})");
+    dispatch("CLOSE_PROFILE", R"({"type":"CLOSE_PROFILE","profileId":"p1"})",
+             R"({"dispatch":{"profileId":"p1","type":"CLOSE_PROFILE"}})");
+    dispatch("ASSIGN_TO_ALL_APP_PROFILES", R"({"type":"ASSIGN_TO_ALL_APP_PROFILES","uuid":"Ab12"})",
+             R"({"dispatch":{"type":"ASSIGN_TO_ALL_APP_PROFILES","uuid":"Ab12"}})");
+    dispatch("UPDATE_PROFILE title", R"({"type":"UPDATE_PROFILE","profileId":"p1","title":"Mine"})",
+             R"({"dispatch":{"profileId":"p1","title":"Mine","type":"UPDATE_PROFILE"}})");
+    dispatch("UPDATE_PROFILE app of a running application",
+             R"({"type":"UPDATE_PROFILE","profileId":"p1","app":{"name":"N","bundle":["n"]},"title":"N","icon":"/i.png"})",
+             R"({"dispatch":{"app":{"bundle":["n"],"name":"N"},"icon":"/i.png","profileId":"p1","title":"N","type":"UPDATE_PROFILE"}})");
+    dispatch("ASSIGN_MODULE", R"({"type":"ASSIGN_MODULE","uuid":"Ab12::dial1","assignment":{"settings":{"label":"L"},"preset":"p"}})",
+             R"({"dispatch":{"assignment":{"preset":"p","settings":{"label":"L"}},"type":"ASSIGN_MODULE","uuid":"Ab12::dial1"}})");
+    dispatch("CLEAR_MODULE", R"({"type":"CLEAR_MODULE","uuid":"Ab12"})",
+             R"({"dispatch":{"type":"CLEAR_MODULE","uuid":"Ab12"}})");
+    dispatch("CLEAR_ALL_MODULES", R"({"type":"CLEAR_ALL_MODULES"})", R"({"dispatch":{"type":"CLEAR_ALL_MODULES"}})");
+    dispatch("ROTATE_SCREEN", R"({"type":"ROTATE_SCREEN"})", R"({"dispatch":{"type":"ROTATE_SCREEN"}})");
+
+    QTest::newRow("updatePreference") << QStringLiteral("updatePreference") << int(Brenix::DISPATCH)
+                                      << QByteArray(R"(["modeSwitchingEnabled",true])")
+                                      << line(R"({"dispatch":{"type":"UPDATE_PREFERENCE","update":{"type":"modeSwitchingEnabled","value":true}}})");
+    QTest::newRow("sendAnalytics") << QStringLiteral("sendAnalytics") << int(Brenix::SEND_ANALYTICS)
+                                   << QByteArray(R"([{"user_properties":{"a":"b"}}])")
+                                   << line(R"({"sendAnalytics":{"user_properties":{"a":"b"}}})");
+    QTest::newRow("startConnecting") << QStringLiteral("startConnecting") << int(Brenix::CONNECT_TO)
+                                     << QByteArray(R"(["com.example.app"])")
+                                     << line(R"({"connectTo":"com.example.app"})");
+}
+
+void TestBrenix::commandBytes()
+{
+    QFETCH(QString, call);
+    QFETCH(int, command);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, expected);
+
+    if (!m_tableClient) {
+        m_tableProcess = std::make_unique<ScriptedService>(QStringLiteral("exec sleep 60"));
+        m_tableService = std::make_unique<FakeService>();
+        QVERIFY(m_tableService->listen());
+        m_tableClient = std::make_unique<Brenix>(nullptr, m_tableProcess->program());
+        m_tableClient->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_tableService->events.size(), 2, kConnectWaitMs);
+    }
+    Brenix& client = *m_tableClient;
+    const QJsonArray arguments = QJsonDocument::fromJson(payload).array();
+    QVERIFY(!arguments.isEmpty());
+    const QJsonValue data = arguments.first();
+    const auto wireName = Brenix::COMMAND_NAME.value(static_cast<Brenix::Command>(command));
+
+    const int before = m_tableService->events.size();
+    if (call == QLatin1String("send"))
+        client.send(static_cast<Brenix::Command>(command), data);
+    else if (call == QLatin1String("sendText"))
+        client.send(wireName, data);
+    else if (call == QLatin1String("sendVariant"))
+        client.send(wireName, data.toVariant());
+    else if (call == QLatin1String("dispatch"))
+        client.dispatch(data.toObject().toVariantMap());
+    else if (call == QLatin1String("updatePreference"))
+        client.updatePreference(data.toString(), arguments.at(1).toVariant());
+    else if (call == QLatin1String("sendAnalytics"))
+        client.sendAnalytics(data.toObject());
+    else if (call == QLatin1String("startConnecting"))
+        client.startConnecting(data.toString());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_tableService->events.size(), before + 1, kConnectWaitMs);
+    QCOMPARE(m_tableService->events.last(), expected);
+}
+
+void TestBrenix::standInServiceLaunchedConnectedAndStopped()
+{
+    // The stand-in service is built beside this test, where the application finds the service.
+    Brenix* client = Brenix::getInstance();
+    QCOMPARE(Brenix::getInstance(), client);
+    QSignalSpy connected(client, &Brenix::connected);
+    connect(client, &Brenix::connected, client, [client]() {
+        client->updatePreference(QStringLiteral("modeSwitchingEnabled"), true);
+    });
+    client->start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Info: [BRENIX] service-sim: dispatch UPDATE_PREFERENCE")),
+                             kConnectWaitMs);
+    QVERIFY(logText().contains(QStringLiteral("Info: [BRENIX] service-sim: application connected")));
+
+    Brenix::stop();
+    QCOMPARE(Brenix::_instance, nullptr);
+    // The service has ended and given its ports back.
+    QTcpServer port;
+    QTRY_VERIFY_WITH_TIMEOUT(port.isListening() || port.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT),
+                             kConnectWaitMs);
+}
+
+FABRANE_TEST_MAIN(TestBrenix)
+#include "tst_brenix.moc"

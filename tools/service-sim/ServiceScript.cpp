@@ -1,0 +1,105 @@
+#include "ServiceScript.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+const struct
+{
+    const char* member;
+    ServiceScript::Kind kind;
+} kActions[] = {{"update", ServiceScript::UPDATE},
+                {"actuate", ServiceScript::ACTUATE},
+                {"device", ServiceScript::DEVICE},
+                {"exit", ServiceScript::EXIT},
+                {"crash", ServiceScript::CRASH}};
+
+bool isWholeNumber(const QJsonValue& value)
+{
+    return value.isDouble() && value.toDouble() == static_cast<double>(value.toInt());
+}
+
+// Reads one step; the text of what is wrong with it otherwise.
+QString readStep(const QJsonObject& object, ServiceScript::Step* step)
+{
+    const QJsonValue delay = object.value(QStringLiteral("delay"));
+    if (!delay.isUndefined()) {
+        if (!isWholeNumber(delay) || delay.toInt() < 0)
+            return QStringLiteral("\"delay\" must be a whole number of milliseconds, 0 or more");
+        step->delayMs = delay.toInt();
+    }
+    int actions = 0;
+    for (const auto& action : kActions) {
+        const QJsonValue value = object.value(QLatin1String(action.member));
+        if (value.isUndefined())
+            continue;
+        ++actions;
+        step->kind = action.kind;
+        switch (action.kind) {
+        case ServiceScript::EXIT:
+            if (!isWholeNumber(value))
+                return QStringLiteral("\"exit\" must be a whole number");
+            step->exitCode = value.toInt();
+            break;
+        case ServiceScript::CRASH:
+            if (value != QJsonValue(true))
+                return QStringLiteral("\"crash\" must be true");
+            break;
+        default:
+            if (!value.isObject())
+                return QStringLiteral("\"%1\" must be a JSON object").arg(QLatin1String(action.member));
+            step->payload = value.toObject();
+            break;
+        }
+    }
+    if (actions != 1)
+        return QStringLiteral("each line needs exactly one of \"update\", \"actuate\", \"device\", \"exit\", \"crash\"");
+    return {};
+}
+
+} // namespace
+
+bool ServiceScript::load(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        return false;
+    }
+    if (!parse(file.readAll(), error)) {
+        *error = path + QStringLiteral(":") + *error;
+        return false;
+    }
+    return true;
+}
+
+bool ServiceScript::parse(const QByteArray& contents, QString* error)
+{
+    QList<Step> steps;
+    const QList<QByteArray> lines = contents.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+        QString problem;
+        Step step;
+        if (parseError.error != QJsonParseError::NoError)
+            problem = QStringLiteral("not valid JSON at column %1 (%2)")
+                          .arg(parseError.offset + 1)
+                          .arg(parseError.errorString());
+        else if (!document.isObject())
+            problem = QStringLiteral("must be a JSON object");
+        else
+            problem = readStep(document.object(), &step);
+        if (!problem.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(i + 1).arg(problem);
+            return false;
+        }
+        steps.append(step);
+    }
+    m_steps = steps;
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// A scripted run of the stand-in service, read from a JSON-lines file: one JSON object per line
+// (blank lines are skipped), each optionally waiting "delay" milliseconds after the step before it
+// and then doing exactly one of:
+//   {"update": {...}}    send this update message to the application as it is
+//   {"actuate": {...}}   a module is actuated: send this animation record as "animationUpdate" and a
+//                        "ModuleActuation" notification naming the active profile's assignment
+//   {"device": {...}}    send this device-state message as a UDP datagram to the subscribed port
+//   {"exit": code}       end the service with this exit code
+//   {"crash": true}      end the service abnormally
+class ServiceScript
+{
+public:
+    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH };
+
+    struct Step
+    {
+        int delayMs = 0;
+        Kind kind = UPDATE;
+        QJsonObject payload;
+        int exitCode = 0;
+    };
+
+    // Reads the whole file; on the first bad line nothing is kept and `error` names the line.
+    bool load(const QString& path, QString* error);
+    bool parse(const QByteArray& contents, QString* error);
+
+    const QList<Step>& steps() const { return m_steps; }
+
+private:
+    QList<Step> m_steps;
+};

@@ -1,0 +1,251 @@
+#include "ServiceSimulator.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebSocket>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const QByteArray kParentKeyHeader = QByteArrayLiteral("parentkey");
+const QString kLogPrefix = QStringLiteral("service-sim: ");
+
+// Commands the application may send that change nothing here; they are only logged.
+const QStringList kLoggedCommands = {
+    QStringLiteral("core"),          QStringLiteral("connectTo"),         QStringLiteral("assign"),
+    QStringLiteral("sendAnalytics"), QStringLiteral("screenPackData"),    QStringLiteral("setAppBundlePaths"),
+    QStringLiteral("installApp"),    QStringLiteral("forceInstallApp"),   QStringLiteral("signPackage"),
+    QStringLiteral("saveProfile"),   QStringLiteral("loadProfile"),       QStringLiteral("loadQuickStart"),
+    QStringLiteral("setProfileIcon"), QStringLiteral("feedback"),         QStringLiteral("firmwareUpdate"),
+    QStringLiteral("installWindowsDrivers"), QStringLiteral("actuationUnsubscribe")};
+
+// Timing-safe, so that a wrong key's first differing byte cannot be found by measuring replies.
+bool sameKey(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (int i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return difference == 0;
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+ServiceSimulator::ServiceSimulator(const QByteArray& authKey, ServiceState* state, const ServiceScript& script,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_authKey(authKey)
+    , m_state(state)
+    , m_script(script)
+    , m_server(QStringLiteral("Vellacor Service"), QWebSocketServer::NonSecureMode)
+{
+    m_stepTimer.setSingleShot(true);
+    connect(&m_stepTimer, &QTimer::timeout, this, &ServiceSimulator::runStep);
+    connect(&m_server, &QWebSocketServer::newConnection, this, &ServiceSimulator::handleNewConnection);
+}
+
+ServiceSimulator::~ServiceSimulator()
+{
+    // The clients belong to the server; their last signals must not reach this half-destroyed object.
+    for (QWebSocket* client : qAsConst(m_clients)) {
+        disconnect(client, nullptr, this, nullptr);
+        delete client;
+    }
+}
+
+void ServiceSimulator::log(const QString& text)
+{
+    const QByteArray line = (kLogPrefix + text + QLatin1Char('\n')).toUtf8();
+    fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    fflush(stdout);
+}
+
+bool ServiceSimulator::listen(QString* error)
+{
+    if (!m_server.listen(QHostAddress::LocalHost, SERVICE_PORT)) {
+        *error = QStringLiteral("cannot listen on 127.0.0.1:%1 (%2)").arg(SERVICE_PORT).arg(m_server.errorString());
+        return false;
+    }
+    if (!m_deviceSocket.bind(QHostAddress::LocalHost, DEVICE_DATA_PORT)) {
+        *error = QStringLiteral("cannot bind UDP port %1 (%2)").arg(DEVICE_DATA_PORT).arg(m_deviceSocket.errorString());
+        m_server.close();
+        return false;
+    }
+    log(QStringLiteral("listening on 127.0.0.1:%1").arg(SERVICE_PORT));
+    return true;
+}
+
+void ServiceSimulator::handleNewConnection()
+{
+    while (QWebSocket* client = m_server.nextPendingConnection()) {
+        if (!sameKey(client->request().rawHeader(kParentKeyHeader), m_authKey)) {
+            log(QStringLiteral("refused a client without the key of the application that started this service"));
+            client->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("parentkey mismatch"));
+            client->deleteLater();
+            continue;
+        }
+        log(QStringLiteral("application connected"));
+        m_clients.append(client);
+        connect(client, &QWebSocket::binaryMessageReceived, this,
+                [this, client](const QByteArray& message) { handleMessage(client, message); });
+        connect(client, &QWebSocket::textMessageReceived, this,
+                [this, client](const QString& message) { handleMessage(client, message.toUtf8()); });
+        connect(client, &QWebSocket::disconnected, this, [this, client]() {
+            log(QStringLiteral("application disconnected"));
+            m_clients.removeAll(client);
+            client->deleteLater();
+        });
+        // The device is plugged in for as long as the service runs.
+        client->sendTextMessage(QString::fromUtf8(compact({{QStringLiteral("core"),
+                                                           QJsonObject{{QStringLiteral("state"), QStringLiteral("open")}}}})));
+        if (!m_scriptStarted) {
+            m_scriptStarted = true;
+            scheduleNextStep();
+        }
+    }
+}
+
+void ServiceSimulator::handleMessage(QWebSocket* client, const QByteArray& message)
+{
+    Q_UNUSED(client)
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(message.trimmed(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject() || document.object().size() != 1) {
+        log(QStringLiteral("ignored a message that is not a JSON object of one command: ")
+            + QString::fromUtf8(message.left(200)));
+        return;
+    }
+    if (!message.endsWith("\r\n"))
+        log(QStringLiteral("a command without its CR LF line end arrived"));
+    const QJsonObject object = document.object();
+    handleCommand(object.begin().key(), object.begin().value());
+}
+
+void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payload)
+{
+    if (name == QLatin1String("get")) {
+        answerTopics(payload);
+    } else if (name == QLatin1String("reload")) {
+        log(QStringLiteral("reload"));
+        broadcast(m_state->answer(QStringLiteral("apps")));
+    } else if (name == QLatin1String("dispatch")) {
+        const QJsonObject action = payload.toObject();
+        log(QStringLiteral("dispatch ") + action.value(QStringLiteral("type")).toString());
+        QString error;
+        const QStringList changed = m_state->apply(action, &error);
+        if (!error.isEmpty())
+            log(QStringLiteral("dispatch refused: ") + error);
+        for (const QString& topic : changed)
+            broadcast(m_state->answer(topic));
+    } else if (name == QLatin1String("actuationSubscribe")) {
+        subscribe(payload);
+    } else if (name == QLatin1String("exit")) {
+        log(QStringLiteral("exit requested"));
+        emit finished(0);
+    } else if (kLoggedCommands.contains(name)) {
+        log(QStringLiteral("received ") + name);
+    } else {
+        log(QStringLiteral("unknown command \"%1\"").arg(name));
+    }
+}
+
+void ServiceSimulator::answerTopics(const QJsonValue& topics)
+{
+    // One topic may come as a text, several as an array of texts.
+    const QJsonArray list = topics.isString() ? QJsonArray{topics} : topics.toArray();
+    for (const QJsonValue& topic : list) {
+        const QJsonObject answer = m_state->answer(topic.toString());
+        if (answer.isEmpty())
+            log(QStringLiteral("unknown topic \"%1\"").arg(topic.toString()));
+        else
+            broadcast(answer);
+    }
+}
+
+void ServiceSimulator::subscribe(const QJsonValue& payload)
+{
+    const int port = payload.toObject().value(QStringLiteral("port")).toInt(-1);
+    if (port <= 0 || port > 65535) {
+        log(QStringLiteral("actuationSubscribe without a valid \"port\""));
+        return;
+    }
+    m_subscribedPort = static_cast<quint16>(port);
+    log(QStringLiteral("device data goes to UDP port %1").arg(port));
+    sendDeviceData({{QStringLiteral("state"), QStringLiteral("open")}});
+    sendDeviceData({{QStringLiteral("l"), m_state->layout()}});
+}
+
+void ServiceSimulator::broadcast(const QJsonObject& update)
+{
+    const QByteArray bytes = compact(update);
+    for (QWebSocket* client : qAsConst(m_clients))
+        client->sendBinaryMessage(bytes);
+}
+
+void ServiceSimulator::sendDeviceData(const QJsonObject& message)
+{
+    if (m_subscribedPort == 0) {
+        log(QStringLiteral("no device data subscriber yet; datagram dropped"));
+        return;
+    }
+    m_deviceSocket.writeDatagram(compact(message), QHostAddress::LocalHost, m_subscribedPort);
+}
+
+void ServiceSimulator::actuate(const QJsonObject& animation)
+{
+    broadcast({{QStringLiteral("animationUpdate"), animation}});
+
+    // The heads-up line names what the module does in the active profile.
+    const QString uuid = animation.value(QStringLiteral("uuid")).toString();
+    const QJsonObject assignment =
+        m_state->activeProfile().value(QStringLiteral("assignments")).toObject().value(uuid).toObject();
+    QString label = assignment.value(QStringLiteral("settings")).toObject().value(QStringLiteral("label")).toString();
+    if (label.isEmpty())
+        label = QStringLiteral("Not assigned");
+    broadcast({{QStringLiteral("notification"),
+                QJsonObject{{QStringLiteral("event"), QStringLiteral("ModuleActuation")},
+                            {QStringLiteral("action"), label}}}});
+}
+
+void ServiceSimulator::scheduleNextStep()
+{
+    if (m_nextStep >= m_script.steps().size())
+        return;
+    m_stepTimer.start(m_script.steps().at(m_nextStep).delayMs);
+}
+
+void ServiceSimulator::runStep()
+{
+    const ServiceScript::Step step = m_script.steps().at(m_nextStep++);
+    switch (step.kind) {
+    case ServiceScript::UPDATE:
+        broadcast(step.payload);
+        break;
+    case ServiceScript::ACTUATE:
+        actuate(step.payload);
+        break;
+    case ServiceScript::DEVICE:
+        sendDeviceData(step.payload);
+        break;
+    case ServiceScript::EXIT:
+        log(QStringLiteral("script ends the service with code %1").arg(step.exitCode));
+        emit finished(step.exitCode);
+        return;
+    case ServiceScript::CRASH:
+        log(QStringLiteral("script crashes the service"));
+        // Killed by a signal, as a crash ends a process, without leaving a core file behind.
+        std::raise(SIGKILL);
+        return;
+    }
+    scheduleNextStep();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ServiceScript.h"
+#include "ServiceState.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QWebSocketServer>
+
+class QWebSocket;
+
+// The stand-in service's side of the link: the WebSocket on 127.0.0.1:59177 that accepts only the
+// application that started it (its "parentkey" header must equal the key given after "--useAuth"),
+// answers topic requests and dispatch actions from its state, pushes device data from UDP port 59178
+// to the port the application subscribes, replays a script, and ends on the exit command.
+class ServiceSimulator : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint16 SERVICE_PORT = 59177;
+    static constexpr quint16 DEVICE_DATA_PORT = 59178;
+
+    ServiceSimulator(const QByteArray& authKey, ServiceState* state, const ServiceScript& script,
+                     QObject* parent = nullptr);
+    ~ServiceSimulator() override;
+
+    // Binds both ports; the text of what failed otherwise.
+    bool listen(QString* error);
+
+    // One line on standard output, which the application copies into its log.
+    static void log(const QString& text);
+
+signals:
+    // The service is done and the process should end with this code.
+    void finished(int exitCode);
+
+private:
+    void handleNewConnection();
+    void handleMessage(QWebSocket* client, const QByteArray& message);
+    void handleCommand(const QString& name, const QJsonValue& payload);
+    void answerTopics(const QJsonValue& topics);
+    void subscribe(const QJsonValue& payload);
+    void broadcast(const QJsonObject& update);
+    void sendDeviceData(const QJsonObject& message);
+    void actuate(const QJsonObject& animation);
+    void scheduleNextStep();
+    void runStep();
+
+    QByteArray m_authKey;
+    ServiceState* m_state;
+    ServiceScript m_script;
+    QWebSocketServer m_server;
+    QUdpSocket m_deviceSocket;
+    QList<QWebSocket*> m_clients;
+    quint16 m_subscribedPort = 0;
+    int m_nextStep = 0;
+    bool m_scriptStarted = false;
+    QTimer m_stepTimer;
+};

@@ -1,0 +1,80 @@
+#include "ServiceScript.h"
+#include "ServiceSimulator.h"
+#include "ServiceState.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The application starts the service with its own fixed arguments, so a data folder and a script
+// for a run of the application are given by these variables instead of options.
+const char* const kDataVariable = "FABRANE_SERVICE_SIM_DATA";
+const char* const kScriptVariable = "FABRANE_SERVICE_SIM_SCRIPT";
+
+constexpr int kExitBadInput = 2;
+constexpr int kExitPortsTaken = 1;
+
+int fail(int code, const QString& text)
+{
+    fprintf(stderr, "service-sim: %s\n", qPrintable(text));
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vellacor Service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Stand-in for the Vellacor background service: serves the application's WebSocket link on "
+        "127.0.0.1:59177 and pushes device data from UDP port 59178."));
+    parser.addHelpOption();
+    const QCommandLineOption authOption(QStringLiteral("useAuth"),
+                                        QStringLiteral("The key the application must present as \"parentkey\"."),
+                                        QStringLiteral("key"));
+    const QCommandLineOption buildTypeOption(QStringLiteral("buildType"),
+                                             QStringLiteral("Accepted for compatibility; has no effect."),
+                                             QStringLiteral("type"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder with the six topic documents (default: $%1, else the built-in demo kit).")
+            .arg(QLatin1String(kDataVariable)),
+        QStringLiteral("folder"));
+    const QCommandLineOption scriptOption(
+        QStringLiteral("script"),
+        QStringLiteral("JSON-lines script of updates and actuations to replay (default: $%1).")
+            .arg(QLatin1String(kScriptVariable)),
+        QStringLiteral("file"));
+    parser.addOptions({authOption, buildTypeOption, dataOption, scriptOption});
+    parser.process(app);
+
+    const QByteArray authKey = parser.value(authOption).toUtf8();
+    if (authKey.isEmpty())
+        return fail(kExitBadInput, QStringLiteral("--useAuth <key> is required: only the application holding the key "
+                                                  "may connect"));
+
+    const QString dataFolder = parser.isSet(dataOption) ? parser.value(dataOption)
+                                                        : QString::fromLocal8Bit(qgetenv(kDataVariable));
+    ServiceState state;
+    QString error;
+    if (dataFolder.isEmpty() ? !state.loadDemoKit(&error) : !state.load(dataFolder, &error))
+        return fail(kExitBadInput, error);
+
+    const QString scriptPath = parser.isSet(scriptOption) ? parser.value(scriptOption)
+                                                          : QString::fromLocal8Bit(qgetenv(kScriptVariable));
+    ServiceScript script;
+    if (!scriptPath.isEmpty() && !script.load(scriptPath, &error))
+        return fail(kExitBadInput, error);
+
+    ServiceSimulator simulator(authKey, &state, script);
+    if (!simulator.listen(&error))
+        return fail(kExitPortsTaken, error);
+    QObject::connect(&simulator, &ServiceSimulator::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    return app.exec();
+}
