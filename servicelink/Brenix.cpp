@@ -4,6 +4,7 @@
 #include "servicelink/ServiceCommandMessage.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
+#include "shell/UserPreferences.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -125,6 +126,13 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     });
     m_connections << connect(m_serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                              &Brenix::handleFinished);
+
+    // Every connection first tells the service the preferences it must act on; the preferences'
+    // own changes travel the same way.
+    UserPreferences* preferences = UserPreferences::getInstance();
+    m_connections << connect(this, &Brenix::connected, preferences, &UserPreferences::sync);
+    m_connections << connect(preferences, &UserPreferences::preferenceUpdateRequested, this,
+                             &Brenix::updatePreference);
 
     // No connection is attempted here: the key may only ever reach the service that start() launched,
     // never whatever else might be listening on the service's port before that.

@@ -1,6 +1,7 @@
 #include "assignments/SettingQmlTypes.h"
 #include "profiles/App.h"
 #include "profiles/QuickStartFilters.h"
+#include "servicelink/Brenix.h"
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
@@ -234,6 +235,7 @@ int main(int argc, char* argv[])
     auto* logUtilities = new LogUtilities();
     if (!UserPreferences::_instance)
         new UserPreferences(&app);
+    Brenix::getInstance(&app);
 
     // 17. Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
     // "QuorvelTranslations", "AppModel", "AppGridIconModel", "ProfileModel", "QuorvelLayout",
@@ -242,6 +244,7 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("Logger"), &Logger::getStream());
     context->setContextProperty(QStringLiteral("LogUtilities"), logUtilities);
     context->setContextProperty(QStringLiteral("QuorvelTranslations"), QuorvelTranslations::getInstance());
+    context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 
     // 18. QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
@@ -251,6 +254,7 @@ int main(int argc, char* argv[])
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
     qmlRegisterType<App>(kQmlTypesUri, 1, 0, "App");
     SettingQmlTypes::registerQmlTypes();
+    qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");

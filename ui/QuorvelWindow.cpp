@@ -1,5 +1,6 @@
 #include "ui/QuorvelWindow.h"
 
+#include "servicelink/Brenix.h"
 #include "shell/Logger.h"
 #include "shell/SingleApplication.h"
 
@@ -58,6 +59,9 @@ void QuorvelWindow::initializeWindow(CrashFinder* crashFinder)
         QObject::connect(QCoreApplication::instance(), SIGNAL(showUp()), s_instance, SLOT(showUp()));
     s_instance->show();
     s_tabsLoaded = true;
+    // The main view launches the service once it is built; start-up has only configured the client.
+    if (Brenix::_instance)
+        Brenix::_instance->start();
 }
 
 QuorvelWindow* QuorvelWindow::getInstance()
@@ -97,6 +101,7 @@ void QuorvelWindow::forceClose()
     Logger::getStream() << Logger::WARNING << "QuorvelWindow::forceClose() : Started" << Qt::endl;
     m_forceClose = true;
     close();
+    Brenix::stop();
     QSettings().setValue(kCrashedKey, false);
     Logger::getStream() << Logger::WARNING << "QuorvelWindow::forceClose() : Finished" << Qt::endl;
 }

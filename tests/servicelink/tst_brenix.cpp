@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "servicelink/Brenix.h"
+#include "shell/UserPreferences.h"
 #include "shell/Logger.h"
 
 #include <QApplication>
@@ -135,6 +136,18 @@ QByteArray line(const char* json)
     return QByteArray(json) + "\r\n";
 }
 
+// What the preferences send at once on every connection, before anything else.
+QList<QByteArray> preferenceSync()
+{
+    const UserPreferences* preferences = UserPreferences::getInstance();
+    const auto update = [](const char* key, bool value) -> QByteArray {
+        return QByteArray("{\"dispatch\":{\"type\":\"UPDATE_PREFERENCE\",\"update\":{\"type\":\"") + key
+               + "\",\"value\":" + (value ? "true" : "false") + "}}}\r\n";
+    };
+    return {update("modeSwitchingEnabled", preferences->isModeSwitchingEnabled()),
+            update("dynamicColorEnabled", preferences->isDynamicColorEnabled())};
+}
+
 const QByteArray kSubscription = line("{\"actuationSubscribe\":{\"port\":59179}}");
 const QByteArray kTopicRequest =
     line("{\"get\":[\"apps\",\"profiles\",\"layout\",\"runningApps\",\"preferences\",\"firmwareInfo\"]}");
@@ -200,16 +213,14 @@ void TestBrenix::connectSequenceWireOrder()
     QVERIFY(service.listen());
 
     Brenix client(nullptr, process.program());
-    // Stands for the preferences, which answer every connection with their own commands at once.
-    connect(&client, &Brenix::connected, &client, [&client]() { client.updatePreference(QStringLiteral("x"), true); });
     client.send(Brenix::GET, QJsonValue(QStringLiteral("first")));
     client.send(Brenix::RELOAD, QJsonValue(QStringLiteral("second")));
     client.start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 5, kConnectWaitMs);
-    const QList<QByteArray> expected = {
-        line("{\"dispatch\":{\"type\":\"UPDATE_PREFERENCE\",\"update\":{\"type\":\"x\",\"value\":true}}}"),
-        kSubscription, kTopicRequest, line("{\"get\":\"first\"}"), line("{\"reload\":\"second\"}")};
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 6, kConnectWaitMs);
+    const QList<QByteArray> expected = preferenceSync()
+                                       + QList<QByteArray>{kSubscription, kTopicRequest, line("{\"get\":\"first\"}"),
+                                                           line("{\"reload\":\"second\"}")};
     QCOMPARE(service.events, expected);
 
     // The same key goes to the process after "--useAuth" and into the "parentkey" header.
@@ -272,12 +283,14 @@ void TestBrenix::queueFlushedOldestFirstAfterFailedAttempts()
 
     FakeService service;
     QVERIFY(service.listen());
-    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 5, kConnectWaitMs);
-    QCOMPARE(service.events, (QList<QByteArray>{kSubscription, kTopicRequest, line("{\"get\":\"a\"}"),
-                                                line("{\"get\":\"b\"}"), line("{\"get\":\"c\"}")}));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 7, kConnectWaitMs);
+    const QList<QByteArray> expected = preferenceSync()
+                                       + QList<QByteArray>{kSubscription, kTopicRequest, line("{\"get\":\"a\"}"),
+                                                           line("{\"get\":\"b\"}"), line("{\"get\":\"c\"}")};
+    QCOMPARE(service.events, expected);
     // The queue is emptied: a later command goes out alone.
     client.send(Brenix::GET, QJsonValue(QStringLiteral("d")));
-    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 6, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 8, kConnectWaitMs);
     QCOMPARE(service.events.last(), line("{\"get\":\"d\"}"));
 }
 
@@ -396,7 +409,7 @@ void TestBrenix::shutDownWhileConnected()
     QSignalSpy connected(client, &Brenix::connected);
     client->start();
     QVERIFY(connected.wait(kConnectWaitMs));
-    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 2, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 4, kConnectWaitMs);
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     delete client;
@@ -407,12 +420,12 @@ void TestBrenix::shutDownWhileConnected()
     QCOMPARE(crashed.count(), 0);
 
     // The exit command, then the close frame with the normal-closure code.
-    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 4, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 6, kConnectWaitMs);
     const QRegularExpressionMatch exit =
-        QRegularExpression(QStringLiteral("^\\{\"exit\":(\\d{13})\\}\r\n$")).match(QString::fromLatin1(service.events.at(2)));
-    QVERIFY2(exit.hasMatch(), service.events.at(2).constData());
+        QRegularExpression(QStringLiteral("^\\{\"exit\":(\\d{13})\\}\r\n$")).match(QString::fromLatin1(service.events.at(4)));
+    QVERIFY2(exit.hasMatch(), service.events.at(4).constData());
     QVERIFY(exit.captured(1).toLongLong() >= before && exit.captured(1).toLongLong() <= after);
-    QCOMPARE(service.events.at(3), QByteArray("closed:1000"));
+    QCOMPARE(service.events.at(5), QByteArray("closed:1000"));
 }
 
 void TestBrenix::shutDownKillsServiceThatIgnoresTerminate()
@@ -539,7 +552,7 @@ void TestBrenix::commandBytes()
         QVERIFY(m_tableService->listen());
         m_tableClient = std::make_unique<Brenix>(nullptr, m_tableProcess->program());
         m_tableClient->start();
-        QTRY_COMPARE_WITH_TIMEOUT(m_tableService->events.size(), 2, kConnectWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_tableService->events.size(), 4, kConnectWaitMs);
     }
     Brenix& client = *m_tableClient;
     const QJsonArray arguments = QJsonDocument::fromJson(payload).array();
