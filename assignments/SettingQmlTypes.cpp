@@ -1,5 +1,6 @@
 #include "assignments/SettingQmlTypes.h"
 
+#include "assignments/AppSetting.h"
 #include "assignments/JoystickAxisSetting.h"
 #include "assignments/JoystickButtonSetting.h"
 #include "assignments/KeystrokeSetting.h"
@@ -15,10 +16,9 @@
 void SettingQmlTypes::registerQmlTypes()
 {
     static const char* const uri = "QuorvelDefinitions";
-    // In the order in which start-up publishes its QML types; the application action setting
-    // ("AppSetting") belongs between "Setting" and "KeystrokeSetting" and comes with the application
-    // list.
+    // In the order in which start-up publishes its QML types.
     qmlRegisterType<Setting>(uri, 1, 0, "Setting");
+    qmlRegisterType<AppSetting>(uri, 1, 0, "AppSetting");
     qmlRegisterType<KeystrokeSetting>(uri, 1, 0, "KeystrokeSetting");
     qmlRegisterType<MidiNoteSetting>(uri, 1, 0, "MidiNoteSetting");
     qmlRegisterType<MidiCCSetting>(uri, 1, 0, "MidiCCSetting");

@@ -239,6 +239,15 @@ void App::setName(const QString& name)
     emit nameChanged();
 }
 
+void App::setProcessIdentifiers(const QStringList& identifiers)
+{
+    const QSet<QString> set(identifiers.cbegin(), identifiers.cend());
+    if (set == m_processIdentifiers)
+        return;
+    m_processIdentifiers = set;
+    emit processIdentifiersChanged();
+}
+
 QStringList App::processIdentifiers() const
 {
     // Sorted, so that a profile's stored key does not depend on the set's hash order.

@@ -105,6 +105,8 @@ public:
     void setId(const QString& id);
     void setName(const QString& name);
     void setIsSecondary(bool isSecondary) { m_isSecondary = isSecondary; }
+    // Replaces the identifier set; notifies only when the set changed.
+    void setProcessIdentifiers(const QStringList& identifiers);
 
     QString id() const { return m_id; }
     QString name() const { return m_name; }

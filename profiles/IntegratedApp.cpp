@@ -104,12 +104,7 @@ void IntegratedApp::sync(const QVariantMap& record)
 
     syncPresets(record.value(kPresetsKey).toMap());
 
-    const QStringList identifierList = record.value(kProcessIdentifiersKey).toStringList();
-    const QSet<QString> identifiers(identifierList.cbegin(), identifierList.cend());
-    if (identifiers != m_processIdentifiers) {
-        m_processIdentifiers = identifiers;
-        emit processIdentifiersChanged();
-    }
+    setProcessIdentifiers(record.value(kProcessIdentifiersKey).toStringList());
 
     // An update without English texts keeps the last ones rather than showing raw keys.
     const QVariantMap translations = record.value(kTranslationsKey).toMap().value(kEnglishKey).toMap();

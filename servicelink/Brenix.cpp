@@ -1,6 +1,7 @@
 #include "servicelink/Brenix.h"
 
 #include "platform/ServiceExecutable.h"
+#include "profiles/AppModel.h"
 #include "servicelink/ServiceCommandMessage.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
@@ -27,6 +28,9 @@ constexpr int kConnectDelayMs = 500;
 constexpr int kTerminateWaitMs = 3000;
 
 const QByteArray kParentKeyHeader = QByteArrayLiteral("parentkey");
+// Members of the dispatch actions.
+const QString kType = QStringLiteral("type");
+const QString kPath = QStringLiteral("path");
 const QString kServiceOutputPrefix = QStringLiteral("[BRENIX] ");
 
 // The topics asked for at every connection, in the order the service is asked for them.
@@ -126,6 +130,22 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     });
     m_connections << connect(m_serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                              &Brenix::handleFinished);
+
+    // Changes of the application list made in the views become the service's changes; the service
+    // answers with a new application list.
+    AppModel* apps = AppModel::getInstance();
+    m_connections << connect(apps, &AppModel::appAdded, this, [this](const QString& path) {
+        send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("ADD_APP")}, {kPath, path}}));
+        send(GET, QJsonValue(QStringLiteral("apps")));
+    });
+    m_connections << connect(apps, &AppModel::appRemoved, this, [this](const QString& path) {
+        send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_APP")}, {kPath, path}}));
+    });
+    m_connections << connect(apps, &AppModel::requestReload, this,
+                             [this]() { send(RELOAD, QJsonValue(QStringLiteral("apps"))); });
+    m_connections << connect(apps, &AppModel::requestClearCustom, this, [this]() {
+        send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
+    });
 
     // Every connection first tells the service the preferences it must act on; the preferences'
     // own changes travel the same way.
@@ -298,7 +318,7 @@ void Brenix::send(const QString& command, const QVariant& data)
 
 void Brenix::dispatch(const QVariantMap& action)
 {
-    Logger::getStream() << Logger::INFO << "Brenix::dispatch " << action.value(QStringLiteral("type")).toString()
+    Logger::getStream() << Logger::INFO << "Brenix::dispatch " << action.value(kType).toString()
                         << Qt::endl;
     send(DISPATCH, QJsonValue::fromVariant(action));
 }
@@ -310,8 +330,8 @@ void Brenix::handleDispatch(const QVariantMap& action)
 
 void Brenix::updatePreference(const QString& key, const QVariant& value)
 {
-    const QVariantMap update{{QStringLiteral("type"), key}, {QStringLiteral("value"), value}};
-    dispatch({{QStringLiteral("type"), QStringLiteral("UPDATE_PREFERENCE")}, {QStringLiteral("update"), update}});
+    const QVariantMap update{{kType, key}, {QStringLiteral("value"), value}};
+    dispatch({{kType, QStringLiteral("UPDATE_PREFERENCE")}, {QStringLiteral("update"), update}});
 }
 
 void Brenix::sendAnalytics(const QJsonObject& request)

@@ -1,6 +1,9 @@
 #include "assignments/SettingQmlTypes.h"
 #include "profiles/App.h"
+#include "profiles/AppGridIconModel.h"
+#include "profiles/AppModel.h"
 #include "profiles/QuickStartFilters.h"
+#include "profiles/UserApplicationImageProvider.h"
 #include "servicelink/Brenix.h"
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
@@ -235,6 +238,7 @@ int main(int argc, char* argv[])
     auto* logUtilities = new LogUtilities();
     if (!UserPreferences::_instance)
         new UserPreferences(&app);
+    AppModel::getInstance(&app);
     Brenix::getInstance(&app);
 
     // 17. Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
@@ -244,6 +248,10 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("Logger"), &Logger::getStream());
     context->setContextProperty(QStringLiteral("LogUtilities"), logUtilities);
     context->setContextProperty(QStringLiteral("QuorvelTranslations"), QuorvelTranslations::getInstance());
+    context->setContextProperty(QStringLiteral("AppModel"), AppModel::getInstance());
+    if (!AppGridIconModel::_instance)
+        AppGridIconModel::_instance = new AppGridIconModel(nullptr);
+    context->setContextProperty(QStringLiteral("AppGridIconModel"), AppGridIconModel::_instance);
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 
@@ -259,7 +267,9 @@ int main(int argc, char* argv[])
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");
 
-    // 19. The "runningAppIcons" image provider is added to the engine here.
+    // 19. Running applications' icons for the views; the engine owns the provider.
+    QMLAdder::getGlobalQMLEngine()->addImageProvider(QStringLiteral("runningAppIcons"),
+                                                     new UserApplicationImageProvider());
 
     // 20. The main window.
     QuorvelWindow::initializeWindow(nullptr);

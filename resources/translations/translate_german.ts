@@ -21,6 +21,36 @@
     </message>
 </context>
 <context>
+    <name>AppGridIconModel</name>
+    <message>
+        <source>Now Available:&lt;br&gt;&lt;/br&gt; Unreal Engine</source>
+        <translation>Jetzt verfügbar:&lt;br&gt;&lt;/br&gt; Unreal Engine</translation>
+    </message>
+    <message>
+        <source>Vellacor + Unreal Engine integration now available. &lt;b&gt;Click to view &lt;/b&gt; on the Epic Games store</source>
+        <translation>Die Integration Vellacor + Unreal Engine ist jetzt verfügbar. &lt;b&gt;Klicken, um sie &lt;/b&gt; im Epic Games Store anzusehen</translation>
+    </message>
+    <message>
+        <source>Now Available:&lt;br&gt;&lt;/br&gt; Final Cut Pro</source>
+        <translation>Jetzt verfügbar:&lt;br&gt;&lt;/br&gt; Final Cut Pro</translation>
+    </message>
+    <message>
+        <source>The Vellacor + Final Cut Pro integration is now available, powered by CommandPost. &lt;b&gt;Click to learn more&lt;/b&gt;</source>
+        <translation>Die Integration Vellacor + Final Cut Pro ist jetzt verfügbar, ermöglicht durch CommandPost. &lt;b&gt;Klicken für mehr Informationen&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>AppModel</name>
+    <message>
+        <source>Universal</source>
+        <translation>Universal</translation>
+    </message>
+    <message>
+        <source>built in</source>
+        <translation>integriert</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>All</source>

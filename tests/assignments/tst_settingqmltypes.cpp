@@ -32,6 +32,8 @@ void TestSettingQmlTypes::creatable_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("Setting") << "Setting" << "NOOP" << "{}" << 0 << "";
+    // Made in QML it belongs to no application: the default application's list or the input names it.
+    QTest::newRow("AppSetting") << "AppSetting" << "NOOP" << R"({"input": "zoomIn"})" << 0 << "zoomIn";
     QTest::newRow("KeystrokeSetting") << "KeystrokeSetting" << "KEYSTROKE"
                                       << R"({"key": "k", "modifiers": ["control"]})" << 2 << "^K";
     QTest::newRow("MidiNoteSetting") << "MidiNoteSetting" << "MIDI_NOTE" << R"({"midi": "note", "note": 60})" << 7

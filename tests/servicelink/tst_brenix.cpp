@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "profiles/AppModel.h"
 #include "servicelink/Brenix.h"
 #include "shell/UserPreferences.h"
 #include "shell/Logger.h"
@@ -164,6 +165,7 @@ private slots:
     void cleanupTestCase();
 
     void connectSequenceWireOrder();
+    void applicationListChangesBecomeCommands();
     void eachInstanceHasItsOwnKey();
     void noConnectionAttemptBeforeStart();
     void queueFlushedOldestFirstAfterFailedAttempts();
@@ -234,6 +236,31 @@ void TestBrenix::connectSequenceWireOrder()
     QCOMPARE(service.parentKeys, QList<QByteArray>{arguments.at(1).toLatin1()});
     QCOMPARE(process.read(QStringLiteral("cwd")).trimmed(), QDir(process.folder()).canonicalPath());
     QVERIFY(logCount(QStringLiteral("Info: Brenix process started.")) >= 1);
+}
+
+void TestBrenix::applicationListChangesBecomeCommands()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    client.start();
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 4, kConnectWaitMs);
+
+    AppModel* apps = AppModel::getInstance();
+    emit apps->appAdded(QStringLiteral("/opt/integrations/a"));
+    emit apps->appRemoved(QStringLiteral("/opt/integrations/b"));
+    emit apps->requestReload();
+    emit apps->requestClearCustom();
+
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 9, kConnectWaitMs);
+    const QList<QByteArray> expected = {
+        line("{\"dispatch\":{\"path\":\"/opt/integrations/a\",\"type\":\"ADD_APP\"}}"),
+        line("{\"get\":\"apps\"}"),
+        line("{\"dispatch\":{\"path\":\"/opt/integrations/b\",\"type\":\"REMOVE_APP\"}}"),
+        line("{\"reload\":\"apps\"}"),
+        line("{\"dispatch\":{\"type\":\"REMOVE_ALL_CUSTOM_APPS\"}}")};
+    QCOMPARE(service.events.mid(4), expected);
 }
 
 void TestBrenix::eachInstanceHasItsOwnKey()

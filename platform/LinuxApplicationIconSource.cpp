@@ -1,0 +1,91 @@
+#include "platform/LinuxApplicationIconSource.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+const QString kDesktopSuffix = QStringLiteral(".desktop");
+const QString kMainGroup = QStringLiteral("[Desktop Entry]");
+const QString kIconKey = QStringLiteral("Icon=");
+const QString kApplicationsFolder = QStringLiteral("applications/");
+constexpr int kIconSize = 256;
+
+} // namespace
+
+std::unique_ptr<ApplicationIconSource> ApplicationIconSource::create()
+{
+    return std::make_unique<LinuxApplicationIconSource>();
+}
+
+QImage LinuxApplicationIconSource::iconImage(const QString& icon, const QString& path,
+                                             const QString& executableName) const
+{
+    QImage image = resolve(icon);
+    if (image.isNull() && path.endsWith(kDesktopSuffix))
+        image = resolve(desktopEntryIcon(path));
+    if (image.isNull() && !executableName.isEmpty() && !executableName.contains(QLatin1Char('/'))) {
+        const QString entry = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                     kApplicationsFolder + executableName + kDesktopSuffix);
+        if (!entry.isEmpty())
+            image = resolve(desktopEntryIcon(entry));
+        if (image.isNull())
+            image = themeIcon(executableName);
+    }
+    return image;
+}
+
+QString LinuxApplicationIconSource::desktopEntryIcon(const QString& desktopFile)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream stream(&file);
+    bool inMainGroup = false;
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line == kMainGroup;
+        else if (inMainGroup && line.startsWith(kIconKey))
+            return line.mid(kIconKey.size()).trimmed();
+    }
+    return QString();
+}
+
+QImage LinuxApplicationIconSource::resolve(const QString& icon)
+{
+    if (icon.isEmpty())
+        return QImage();
+    if (QFileInfo(icon).isFile()) {
+        QImageReader reader(icon);
+        const QSize size = reader.size();
+        // Scalable icons come without a size of their own: read them at the largest size served.
+        if (!size.isValid() || size.width() > kIconSize || size.height() > kIconSize)
+            reader.setScaledSize((size.isValid() ? size : QSize(kIconSize, kIconSize))
+                                     .scaled(kIconSize, kIconSize, Qt::KeepAspectRatio));
+        return reader.read();
+    }
+    // Theme names carry no folders; older desktop entries name them with the image suffix, which
+    // the theme rules leave out (dots alone are part of names such as org.gnome.Files).
+    if (icon.contains(QLatin1Char('/')))
+        return QImage();
+    QString name = icon;
+    for (const char* suffix : {".png", ".svg", ".xpm"}) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            name.chop(int(qstrlen(suffix)));
+    }
+    return themeIcon(name);
+}
+
+QImage LinuxApplicationIconSource::themeIcon(const QString& name)
+{
+    const QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        return QImage();
+    return icon.pixmap(QSize(kIconSize, kIconSize)).toImage();
+}

@@ -1,0 +1,531 @@
+#include "profiles/AppModel.h"
+
+#include "servicelink/Brenix.h"
+
+#include "profiles/IntegratedApp.h"
+#include "shell/Logger.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QQmlEngine>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString kPathKey = QStringLiteral("path");
+const QString kIdKey = QStringLiteral("id");
+const QString kBuiltInKey = QStringLiteral("builtIn");
+const QString kKeyNameKey = QStringLiteral("name");
+const QString kKeyBundleKey = QStringLiteral("bundle");
+
+// Integrations are parented to the model, and QML may hold them between two updates: their last
+// pointer defers the deletion to the event loop, so a binding that still reads one never sees it go.
+void deleteLaterDeleter(App* app)
+{
+    app->deleteLater();
+}
+
+// Running applications and look-up applications have no parent. Without an explicit owner QML would
+// take any of them that a Q_INVOKABLE hands out (getDefault, the accessors' sources) and collect it
+// under the model's shared pointer.
+QSharedPointer<App> heldByModel(App* app, void (*deleter)(App*) = nullptr)
+{
+    QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
+    return deleter ? QSharedPointer<App>(app, deleter) : QSharedPointer<App>(app);
+}
+
+bool isMap(const QVariant& value)
+{
+    return value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantHash;
+}
+
+// The cache key of a look-up application: the identifiers form a set, so their order is not part of it.
+QString lookupKey(const QString& name, QStringList bundle)
+{
+    std::sort(bundle.begin(), bundle.end());
+    bundle.erase(std::unique(bundle.begin(), bundle.end()), bundle.end());
+    return name + QChar(0x1f) + bundle.join(QChar(0x1f));
+}
+
+// A field of a row's application for the QML accessors; the empty value for a row that has none.
+template <typename T>
+T fieldOf(const QSharedPointer<App>& app, T (App::*read)() const)
+{
+    return app ? (app.data()->*read)() : T();
+}
+
+} // namespace
+
+const QString AppModel::DEFAULT_APP_NAME = QStringLiteral("Universal");
+
+AppModel* AppModel::_instance = nullptr;
+
+AppModel* AppModel::getInstance(QObject* parent)
+{
+    if (!_instance)
+        _instance = new AppModel(parent);
+    return _instance;
+}
+
+AppModel::AppModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+    // getDefault() hands QML an App*, also before (or without) App's registration as a QML type.
+    qRegisterMetaType<App*>("App*");
+    qRegisterMetaType<QSharedPointer<App>>("QSharedPointer<App>");
+    qRegisterMetaType<QList<QSharedPointer<App>>>("QList<QSharedPointer<App>>");
+
+    // The placeholder until the service's first list; its empty path leaves it invalid.
+    const QSharedPointer<App> placeholder = makeIntegration(QString(), false);
+    placeholder->setId(QString());
+    placeholder->setName(tr("Universal"));
+    _appsByPath.insert(QString(), placeholder);
+}
+
+AppModel::~AppModel()
+{
+    if (_instance == this)
+        _instance = nullptr;
+    _lookupApps.clear();
+    _secondaryApps.clear();
+    _appsByPath.clear();
+    // Applications that callers still hold are theirs now: the QObject clean-up below must not
+    // delete them under their shared pointers.
+    for (App* app : findChildren<App*>(QString(), Qt::FindDirectChildrenOnly))
+        app->setParent(nullptr);
+}
+
+QSharedPointer<App> AppModel::makeIntegration(const QString& path, bool builtIn)
+{
+    return heldByModel(new IntegratedApp(path, this, builtIn), deleteLaterDeleter);
+}
+
+QList<QSharedPointer<App>> AppModel::all() const
+{
+    QList<QSharedPointer<App>> rows = _appsByPath.values();
+    rows.append(_secondaryApps);
+    return rows;
+}
+
+QList<QObject*> AppModel::allObjects() const
+{
+    QList<QObject*> objects;
+    for (const QSharedPointer<App>& app : all())
+        objects.append(app.data());
+    return objects;
+}
+
+QSharedPointer<App> AppModel::getSharedDefault() const
+{
+    for (auto it = _appsByPath.cbegin(); it != _appsByPath.cend(); ++it) {
+        const QSharedPointer<App>& app = it.value();
+        // The placeholder, the only application ever stored under the empty path, carries the
+        // translated name: it stays the default in every language until the first list.
+        if (app->id().isEmpty() && (app->name() == DEFAULT_APP_NAME || it.key().isEmpty()))
+            return app;
+    }
+    return {};
+}
+
+App* AppModel::getDefault()
+{
+    return getSharedDefault().data();
+}
+
+QSharedPointer<App> AppModel::getById(const QString& id) const
+{
+    for (const QSharedPointer<App>& app : _appsByPath) {
+        if (app->id() == id)
+            return app;
+    }
+    return {};
+}
+
+QSharedPointer<App> AppModel::getByPath(const QString& path) const
+{
+    return _appsByPath.value(path);
+}
+
+QSharedPointer<App> AppModel::getSecondaryByExe(const QString& exe) const
+{
+    for (const QSharedPointer<App>& app : _secondaryApps) {
+        if (app->executableName() == exe)
+            return app;
+    }
+    return {};
+}
+
+QSharedPointer<App> AppModel::getByIndex(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    if (index < _appsByPath.size())
+        return *std::next(_appsByPath.cbegin(), index);
+    return _secondaryApps.at(index - _appsByPath.size());
+}
+
+QSharedPointer<App> AppModel::getByKey(const QVariant& key)
+{
+    QVariant value = key;
+    if (value.userType() == qMetaTypeId<QJSValue>()) {
+        const QJSValue script = value.value<QJSValue>();
+        if (script.isNull() || script.isUndefined())
+            return {};
+        value = script.toVariant();
+    }
+
+    if (!value.isValid() || value.userType() == QMetaType::Nullptr)
+        return {};
+    if (value.userType() == QMetaType::QString) {
+        const QString text = value.toString();
+        return text.isEmpty() ? getSharedDefault() : getById(text);
+    }
+    // Profiles from the service carry the key as a plain map, keys made in QML arrive as script
+    // objects: both name the same application.
+    if (isMap(value)) {
+        const QVariantMap map = value.toMap();
+        return getByProcessIdentifiers(map.value(kKeyNameKey).toString(), map.value(kKeyBundleKey).toStringList());
+    }
+    return getSharedDefault();
+}
+
+QSharedPointer<App> AppModel::getByProcessIdentifiers(const QString& name, const QStringList& bundle)
+{
+    if (bundle.isEmpty())
+        return getSharedDefault();
+
+    const QSet<QString> wanted(bundle.cbegin(), bundle.cend());
+    for (const QSharedPointer<App>& app : all()) {
+        const QStringList identifiers = app->processIdentifiers();
+        if (std::any_of(identifiers.cbegin(), identifiers.cend(),
+                        [&wanted](const QString& identifier) { return wanted.contains(identifier); }))
+            return app;
+    }
+
+    // Profiles of an application that is neither an integration nor running still need an object
+    // to show; the same key always gives the same one, and the rows do not change.
+    const QString cacheKey = lookupKey(name, bundle);
+    QSharedPointer<App>& cached = _lookupApps[cacheKey];
+    if (!cached) {
+        auto* app = new App(this);
+        app->setName(name);
+        app->setProcessIdentifiers(bundle);
+        app->setIsSecondary(true);
+        cached = heldByModel(app, deleteLaterDeleter);
+    }
+    return cached;
+}
+
+bool AppModel::hasProcess(const QString& name) const
+{
+    const QList<QSharedPointer<App>> rows = all();
+    return std::any_of(rows.cbegin(), rows.cend(), [&name](const QSharedPointer<App>& app) {
+        return app->processIdentifiers().contains(name);
+    });
+}
+
+int AppModel::rowOfPath(const QString& path) const
+{
+    return static_cast<int>(std::distance(_appsByPath.cbegin(), _appsByPath.lowerBound(path)));
+}
+
+QSharedPointer<App> AppModel::add(const QString& path, bool notify)
+{
+    const QSharedPointer<App> stored = _appsByPath.value(path);
+    if (stored) {
+        Logger::getStream() << Logger::INFO << "AppModel::add already has app at path " << path << Qt::endl;
+        return stored;
+    }
+
+    const QSharedPointer<App> app = makeIntegration(path, false);
+    if (app->valid()) {
+        const int row = rowOfPath(path);
+        beginInsertRows(QModelIndex(), row, row);
+        _appsByPath.insert(path, app);
+        endInsertRows();
+    }
+    if (notify)
+        emit appAdded(app->path());
+    emit dataChanged(all());
+    return app;
+}
+
+void AppModel::takePath(const QString& path)
+{
+    const int row = rowOfPath(path);
+    beginRemoveRows(QModelIndex(), row, row);
+    _appsByPath.remove(path);
+    endRemoveRows();
+}
+
+void AppModel::removePath(const QString& path)
+{
+    if (!_appsByPath.contains(path))
+        return;
+    takePath(path);
+    emit appRemoved(path);
+    emit dataChanged(all());
+}
+
+void AppModel::remove(const QString& id)
+{
+    bool removed = false;
+    const QList<QString> paths = _appsByPath.keys();
+    for (const QString& path : paths) {
+        const QSharedPointer<App> app = _appsByPath.value(path);
+        if (!app || app->id() != id)
+            continue;
+        takePath(path);
+        emit appRemoved(path);
+        removed = true;
+    }
+    if (removed)
+        emit dataChanged(all());
+}
+
+void AppModel::updateSecondary(const QJsonArray& apps)
+{
+    const int first = _appsByPath.size();
+    if (!_secondaryApps.isEmpty()) {
+        beginRemoveRows(QModelIndex(), first, first + _secondaryApps.size() - 1);
+        _secondaryApps.clear();
+        endRemoveRows();
+    }
+
+    QList<QSharedPointer<App>> running;
+    running.reserve(apps.size());
+    for (const QJsonValue& record : apps) {
+        auto* app = new App(record.toObject());
+        app->setStatus(App::CONNECTED);
+        app->setIsSecondary(true);
+        running.append(heldByModel(app));
+    }
+
+    if (!running.isEmpty()) {
+        beginInsertRows(QModelIndex(), first, first + running.size() - 1);
+        _secondaryApps = running;
+        endInsertRows();
+    }
+    emit dataChanged(all());
+}
+
+void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
+{
+    beginResetModel();
+
+    QVariantList records;
+    QSet<QString> listedPaths;
+    QHash<QString, bool> builtInByPath;
+    for (const QVariant& element : appsData) {
+        // An element without a map or a folder names no integration; taken as it is, it would make
+        // an empty integration stand in for the default application under the empty path.
+        if (!isMap(element)) {
+            Logger::getStream() << Logger::WARNING << "AppModel::sync Received invalid Brenix app (not a map"
+                                << Qt::endl;
+            continue;
+        }
+        const QVariantMap record = element.toMap();
+        const QString path = record.value(kPathKey).toString();
+        if (path.isEmpty() || record.value(kIdKey).userType() != QMetaType::QString) {
+            Logger::getStream() << Logger::WARNING
+                                << "AppModel::sync Received invalid Brenix app with no valid path or id" << Qt::endl;
+            if (path.isEmpty())
+                continue;
+        }
+        builtInByPath.insert(path, record.value(kBuiltInKey).toBool());
+        records.append(record);
+        listedPaths.insert(path);
+    }
+
+    const QList<QString> heldPaths = _appsByPath.keys();
+    for (const QString& path : heldPaths) {
+        if (!listedPaths.contains(path))
+            _appsByPath.remove(path);
+    }
+
+    for (const QString& path : qAsConst(listedPaths))
+        _appsByPath.insert(path, makeIntegration(path, builtInByPath.value(path, false)));
+
+    for (const QVariant& element : qAsConst(records)) {
+        const QVariantMap record = element.toMap();
+        const QString path = record.value(kPathKey).toString();
+        const QSharedPointer<App> app = _appsByPath.value(path);
+        if (!app) {
+            Logger::getStream() << Logger::CRITICAL << "AppModel::sync cannot get app for path\"" << path
+                                << "\". Please check the sync logic." << Qt::endl;
+            continue;
+        }
+        static_cast<IntegratedApp*>(app.data())->sync(record);
+    }
+
+    for (auto it = bundleErrors.cbegin(); it != bundleErrors.cend(); ++it) {
+        const QStringList errors = it.value().toStringList();
+        QSharedPointer<App> app = _appsByPath.value(it.key());
+        if (!app) {
+            // Inside the reset the rows are announced by its end, and the one dataChanged below
+            // carries the complete list.
+            app = makeIntegration(it.key(), false);
+            if (!app->valid())
+                continue;
+            _appsByPath.insert(it.key(), app);
+        }
+        app->setMessages(errors);
+    }
+
+    endResetModel();
+
+    const QList<QSharedPointer<App>> rows = all();
+    emit dataChanged(rows);
+    emit dataSyncComplete(rows);
+}
+
+QString AppModel::id(int row) const
+{
+    return fieldOf(getByIndex(row), &App::id);
+}
+
+QString AppModel::name(int row) const
+{
+    return fieldOf(getByIndex(row), &App::name);
+}
+
+QString AppModel::path(int row) const
+{
+    return fieldOf(getByIndex(row), &App::path);
+}
+
+bool AppModel::builtIn(int row) const
+{
+    return fieldOf(getByIndex(row), &App::builtIn);
+}
+
+bool AppModel::isSecondary(int row) const
+{
+    return fieldOf(getByIndex(row), &App::isSecondary);
+}
+
+bool AppModel::isSigned(int row) const
+{
+    return fieldOf(getByIndex(row), &App::isSigned);
+}
+
+bool AppModel::valid(int row) const
+{
+    return fieldOf(getByIndex(row), &App::valid);
+}
+
+QStringList AppModel::messages(int row) const
+{
+    return fieldOf(getByIndex(row), &App::messages);
+}
+
+void AppModel::requestSecondary()
+{
+    // The service answers with its running-applications update.
+    Brenix::getInstance()->send(Brenix::GET, QJsonValue(QJsonArray{QStringLiteral("runningApps")}));
+}
+
+void AppModel::reload()
+{
+    emit requestReload();
+}
+
+void AppModel::clearCustom()
+{
+    emit requestClearCustom();
+}
+
+bool AppModel::openBundle(const QString& path)
+{
+    // The path comes from the views; handing anything but a folder to the desktop would open or run
+    // a file.
+    if (!QFileInfo(path).isDir()) {
+        Logger::getStream() << Logger::WARNING << "AppModel::openBundle not a folder: " << path << Qt::endl;
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+int AppModel::rowCount(const QModelIndex& parent) const
+{
+    // A list: valid parents have no children (item views and the model tester rely on that).
+    if (parent.isValid())
+        return 0;
+    return _appsByPath.size() + _secondaryApps.size();
+}
+
+QVariant AppModel::data(const QModelIndex& index, int role) const
+{
+    const QSharedPointer<App> app = getByIndex(index.row());
+    if (!app || !index.isValid() || index.model() != this)
+        return {};
+
+    switch (role) {
+    case IdRole:
+        return app->id();
+    case KeyRole:
+        return app->key();
+    case NameRole:
+        return app->name();
+    case PathRole:
+        if (app->builtIn())
+            return QString(QLatin1Char('<') + tr("built in") + QLatin1Char('>'));
+        return app->path();
+    case IconUrlRole:
+        return app->iconUrl();
+    case MessagesRole:
+        return app->messages();
+    case StatusMessageRole:
+        return app->messages().join(QLatin1Char('\n'));
+    case ConfigRole:
+        return app->config();
+    case InputsRole:
+        return app->inputs();
+    case ValidRole:
+        return app->valid();
+    case BuiltInRole:
+        return app->builtIn();
+    case IsSecondaryRole:
+        return app->isSecondary();
+    case IsSignedRole:
+        return app->isSigned();
+    case IsDummyRole:
+        return app->isDummy();
+    case DummyUrlRole:
+        return app->dummyUrl();
+    case DummyTextRole:
+        return app->dummyText();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> AppModel::roleNames() const
+{
+    return {
+        {IdRole, "id"},
+        {KeyRole, "key"},
+        {NameRole, "name"},
+        {PathRole, "path"},
+        {IconUrlRole, "iconUrl"},
+        {MessagesRole, "messages"},
+        {StatusMessageRole, "statusMessage"},
+        {ConfigRole, "config"},
+        {InputsRole, "inputs"},
+        {ValidRole, "valid"},
+        {BuiltInRole, "builtIn"},
+        {IsSecondaryRole, "isSecondary"},
+        {IsSignedRole, "isSigned"},
+        {IsDummyRole, "isDummy"},
+        {DummyUrlRole, "dummyUrl"},
+        {DummyTextRole, "dummyText"},
+    };
+}

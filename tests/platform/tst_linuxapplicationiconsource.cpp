@@ -1,0 +1,74 @@
+#include "TestEnvironment.h"
+
+#include "platform/LinuxApplicationIconSource.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QString writeImage(const QString& path, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path);
+    return path;
+}
+
+QString writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+} // namespace
+
+class TestLinuxApplicationIconSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookups();
+    void desktopEntryIcon();
+};
+
+void TestLinuxApplicationIconSource::lookups()
+{
+    QTemporaryDir folder;
+    const QString small = writeImage(folder.filePath("small.png"), QSize(48, 48));
+    const QString large = writeImage(folder.filePath("large.png"), QSize(512, 256));
+    const QString entry = writeFile(folder.filePath("viewer.desktop"),
+                                    "[Desktop Entry]\nName=Viewer\nIcon=" + small.toUtf8() + "\n");
+    // Desktop entries of the user's data folder (a temporary one in tests).
+    writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                  + "/applications/fabrane-test-editor.desktop",
+              "[Desktop Entry]\nIcon=" + large.toUtf8() + "\n");
+
+    const LinuxApplicationIconSource source;
+    QCOMPARE(source.iconImage(small, QString(), QString()).size(), QSize(48, 48));
+    QCOMPARE(source.iconImage(large, QString(), QString()).size(), QSize(256, 128));
+    QCOMPARE(source.iconImage(QString(), entry, QString()).size(), QSize(48, 48));
+    QCOMPARE(source.iconImage(folder.filePath("missing.png"), "/usr/bin/fabrane-test-editor", "fabrane-test-editor")
+                 .size(),
+             QSize(256, 128));
+    QVERIFY(source.iconImage(QString(), "/usr/bin/fabrane-no-such-app", "fabrane-no-such-app").isNull());
+    // An executable name is looked up as a name, never as a path.
+    QVERIFY(source.iconImage(QString(), QString(), "../" + QFileInfo(entry).completeBaseName()).isNull());
+}
+
+void TestLinuxApplicationIconSource::desktopEntryIcon()
+{
+    QTemporaryDir folder;
+    const QString entry = writeFile(folder.filePath("a.desktop"), "[Desktop Action New]\nIcon=wrong\n"
+                                                                  "[Desktop Entry]\n  Icon = ignored\nIcon=right\n"
+                                                                  "[Other]\nIcon=late\n");
+    QCOMPARE(LinuxApplicationIconSource::desktopEntryIcon(entry), QStringLiteral("right"));
+    QCOMPARE(LinuxApplicationIconSource::desktopEntryIcon(folder.filePath("none.desktop")), QString());
+}
+
+FABRANE_TEST_MAIN(TestLinuxApplicationIconSource)
+#include "tst_linuxapplicationiconsource.moc"

@@ -1,0 +1,442 @@
+#include "LogTail.h"
+#include "TestEnvironment.h"
+
+#include "profiles/AppModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QDesktopServices>
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+QVariantMap record(const QString& path, const QString& id, const QString& name, QVariantMap extra = {})
+{
+    extra.insert(QStringLiteral("path"), path);
+    extra.insert(QStringLiteral("id"), id);
+    extra.insert(QStringLiteral("name"), name);
+    return extra;
+}
+
+QJsonObject runningRecord(const QString& title, const QString& executable)
+{
+    return QJsonObject{{QStringLiteral("path"), QString(QStringLiteral("/usr/bin/") + executable)},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("icon"), QString()},
+                       {QStringLiteral("executableName"), executable}};
+}
+
+QStringList names(const QList<QSharedPointer<App>>& apps)
+{
+    QStringList result;
+    for (const QSharedPointer<App>& app : apps)
+        result.append(app->name());
+    return result;
+}
+
+const QString kMissingFolderMessage = QStringLiteral("Cannot load custom app from \"%1\" (empty or does not exist)");
+
+} // namespace
+
+// Receives the folders that openBundle hands to the desktop.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestAppModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void placeholderBeforeTheFirstList();
+    void getByKey_data();
+    void getByKey();
+    void lookupApplicationsAreKeptAndSilent();
+    void rowOrderAndRoles();
+    void editsAnnounceTheirRows();
+    void syncSignalOrder();
+    void syncSkipsElementsWithoutMapOrPath();
+    void bundleErrors();
+    void emptyListLeavesNoDefault();
+    void everyUpdateMakesFreshObjects();
+    void openBundleOpensOnlyFolders();
+    void qmlReadsTheApplications();
+
+private:
+    // Two integrations (one of them the service's default application) and one running application.
+    void fillStandardList();
+
+    AppModel* m_model = nullptr;
+};
+
+void TestAppModel::init()
+{
+    m_model = AppModel::getInstance();
+}
+
+void TestAppModel::cleanup()
+{
+    delete m_model;
+    QCOMPARE(AppModel::_instance, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestAppModel::fillStandardList()
+{
+    m_model->sync({record(QStringLiteral("/apps/photo"), QStringLiteral("com.photo"), QStringLiteral("Photo"),
+                          {{QStringLiteral("processIdentifiers"), QStringList{QStringLiteral("com.photo.main")}}}),
+                   record(QStringLiteral("/apps/universal"), QString(), QStringLiteral("Universal"))},
+                  {});
+    m_model->updateSecondary(QJsonArray{runningRecord(QStringLiteral("Notes"), QStringLiteral("notes"))});
+}
+
+void TestAppModel::placeholderBeforeTheFirstList()
+{
+    QCOMPARE(m_model->rowCount(), 1);
+    const QModelIndex row0 = m_model->index(0);
+    QCOMPARE(row0.data(AppModel::PathRole).toString(), QString());
+    QCOMPARE(row0.data(AppModel::IdRole).toString(), QString());
+    QCOMPARE(row0.data(AppModel::NameRole).toString(), QStringLiteral("Universal"));
+    QCOMPARE(row0.data(AppModel::ValidRole).toBool(), false);
+    QCOMPARE(row0.data(AppModel::StatusMessageRole).toString(), kMissingFolderMessage.arg(QString()));
+    QVERIFY(m_model->getSharedDefault());
+    QCOMPARE(m_model->getSharedDefault(), m_model->getByIndex(0));
+    QCOMPARE(m_model->getDefault(), m_model->getByIndex(0).data());
+}
+
+void TestAppModel::getByKey_data()
+{
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<QString>("expected"); // the name of the application found, "null" for none
+
+    const QVariantMap photoKey{{QStringLiteral("name"), QStringLiteral("Photo")},
+                               {QStringLiteral("bundle"), QStringList{QStringLiteral("com.photo.main")}}};
+    QTest::newRow("null") << QVariant() << "null";
+    QTest::newRow("nullptr") << QVariant::fromValue(nullptr) << "null";
+    QTest::newRow("empty text") << QVariant(QString()) << "Universal";
+    QTest::newRow("unknown id") << QVariant(QStringLiteral("com.unknown")) << "null";
+    QTest::newRow("known id") << QVariant(QStringLiteral("com.photo")) << "Photo";
+    QTest::newRow("map of an integration") << QVariant(photoKey) << "Photo";
+    QTest::newRow("map of a running application")
+        << QVariant(QVariantMap{{QStringLiteral("name"), QStringLiteral("Notes")},
+                                {QStringLiteral("bundle"), QVariantList{QStringLiteral("notes")}}})
+        << "Notes";
+    QTest::newRow("map with empty bundle")
+        << QVariant(QVariantMap{{QStringLiteral("name"), QStringLiteral("Photo")},
+                                {QStringLiteral("bundle"), QVariantList()}})
+        << "Universal";
+    QTest::newRow("map of an unknown application")
+        << QVariant(QVariantMap{{QStringLiteral("name"), QStringLiteral("Elsewhere")},
+                                {QStringLiteral("bundle"), QStringList{QStringLiteral("com.elsewhere")}}})
+        << "Elsewhere";
+    QTest::newRow("number") << QVariant(5) << "Universal";
+}
+
+void TestAppModel::getByKey()
+{
+    QFETCH(QVariant, key);
+    QFETCH(QString, expected);
+    fillStandardList();
+
+    const QSharedPointer<App> app = m_model->getByKey(key);
+    QCOMPARE(app ? app->name() : QStringLiteral("null"), expected);
+}
+
+void TestAppModel::lookupApplicationsAreKeptAndSilent()
+{
+    fillStandardList();
+    QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changed(m_model, &AppModel::dataChanged);
+    const int rows = m_model->rowCount();
+
+    // A key made in QML arrives as a script object.
+    QJSEngine engine;
+    const QJSValue scriptKey = engine.evaluate(QStringLiteral("({name: 'Photo', bundle: ['com.photo.main']})"));
+    QCOMPARE(m_model->getByKey(QVariant::fromValue(scriptKey)), m_model->getById(QStringLiteral("com.photo")));
+    QCOMPARE(m_model->getByKey(QVariant::fromValue(engine.evaluate(QStringLiteral("null")))), QSharedPointer<App>());
+
+    const QSharedPointer<App> first = m_model->getByProcessIdentifiers(
+        QStringLiteral("Elsewhere"), {QStringLiteral("com.b"), QStringLiteral("com.a")});
+    const QSharedPointer<App> second = m_model->getByKey(QVariant::fromValue(
+        engine.evaluate(QStringLiteral("({name: 'Elsewhere', bundle: ['com.a', 'com.b']})"))));
+    QVERIFY(first);
+    QCOMPARE(second, first);
+    QVERIFY(first->isSecondary());
+    QCOMPARE(first->processIdentifiers(), (QStringList{QStringLiteral("com.a"), QStringLiteral("com.b")}));
+    QCOMPARE(QQmlEngine::objectOwnership(first.data()), QQmlEngine::CppOwnership);
+    QVERIFY(!m_model->all().contains(first));
+    QCOMPARE(m_model->rowCount(), rows);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestAppModel::rowOrderAndRoles()
+{
+    QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_model->sync({record(QStringLiteral("/b"), QStringLiteral("id.b"), QStringLiteral("Bee"),
+                          {{QStringLiteral("builtIn"), true}}),
+                   record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Ant"),
+                          {{QStringLiteral("isSigned"), true},
+                           {QStringLiteral("inputs"),
+                            QVariantMap{{QStringLiteral("go"),
+                                         QVariantMap{{QStringLiteral("name"), QStringLiteral("go")},
+                                                     {QStringLiteral("label"), QStringLiteral("Run.Go")}}}}}}),
+                   record(QStringLiteral("/B"), QStringLiteral("id.B"), QStringLiteral("Big"))},
+                  {});
+    m_model->updateSecondary(QJsonArray{runningRecord(QStringLiteral("Zed"), QStringLiteral("zed")),
+                                        runningRecord(QStringLiteral("Alpha"), QStringLiteral("alpha"))});
+
+    // Integrations by folder path (code units: capitals first), then running applications as sent.
+    QCOMPARE(names(m_model->all()), (QStringList{"Big", "Ant", "Bee", "Zed", "Alpha"}));
+    QCOMPARE(m_model->rowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(m_model->index(row).data(AppModel::NameRole).toString(), names(m_model->all()).at(row));
+
+    const QModelIndex ant = m_model->index(1);
+    QCOMPARE(ant.data(AppModel::IdRole).toString(), QStringLiteral("id.a"));
+    QCOMPARE(ant.data(AppModel::KeyRole), QVariant(QStringLiteral("id.a")));
+    QCOMPARE(ant.data(AppModel::PathRole).toString(), QStringLiteral("/a"));
+    QCOMPARE(ant.data(AppModel::IsSignedRole).toBool(), true);
+    QCOMPARE(ant.data(AppModel::BuiltInRole).toBool(), false);
+    QCOMPARE(ant.data(AppModel::ConfigRole).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Ant"));
+    QCOMPARE(ant.data(AppModel::InputsRole).toList().size(), 1);
+    QCOMPARE(ant.data(AppModel::MessagesRole).toStringList(), QStringList{kMissingFolderMessage.arg("/a")});
+    QCOMPARE(ant.data(AppModel::IsDummyRole).toBool(), false);
+    QCOMPARE(m_model->index(2).data(AppModel::PathRole).toString(), QStringLiteral("<built in>"));
+    QCOMPARE(m_model->index(2).data(AppModel::BuiltInRole).toBool(), true);
+
+    const QModelIndex zed = m_model->index(3);
+    QCOMPARE(zed.data(AppModel::IsSecondaryRole).toBool(), true);
+    QCOMPARE(zed.data(AppModel::KeyRole).toMap(),
+             (QVariantMap{{"name", QStringLiteral("Zed")}, {"bundle", QStringList{QStringLiteral("zed")}}}));
+    QCOMPARE(m_model->getSecondaryByExe(QStringLiteral("zed"))->name(), QStringLiteral("Zed"));
+    QCOMPARE(m_model->getSecondaryByExe(QStringLiteral("id.a")), QSharedPointer<App>());
+    QCOMPARE(m_model->getByIndex(3)->status(), App::UNDEFINED_CONNECTION);
+
+    // The QML accessors by row.
+    QCOMPARE(m_model->id(1), QStringLiteral("id.a"));
+    QCOMPARE(m_model->path(4), QStringLiteral("/usr/bin/alpha"));
+    QVERIFY(m_model->builtIn(2) && m_model->isSecondary(4) && m_model->isSigned(1) && !m_model->valid(1));
+    QCOMPARE(m_model->name(5), QString());
+    QCOMPARE(m_model->messages(-1), QStringList());
+    QVERIFY(!m_model->valid(5));
+
+    QVERIFY(!m_model->index(0).data(Qt::UserRole).isValid());
+    QVERIFY(!m_model->index(0).data(Qt::UserRole + 17).isValid());
+    QVERIFY(!m_model->data(m_model->index(5), AppModel::NameRole).isValid());
+    const QHash<int, QByteArray> roles = m_model->roleNames();
+    QCOMPARE(roles.size(), 16);
+    QCOMPARE(roles.value(271), QByteArray("dummyUrl"));
+    QCOMPARE(roles.value(272), QByteArray("dummyText"));
+}
+
+void TestAppModel::editsAnnounceTheirRows()
+{
+    QTemporaryDir folder;
+    m_model->sync({record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Ant")),
+                   record(QStringLiteral("/b"), QStringLiteral("id.b"), QStringLiteral("Bee"))},
+                  {});
+    m_model->updateSecondary(QJsonArray{runningRecord(QStringLiteral("Zed"), QStringLiteral("zed"))});
+    QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m_model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(m_model, &AppModel::dataChanged);
+    QSignalSpy added(m_model, &AppModel::appAdded);
+    QSignalSpy gone(m_model, &AppModel::appRemoved);
+
+    // A folder that exists is stored at its place in path order.
+    const QSharedPointer<App> stored = m_model->add(folder.path(), true);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+    QCOMPARE(m_model->getByIndex(2), stored);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QList<QSharedPointer<App>>>().size(), 4);
+
+    // A stored folder again: nothing at all.
+    QCOMPARE(m_model->add(folder.path(), true), stored);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(changed.count(), 1);
+
+    // A missing folder is announced to the service but not stored.
+    const QString missing = folder.filePath(QStringLiteral("missing"));
+    const QSharedPointer<App> unstored = m_model->add(missing, true);
+    QCOMPARE(unstored->messages(), QStringList{kMissingFolderMessage.arg(missing)});
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(added.at(1).at(0).toString(), missing);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(m_model->rowCount(), 4);
+
+    m_model->removePath(QStringLiteral("/b"));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 1);
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(changed.count(), 3);
+    m_model->removePath(QStringLiteral("/nowhere"));
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(changed.count(), 3);
+
+    m_model->remove(QStringLiteral("id.a"));
+    QCOMPARE(gone.count(), 2);
+    QCOMPARE(gone.at(1).at(0).toString(), QStringLiteral("/a"));
+    QCOMPARE(names(m_model->all()), (QStringList{QString(), QStringLiteral("Zed")}));
+
+    // Running applications are replaced row by row, and an empty update leaves the integrations.
+    removed.clear();
+    inserted.clear();
+    changed.clear();
+    m_model->updateSecondary(QJsonArray{runningRecord(QStringLiteral("One"), QStringLiteral("one")),
+                                        runningRecord(QStringLiteral("Two"), QStringLiteral("two"))});
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(m_model->getByIndex(1)->status(), App::UNDEFINED_CONNECTION);
+    m_model->updateSecondary(QJsonArray());
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestAppModel::syncSignalOrder()
+{
+    QStringList order;
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [&] { order << "modelAboutToBeReset"; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [&] { order << "modelReset"; });
+    connect(m_model, &AppModel::dataChanged, this, [&](const QList<QSharedPointer<App>>& all) {
+        order << QStringLiteral("dataChanged %1").arg(all.size());
+    });
+    connect(m_model, &AppModel::dataSyncComplete, this, [&](const QList<QSharedPointer<App>>& all) {
+        order << QStringLiteral("dataSyncComplete %1").arg(all.size());
+    });
+    QTemporaryDir folder;
+
+    // A bundle error of an unlisted folder that exists adds it within the same reset.
+    m_model->sync({record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Ant"))},
+                  {{folder.path(), QStringList{QStringLiteral("broken")}}});
+    QCOMPARE(order, (QStringList{"modelAboutToBeReset", "modelReset", "dataChanged 2", "dataSyncComplete 2"}));
+}
+
+void TestAppModel::syncSkipsElementsWithoutMapOrPath()
+{
+    QVariantMap numberedId = record(QStringLiteral("/n"), QString(), QStringLiteral("Numbered"));
+    numberedId.insert(QStringLiteral("id"), 7);
+    LogTail log;
+    m_model->sync({QStringLiteral("not an application"),
+                   record(QString(), QStringLiteral("id.nopath"), QStringLiteral("No path")),
+                   numberedId,
+                   record(QStringLiteral("/e"), QString(), QStringLiteral("Universal"))},
+                  {});
+
+    // The placeholder under the empty path is gone, and nothing took its place.
+    QCOMPARE(names(m_model->all()), (QStringList{"Universal", "Numbered"}));
+    QCOMPARE(m_model->getByPath(QStringLiteral("/n"))->id(), QStringLiteral("7"));
+    QCOMPARE(m_model->getSharedDefault()->path(), QStringLiteral("/e"));
+    QCOMPARE(m_model->getById(QString()), m_model->getSharedDefault());
+    QCOMPARE(log.lines(), (QStringList{"Warning: AppModel::sync Received invalid Brenix app (not a map",
+                                       "Warning: AppModel::sync Received invalid Brenix app with no valid path or id",
+                                       "Warning: AppModel::sync Received invalid Brenix app with no valid path or id"}));
+}
+
+void TestAppModel::bundleErrors()
+{
+    QTemporaryDir listed;
+    QTemporaryDir unlisted;
+    const QString missing = unlisted.filePath(QStringLiteral("missing"));
+    QSignalSpy added(m_model, &AppModel::appAdded);
+
+    m_model->sync({record(listed.path(), QStringLiteral("id.listed"), QStringLiteral("Listed"))},
+                  {{listed.path(), QStringList{QStringLiteral("bad manifest")}},
+                   {unlisted.path(), QVariantList{QStringLiteral("no manifest"), QStringLiteral("no icon")}},
+                   {missing, QStringList{QStringLiteral("gone")}}});
+
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->getByPath(listed.path())->messages(), QStringList{QStringLiteral("bad manifest")});
+    const QSharedPointer<App> errorOnly = m_model->getByPath(unlisted.path());
+    QVERIFY(errorOnly);
+    QCOMPARE(errorOnly->name(), QString());
+    QCOMPARE(m_model->index(m_model->all().indexOf(errorOnly)).data(AppModel::StatusMessageRole).toString(),
+             QStringLiteral("no manifest\nno icon"));
+    QCOMPARE(m_model->getByPath(missing), QSharedPointer<App>());
+    QCOMPARE(added.count(), 0);
+
+    // The next update without errors clears them: its objects are new.
+    m_model->sync({record(listed.path(), QStringLiteral("id.listed"), QStringLiteral("Listed"))}, {});
+    QCOMPARE(m_model->rowCount(), 1);
+    QVERIFY(m_model->getByPath(listed.path())->valid());
+}
+
+void TestAppModel::emptyListLeavesNoDefault()
+{
+    m_model->updateSecondary(QJsonArray{runningRecord(QStringLiteral("Zed"), QStringLiteral("zed"))});
+    m_model->sync({}, {});
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->getSharedDefault(), QSharedPointer<App>());
+    QCOMPARE(m_model->getDefault(), nullptr);
+    QCOMPARE(m_model->getByKey(QString()), QSharedPointer<App>());
+    QCOMPARE(m_model->getByProcessIdentifiers(QStringLiteral("x"), {}), QSharedPointer<App>());
+}
+
+void TestAppModel::everyUpdateMakesFreshObjects()
+{
+    const QVariantList list{record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Ant"))};
+    m_model->sync(list, {});
+    QPointer<App> first = m_model->getById(QStringLiteral("id.a")).data();
+    m_model->sync(list, {});
+    QVERIFY(m_model->getById(QStringLiteral("id.a")).data() != first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+
+    // A caller that holds an application keeps it past the model.
+    const QSharedPointer<App> held = m_model->getById(QStringLiteral("id.a"));
+    delete m_model;
+    m_model = nullptr;
+    QCOMPARE(held->name(), QStringLiteral("Ant"));
+}
+
+void TestAppModel::openBundleOpensOnlyFolders()
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("run.sh"));
+    QFile(file).open(QIODevice::WriteOnly);
+
+    QVERIFY(!m_model->openBundle(file));
+    QVERIFY(!m_model->openBundle(folder.filePath(QStringLiteral("missing"))));
+    QVERIFY(m_model->openBundle(folder.path()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+}
+
+void TestAppModel::qmlReadsTheApplications()
+{
+    fillStandardList();
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("AppModel"), m_model);
+    QQmlExpression names(engine.rootContext(), nullptr,
+                         QStringLiteral("AppModel.all.map(function(app) { return app.name }).join(',')"));
+    QCOMPARE(names.evaluate().toString(), QStringLiteral("Photo,Universal,Notes"));
+    QQmlExpression defaultName(engine.rootContext(), nullptr, QStringLiteral("AppModel.getDefault().name"));
+    QCOMPARE(defaultName.evaluate().toString(), QStringLiteral("Universal"));
+    // QML collected nothing it was handed.
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_model->getByIndex(2)->name(), QStringLiteral("Notes"));
+}
+
+FABRANE_TEST_MAIN(TestAppModel)
+#include "tst_appmodel.moc"
