@@ -2,6 +2,7 @@
 #include "profiles/App.h"
 #include "profiles/QuickStartFilters.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
@@ -244,6 +245,7 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("Logger"), &Logger::getStream());
     context->setContextProperty(QStringLiteral("LogUtilities"), logUtilities);
     context->setContextProperty(QStringLiteral("QuorvelTranslations"), QuorvelTranslations::getInstance());
+    context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 

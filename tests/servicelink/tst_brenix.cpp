@@ -1,3 +1,4 @@
+#include "ServiceTestDoubles.h"
 #include "TestEnvironment.h"
 
 #include "servicelink/Brenix.h"
@@ -28,77 +29,6 @@ namespace {
 
 // Generous bounds: they only end a failing wait, they are not timing assertions.
 constexpr int kConnectWaitMs = 8000;
-
-// A shell script that stands in for the service executable; it writes its arguments, working folder
-// and process id next to itself, then runs `body`.
-class ScriptedService
-{
-public:
-    explicit ScriptedService(const QString& body)
-    {
-        QFile script(m_folder.filePath(QStringLiteral("service.sh")));
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\n"
-                     "printf '%s\\n' \"$@\" > args\n"
-                     "pwd > cwd\n"
-                     "echo $$ > pid\n");
-        script.write(body.toUtf8());
-        script.write("\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    QString program() const { return m_folder.filePath(QStringLiteral("service.sh")); }
-    QString folder() const { return m_folder.path(); }
-
-    QString read(const QString& name) const
-    {
-        QFile file(m_folder.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    QStringList arguments() const { return read(QStringLiteral("args")).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-    bool hasStarted() const { return !read(QStringLiteral("pid")).isEmpty(); }
-    pid_t pid() const { return static_cast<pid_t>(read(QStringLiteral("pid")).trimmed().toInt()); }
-    bool isAlive() const { return ::kill(pid(), 0) == 0 || errno != ESRCH; }
-
-private:
-    QTemporaryDir m_folder;
-};
-
-// The service's end of the WebSocket, in the test: records each client's request and, in one list,
-// every message and close in the order they arrived.
-class FakeService : public QObject
-{
-public:
-    FakeService()
-        : m_server(QStringLiteral("fake service"), QWebSocketServer::NonSecureMode)
-    {
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this]() {
-            while (QWebSocket* client = m_server.nextPendingConnection()) {
-                client->setParent(this);
-                m_clients.append(client);
-                parentKeys.append(client->request().rawHeader("parentkey"));
-                connect(client, &QWebSocket::binaryMessageReceived, this,
-                        [this](const QByteArray& message) { events.append(message); });
-                connect(client, &QWebSocket::textMessageReceived, this,
-                        [this](const QString& message) { events.append("text:" + message.toUtf8()); });
-                connect(client, &QWebSocket::disconnected, this, [this, client]() {
-                    events.append("closed:" + QByteArray::number(client->closeCode()));
-                });
-            }
-        });
-    }
-
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
-    QWebSocket* lastClient() const { return m_clients.isEmpty() ? nullptr : m_clients.last(); }
-
-    QList<QByteArray> parentKeys;
-    QList<QByteArray> events;
-
-private:
-    QWebSocketServer m_server;
-    QList<QWebSocket*> m_clients;
-};
 
 // A listener that takes TCP connections and never answers the WebSocket handshake, so that every
 // connection attempt hangs in the connecting state.
