@@ -120,6 +120,9 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_authKey = QUuid::createUuid().toString(QUuid::WithBraces).toLatin1();
     m_connectRequest.setRawHeader(kParentKeyHeader, m_authKey);
 
+    // Receivers of the update signal outside this class (views, test spies) need the kind by name.
+    qRegisterMetaType<Brenix::Update>("Brenix::Update");
+
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
     m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
     m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::handleBinaryMessage);

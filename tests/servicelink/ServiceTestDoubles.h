@@ -139,7 +139,10 @@ public:
 
     // Skips everything sent so far, including what is still on its way: the service receives in
     // order, so once a marker sent now has arrived, nothing older can follow.
-    bool clear(int timeoutMs = 8000)
+    bool clear(int timeoutMs = 8000) { return take(nullptr, timeoutMs); }
+
+    // Like clear(), handing over the messages it skips, as sent() gives them.
+    bool take(QList<QByteArray>* messages, int timeoutMs = 8000)
     {
         const QByteArray marker = "{\"testMarker\":" + QByteArray::number(++m_markers) + "}\r\n";
         m_client->write(marker);
@@ -150,6 +153,10 @@ public:
         const int at = m_service.events.indexOf(marker, m_skipped);
         if (at < 0)
             return false;
+        if (messages) {
+            *messages = sent();
+            *messages = messages->mid(0, at - m_skipped);
+        }
         m_skipped = at + 1;
         return true;
     }
