@@ -2,7 +2,10 @@
 
 #include "platform/ServiceExecutable.h"
 #include "profiles/AppModel.h"
+#include "servicelink/QuorvelLayout.h"
+#include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
+#include "servicelink/ServiceUpdateMessage.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
@@ -11,7 +14,9 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QUuid>
 #include <QWebSocket>
 
@@ -69,6 +74,27 @@ const QMap<Brenix::Command, QString> Brenix::COMMAND_NAME = {
     {EXIT, QStringLiteral("exit")},
 };
 
+const QMap<QString, Brenix::Update> Brenix::UPDATE_KEY = {
+    {QStringLiteral("core"), CORE_UPDATE},
+    {QStringLiteral("profiles"), PROFILES},
+    {QStringLiteral("profileqvp"), PROFILEQVP},
+    {QStringLiteral("apps"), APPS},
+    {QStringLiteral("app"), APP},
+    {QStringLiteral("appInstalled"), APP_INSTALLED},
+    {QStringLiteral("appNotInstalled"), APP_NOT_INSTALLED},
+    {QStringLiteral("availableAppsUpdate"), AVAILABLE_APPS_UPDATE},
+    {QStringLiteral("feedbackSent"), FEEDBACK_SENT},
+    {QStringLiteral("preferences"), PREFERENCES},
+    {QStringLiteral("preview"), PREVIEW},
+    {QStringLiteral("notification"), NOTIFICATION},
+    {QStringLiteral("firmwareInfo"), FIRMWARE_INFO},
+    {QStringLiteral("firmwareUpdate"), FIRMWARE_UPDATE_STATUS},
+    {QStringLiteral("animationUpdate"), ANIMATION_UPDATE},
+    {QStringLiteral("installWindowsDriversExitCode"), INSTALL_WINDOWS_DRIVERS_EXIT_CODE},
+};
+
+const QString Brenix::TIMESTAMP_KEY = QStringLiteral("timestamp");
+
 Brenix* Brenix::getInstance(QObject* parent)
 {
     if (!_instance) {
@@ -98,15 +124,27 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_authKey = QUuid::createUuid().toString(QUuid::WithBraces).toLatin1();
     m_connectRequest.setRawHeader(kParentKeyHeader, m_authKey);
 
+    // Receivers of the update signal outside this class (views, test spies) need the kind by name.
+    qRegisterMetaType<Brenix::Update>("Brenix::Update");
+
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
+    m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::handleBinaryMessage);
     m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
     m_connections << connect(m_webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                              &Brenix::handleError);
+    // Direct: each update is handled to its end, its receivers' commands sent, before the next.
+    m_connections << connect(this, &Brenix::update, this, &Brenix::handleUpdate, Qt::DirectConnection);
 
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(false);
     m_retryTimer->setInterval(kRetryAfterErrorMs);
     m_connections << connect(m_retryTimer, &QTimer::timeout, this, &Brenix::retryConnection);
+
+    // A port held by someone else only costs the live device data; the WebSocket still carries it.
+    m_actuationSocket = new QUdpSocket(this);
+    m_actuationSocket->bind(QHostAddress(QHostAddress::LocalHost), ACTUATION_PORT);
+    m_connections << connect(m_actuationSocket, &QUdpSocket::readyRead, this, &Brenix::handleActuationReadyRead);
 
     const QString program = serviceProgram.isEmpty()
                                 ? OSUtilities::absoluteFilePath(ServiceExecutable::relativePath())
@@ -147,6 +185,12 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
         send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
     });
 
+    m_serialPortConnection = connect(this, &Brenix::coreDataReceived, SerialHandler::getInstance(),
+                                     &SerialHandler::readData);
+    m_connections << m_serialPortConnection;
+    m_connections << connect(this, &Brenix::screenRotationChanged, QuorvelLayout::getInstance(),
+                             &QuorvelLayout::updateCoreRotation);
+
     // Every connection first tells the service the preferences it must act on; the preferences'
     // own changes travel the same way.
     UserPreferences* preferences = UserPreferences::getInstance();
@@ -167,6 +211,10 @@ Brenix::~Brenix()
     for (const QMetaObject::Connection& connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();
+
+    m_actuationSocket->close();
+    m_actuationSocket->deleteLater();
+    m_actuationSocket = nullptr;
 
     m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     m_webSocket->deleteLater();
@@ -343,4 +391,100 @@ void Brenix::startConnecting(const QString& appId)
 {
     Logger::getStream() << Logger::INFO << "Brenix::startConnecting user requested " << appId << Qt::endl;
     send(CONNECT_TO, QJsonValue(appId));
+}
+
+void Brenix::disconnectSerialPortSignals()
+{
+    disconnect(m_serialPortConnection);
+}
+
+void Brenix::handleTextMessage(const QString& message)
+{
+    handleBinaryMessage(message.toUtf8());
+}
+
+void Brenix::handleBinaryMessage(const QByteArray& message)
+{
+    const ServiceUpdateMessage updateMessage(message);
+    const QJsonObject& members = updateMessage.members();
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+        const auto kind = UPDATE_KEY.constFind(it.key());
+        if (kind != UPDATE_KEY.constEnd())
+            emit update(kind.value(), it.value(), updateMessage.timestamp());
+    }
+}
+
+void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDateTime& timestamp)
+{
+    switch (kind) {
+    case CORE_UPDATE:
+        emit coreDataReceived(data.toObject(), timestamp);
+        break;
+    case PREFERENCES:
+        // Only the core screen's rotation is read; it is sent on every preferences update.
+        emit screenRotationChanged(data.toObject().value(QStringLiteral("screenRotation")).toInt(0));
+        break;
+    case APPS: {
+        Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received apps list" << Qt::endl;
+        const QJsonObject apps = data.toObject();
+        receiveApps(apps.value(QStringLiteral("list")).toArray(), apps.value(QStringLiteral("bundleErrors")).toObject());
+        break;
+    }
+    case APP:
+        updateAppStatus(data.toObject());
+        break;
+    case AVAILABLE_APPS_UPDATE:
+        if (data.isArray())
+            AppModel::getInstance()->updateSecondary(data.toArray());
+        break;
+    case PROFILES:
+    case PROFILEQVP:
+    case APP_INSTALLED:
+    case APP_NOT_INSTALLED:
+    case FEEDBACK_SENT:
+    case PREVIEW:
+    case NOTIFICATION:
+    case FIRMWARE_INFO:
+    case FIRMWARE_UPDATE_STATUS:
+    case ANIMATION_UPDATE:
+    case INSTALL_WINDOWS_DRIVERS_EXIT_CODE:
+        // Their receivers join as the application grows.
+        break;
+    }
+}
+
+void Brenix::receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors)
+{
+    AppModel::getInstance()->sync(list.toVariantList(), bundleErrors.toVariantMap());
+}
+
+void Brenix::updateAppStatus(const QJsonObject& status)
+{
+    const QString id = status.value(QStringLiteral("id")).toString();
+    const QSharedPointer<App> app = AppModel::getInstance()->getById(id);
+    if (!app) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate could not find app in app model with ID " << id
+                            << Qt::endl;
+        return;
+    }
+    const bool connected = status.value(QStringLiteral("status")).toString() == QLatin1String("connected");
+    app->setStatus(connected ? App::CONNECTED : App::DISCONNECTED);
+}
+
+void Brenix::handleActuationReadyRead()
+{
+    while (m_actuationSocket->hasPendingDatagrams()) {
+        QByteArray datagram;
+        datagram.resize(static_cast<int>(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0)));
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+        if (size > 0 && senderPort == DEVICE_DATA_PORT) {
+            datagram.truncate(static_cast<int>(size));
+            emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
+        } else {
+            Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
+                                << " bytes from  address " << sender.toString() << ":" << senderPort << Qt::endl;
+        }
+    }
 }

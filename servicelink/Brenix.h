@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QVariantMap>
 
 class QTimer;
+class QUdpSocket;
 class QWebSocket;
 
 // The client of the background service: starts the service process, holds one WebSocket to it on the
@@ -56,10 +58,36 @@ public:
 
     static const QMap<Command, QString> COMMAND_NAME;
 
-    // The service's WebSocket port on the loopback address, and the local UDP port on which the
-    // service is asked to push device data.
+    // The kinds of update the service sends; their wire keys are in UPDATE_KEY.
+    enum Update {
+        CORE_UPDATE = 0,
+        PROFILES = 1,
+        PROFILEQVP = 2,
+        APPS = 3,
+        APP = 4,
+        APP_INSTALLED = 5,
+        APP_NOT_INSTALLED = 6,
+        AVAILABLE_APPS_UPDATE = 7,
+        FEEDBACK_SENT = 8,
+        PREFERENCES = 9,
+        PREVIEW = 10,
+        NOTIFICATION = 11,
+        FIRMWARE_INFO = 12,
+        FIRMWARE_UPDATE_STATUS = 13,
+        ANIMATION_UPDATE = 14,
+        INSTALL_WINDOWS_DRIVERS_EXIT_CODE = 15,
+    };
+    Q_ENUM(Update)
+
+    static const QMap<QString, Update> UPDATE_KEY;
+    // The member of an update message that carries the message's time.
+    static const QString TIMESTAMP_KEY;
+
+    // The service's WebSocket port on the loopback address, the local UDP port on which the service
+    // is asked to push device data, and the port the service pushes it from.
     static constexpr quint16 SERVICE_PORT = 59177;
     static constexpr quint16 ACTUATION_PORT = 59179;
+    static constexpr quint16 DEVICE_DATA_PORT = 59178;
 
     static Brenix* _instance;
 
@@ -89,17 +117,30 @@ public:
     void sendAnalytics(const QJsonObject& request);
     Q_INVOKABLE void startConnecting(const QString& appId);
 
+    // Device data no longer reaches the device-state proxy; the window's clean-up calls this first.
+    void disconnectSerialPortSignals();
+
 signals:
     void connected();
+    void update(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
+    void coreDataReceived(const QJsonObject& data, const QDateTime& timestamp);
+    void screenRotationChanged(int rotation);
     void brenixProcessCrashed(int exitCode);
 
 public slots:
     void handleDispatch(const QVariantMap& action);
+    void handleUpdate(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
+    void receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors);
+    void handleTextMessage(const QString& message);
+    void handleBinaryMessage(const QByteArray& message);
     void handleSocketStateChanged(QAbstractSocket::SocketState state);
     void handleError(QAbstractSocket::SocketError error);
     void handleFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void handleActuationReadyRead();
 
 private:
+    // The connection status of one integration, as the service reports it.
+    void updateAppStatus(const QJsonObject& status);
     void openConnection();
     void retryConnection();
     void runConnectSequence();
@@ -109,8 +150,10 @@ private:
     QWebSocket* m_webSocket = nullptr;
     QProcess* m_serviceProcess = nullptr;
     QTimer* m_retryTimer = nullptr;
+    QUdpSocket* m_actuationSocket = nullptr;
     QByteArray m_authKey;
     QList<QByteArray> m_pendingQueue;
     QList<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_serialPortConnection;
     QNetworkRequest m_connectRequest;
 };

@@ -5,6 +5,7 @@
 #include "profiles/QuickStartFilters.h"
 #include "profiles/UserApplicationImageProvider.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
@@ -252,6 +253,7 @@ int main(int argc, char* argv[])
     if (!AppGridIconModel::_instance)
         AppGridIconModel::_instance = new AppGridIconModel(nullptr);
     context->setContextProperty(QStringLiteral("AppGridIconModel"), AppGridIconModel::_instance);
+    context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 

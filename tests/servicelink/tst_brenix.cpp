@@ -1,7 +1,9 @@
+#include "ServiceTestDoubles.h"
 #include "TestEnvironment.h"
 
 #include "profiles/AppModel.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/SerialHandler.h"
 #include "shell/UserPreferences.h"
 #include "shell/Logger.h"
 
@@ -13,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QUdpSocket>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,77 +33,6 @@ namespace {
 
 // Generous bounds: they only end a failing wait, they are not timing assertions.
 constexpr int kConnectWaitMs = 8000;
-
-// A shell script that stands in for the service executable; it writes its arguments, working folder
-// and process id next to itself, then runs `body`.
-class ScriptedService
-{
-public:
-    explicit ScriptedService(const QString& body)
-    {
-        QFile script(m_folder.filePath(QStringLiteral("service.sh")));
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\n"
-                     "printf '%s\\n' \"$@\" > args\n"
-                     "pwd > cwd\n"
-                     "echo $$ > pid\n");
-        script.write(body.toUtf8());
-        script.write("\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    QString program() const { return m_folder.filePath(QStringLiteral("service.sh")); }
-    QString folder() const { return m_folder.path(); }
-
-    QString read(const QString& name) const
-    {
-        QFile file(m_folder.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    QStringList arguments() const { return read(QStringLiteral("args")).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-    bool hasStarted() const { return !read(QStringLiteral("pid")).isEmpty(); }
-    pid_t pid() const { return static_cast<pid_t>(read(QStringLiteral("pid")).trimmed().toInt()); }
-    bool isAlive() const { return ::kill(pid(), 0) == 0 || errno != ESRCH; }
-
-private:
-    QTemporaryDir m_folder;
-};
-
-// The service's end of the WebSocket, in the test: records each client's request and, in one list,
-// every message and close in the order they arrived.
-class FakeService : public QObject
-{
-public:
-    FakeService()
-        : m_server(QStringLiteral("fake service"), QWebSocketServer::NonSecureMode)
-    {
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this]() {
-            while (QWebSocket* client = m_server.nextPendingConnection()) {
-                client->setParent(this);
-                m_clients.append(client);
-                parentKeys.append(client->request().rawHeader("parentkey"));
-                connect(client, &QWebSocket::binaryMessageReceived, this,
-                        [this](const QByteArray& message) { events.append(message); });
-                connect(client, &QWebSocket::textMessageReceived, this,
-                        [this](const QString& message) { events.append("text:" + message.toUtf8()); });
-                connect(client, &QWebSocket::disconnected, this, [this, client]() {
-                    events.append("closed:" + QByteArray::number(client->closeCode()));
-                });
-            }
-        });
-    }
-
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
-    QWebSocket* lastClient() const { return m_clients.isEmpty() ? nullptr : m_clients.last(); }
-
-    QList<QByteArray> parentKeys;
-    QList<QByteArray> events;
-
-private:
-    QWebSocketServer m_server;
-    QList<QWebSocket*> m_clients;
-};
 
 // A listener that takes TCP connections and never answers the WebSocket handshake, so that every
 // connection attempt hangs in the connecting state.
@@ -180,6 +113,14 @@ private slots:
     void commandBytes_data();
     void commandBytes();
     void standInServiceLaunchedConnectedAndStopped();
+    void updatesInNameOrder_data();
+    void updatesInNameOrder();
+    void updateTimestamps_data();
+    void updateTimestamps();
+    void screenRotationFromPreferences_data();
+    void screenRotationFromPreferences();
+    void actuationDatagrams();
+    void deviceDataCutOffFromProxy();
 
 private:
     // The connection that the command table writes through, made on its first row.
@@ -628,6 +569,152 @@ void TestBrenix::standInServiceLaunchedConnectedAndStopped()
     QTcpServer port;
     QTRY_VERIFY_WITH_TIMEOUT(port.isListening() || port.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT),
                              kConnectWaitMs);
+}
+
+void TestBrenix::updatesInNameOrder_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QList<int>>("updates");
+
+    QTest::newRow("only a timestamp") << QByteArray(R"({"timestamp": "2024-05-01T10:00:00"})") << QList<int>{};
+    QTest::newRow("apps before profiles") << QByteArray(R"({"profiles": [], "apps": {}})")
+                                          << QList<int>{Brenix::APPS, Brenix::PROFILES};
+    QTest::newRow("by name, character by character")
+        << QByteArray(R"({"profiles": [], "preview": true, "profileqvp": {}, "preferences": {}, "other": 1})")
+        << QList<int>{Brenix::PREFERENCES, Brenix::PREVIEW, Brenix::PROFILEQVP, Brenix::PROFILES};
+    QTest::newRow("every key") << QByteArray(R"({"core": 0, "profiles": 0, "profileqvp": 0, "apps": 0, "app": 0,
+        "appInstalled": 0, "appNotInstalled": 0, "availableAppsUpdate": 0, "feedbackSent": 0, "preferences": 0,
+        "preview": 0, "notification": 0, "firmwareInfo": 0, "firmwareUpdate": 0, "animationUpdate": 0,
+        "installWindowsDriversExitCode": 0})")
+        << QList<int>{Brenix::ANIMATION_UPDATE, Brenix::APP, Brenix::APP_INSTALLED, Brenix::APP_NOT_INSTALLED,
+                      Brenix::APPS, Brenix::AVAILABLE_APPS_UPDATE, Brenix::CORE_UPDATE, Brenix::FEEDBACK_SENT,
+                      Brenix::FIRMWARE_INFO, Brenix::FIRMWARE_UPDATE_STATUS,
+                      Brenix::INSTALL_WINDOWS_DRIVERS_EXIT_CODE, Brenix::NOTIFICATION, Brenix::PREFERENCES,
+                      Brenix::PREVIEW, Brenix::PROFILEQVP, Brenix::PROFILES};
+    QTest::newRow("names are case-sensitive") << QByteArray(R"({"Core": {}})") << QList<int>{};
+    QTest::newRow("not JSON") << QByteArray("core") << QList<int>{};
+    QTest::newRow("not an object") << QByteArray(R"([{"core": {}}])") << QList<int>{};
+}
+
+void TestBrenix::updatesInNameOrder()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QList<int>, updates);
+    Brenix client;
+    QSignalSpy spy(&client, &Brenix::update);
+    client.handleBinaryMessage(message);
+    QList<int> kinds;
+    for (const QList<QVariant>& arguments : qAsConst(spy))
+        kinds.append(arguments.at(0).toInt());
+    QCOMPARE(kinds, updates);
+
+    // Text messages are read the same way.
+    spy.clear();
+    client.handleTextMessage(QString::fromUtf8(message));
+    QCOMPARE(spy.count(), updates.size());
+}
+
+void TestBrenix::updateTimestamps_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QDateTime>("timestamp");
+    QTest::addColumn<QJsonObject>("data");
+
+    // Stands for the time of reception.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(0);
+    QTest::newRow("time of reception") << QByteArray(R"({"core": {"state": "open"}})") << now
+                                       << QJsonObject{{"state", "open"}};
+    QTest::newRow("the message's time") << QByteArray(R"({"core": {}, "timestamp": "2024-05-01T10:00:00.250"})")
+                                        << QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 250)) << QJsonObject();
+    QTest::newRow("a number is no time") << QByteArray(R"({"core": {}, "timestamp": 1714557600})")
+                                         << QDateTime() << QJsonObject();
+    QTest::newRow("not an object") << QByteArray(R"({"core": [1]})") << now << QJsonObject();
+    QTest::newRow("the last of a repeated key") << QByteArray(R"({"core": {"state": "open"}, "core": {"state": "closed"}})")
+                                                << now << QJsonObject{{"state", "closed"}};
+}
+
+void TestBrenix::updateTimestamps()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QDateTime, timestamp);
+    QFETCH(QJsonObject, data);
+    Brenix client;
+    // The device-state proxy must not see these.
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    const QDateTime before = QDateTime::currentDateTime();
+    client.handleBinaryMessage(message);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toJsonObject(), data);
+    const QDateTime received = spy.first().at(1).toDateTime();
+    if (timestamp == QDateTime::fromMSecsSinceEpoch(0))
+        QVERIFY(received >= before && received <= QDateTime::currentDateTime());
+    else
+        QCOMPARE(received, timestamp);
+}
+
+void TestBrenix::screenRotationFromPreferences_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("rotation") << QByteArray(R"({"preferences": {"screenRotation": 270, "other": true}})") << 270;
+    QTest::newRow("negative") << QByteArray(R"({"preferences": {"screenRotation": -90}})") << -90;
+    QTest::newRow("absent") << QByteArray(R"({"preferences": {}})") << 0;
+    QTest::newRow("not integral") << QByteArray(R"({"preferences": {"screenRotation": 90.5}})") << 0;
+    QTest::newRow("text") << QByteArray(R"({"preferences": {"screenRotation": "90"}})") << 0;
+}
+
+void TestBrenix::screenRotationFromPreferences()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(int, rotation);
+    Brenix client;
+    QSignalSpy spy(&client, &Brenix::screenRotationChanged);
+    client.handleBinaryMessage(message);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), rotation);
+}
+
+void TestBrenix::actuationDatagrams()
+{
+    Brenix client;
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    QUdpSocket stranger;
+    QVERIFY(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+
+    service.writeDatagram(R"({"l": {"u": "a"}})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    service.writeDatagram("not json", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, kConnectWaitMs);
+    QCOMPARE(spy.at(0).at(0).toJsonObject(), (QJsonObject{{"l", QJsonObject{{"u", "a"}}}}));
+    QVERIFY(spy.at(0).at(1).toDateTime().isValid());
+    QCOMPARE(spy.at(1).at(0).toJsonObject(), QJsonObject());
+
+    // Only the service's port is listened to.
+    stranger.writeDatagram(R"({"state": "closed"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    const QString warning = QStringLiteral("Warning: Brenix::handleReadReady Invalid; received 19 bytes from  address "
+                                           "127.0.0.1:%1").arg(stranger.localPort());
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(warning), kConnectWaitMs);
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestBrenix::deviceDataCutOffFromProxy()
+{
+    Brenix client;
+    Brenix::_instance = &client;
+    SerialHandler* handler = SerialHandler::getInstance();
+    client.handleBinaryMessage(R"({"core": {"state": "open"}})");
+    QCOMPARE(int(handler->state), 1);
+
+    client.disconnectSerialPortSignals();
+    QSignalSpy rotation(&client, &Brenix::screenRotationChanged);
+    client.handleBinaryMessage(R"({"core": {"state": "closed"}, "preferences": {"screenRotation": 90}})");
+    QCOMPARE(int(handler->state), 1);
+    // Every other update still works.
+    QCOMPARE(rotation.count(), 1);
+    Brenix::_instance = nullptr;
 }
 
 FABRANE_TEST_MAIN(TestBrenix)

@@ -1,0 +1,427 @@
+#include "servicelink/QuorvelLayout.h"
+
+#include "servicelink/Brenix.h"
+#include "servicelink/MathUtilities.h"
+#include "servicelink/OneByOneModuleGeometry.h"
+#include "servicelink/OneByTwoModuleGeometry.h"
+#include "servicelink/QuorvelNode.h"
+#include "servicelink/SerialHandler.h"
+#include "servicelink/TwoByOneModuleGeometry.h"
+#include "servicelink/TwoByTwoModuleGeometry.h"
+#include "shell/Logger.h"
+#include "ui/QuorvelWindow.h"
+
+#include <QJsonArray>
+#include <QQueue>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+const QString kAllUuidsKey = QStringLiteral("allUuids");
+const QString kDuplicateUuidsKey = QStringLiteral("duplicateUuids");
+
+const QString kUuidKey = QStringLiteral("u");
+const QString kTypeKey = QStringLiteral("t");
+const QString kIndexKey = QStringLiteral("i");
+const QString kChildrenKey = QStringLiteral("c");
+
+const QString kSubmoduleSeparator = QStringLiteral("::");
+
+constexpr int kTypeMask = 0x1F;
+constexpr int kModifierMask = 0xE0;
+
+// The modules whose inputs the core must read differently when they are turned.
+bool isFlipManaged(QuorvelDefinitions::ModuleType type)
+{
+    switch (type) {
+    case QuorvelDefinitions::SLIDER:
+    case QuorvelDefinitions::BUTTON_3X:
+    case QuorvelDefinitions::DIAL_3X:
+    case QuorvelDefinitions::SLIDER_3X:
+    case QuorvelDefinitions::QUIX:
+    case QuorvelDefinitions::TALVEK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QSet<QString> readUuidSet(const QString& key)
+{
+    const QStringList list = QSettings().value(key).toStringList();
+    return QSet<QString>(list.begin(), list.end());
+}
+
+void writeUuidSet(const QString& key, const QSet<QString>& uuids)
+{
+    QSettings().setValue(key, QStringList(uuids.values()));
+}
+
+} // namespace
+
+QSet<QString> QuorvelLayout::_duplicatedUuids;
+
+QuorvelLayout* QuorvelLayout::getInstance()
+{
+    static QuorvelLayout instance;
+    return &instance;
+}
+
+QuorvelLayout::QuorvelLayout()
+{
+    SerialHandler* serialHandler = SerialHandler::getInstance();
+    // Direct calls: the layout must have reacted before the proxy reads its next message.
+    connect(serialHandler, &SerialHandler::dataResourceLost, this,
+            [this](const QDateTime& timestamp) { handleLinkLost(timestamp); }, Qt::DirectConnection);
+    // A device error ends the link as an unplug does: the next "open" must fetch the layout again
+    // and resend the flips, which the core may have lost.
+    connect(serialHandler, &SerialHandler::deviceError, this,
+            [this](const QString&, const QDateTime& timestamp) { handleLinkLost(timestamp); }, Qt::DirectConnection);
+    connect(serialHandler, &SerialHandler::dataResourceConnected, this,
+            [this](const QDateTime& timestamp) { handleLinkConnected(timestamp); }, Qt::DirectConnection);
+    _allUuids = readUuidSet(kAllUuidsKey);
+    _duplicatedUuids = readUuidSet(kDuplicateUuidsKey);
+}
+
+QuorvelLayout::~QuorvelLayout()
+{
+    deleteNode(&root);
+}
+
+void QuorvelLayout::buildFromJSON(const QJsonObject& json)
+{
+    if (json == lastLayout)
+        return;
+    lastLayout = json;
+
+    QuorvelWindow::setLastState(QStringLiteral("clearing layout - json"));
+    clearTree();
+    QuorvelWindow::setLastState(QStringLiteral("creating layout - json"));
+    buildTree(json, &root, nullptr, 0, uuidMap, indexMap);
+
+    // The core gets the flips before anyone hears of the new tree.
+    recalculateOrientation();
+
+    bool anyNew = false;
+    for (auto it = uuidMap.cbegin(); it != uuidMap.cend(); ++it) {
+        if (!_allUuids.contains(it.key())) {
+            _allUuids.insert(it.key());
+            anyNew = true;
+        }
+    }
+    if (anyNew)
+        saveModuleUuids();
+
+    Logger::getStream() << Logger::DEBUG << "QuorvelLayout::buildFromJSON : Layout updated" << Qt::endl;
+    emit layoutModelUpdated(*this);
+}
+
+void QuorvelLayout::buildTree(const QJsonObject& json, QuorvelNode** slot, QuorvelNode* parent, int port,
+                              QMap<QString, QuorvelNode*>& uuids, QMap<int, QuorvelNode*>& indices)
+{
+    const QString uuid = json.value(kUuidKey).toString();
+    if (uuids.contains(uuid) && !_duplicatedUuids.contains(uuid)) {
+        _duplicatedUuids.insert(uuid);
+        saveDuplicatedModuleUuids();
+    }
+
+    QuorvelNode* node = createNode(json, uuids, indices);
+    *slot = node;
+    placeNode(node, parent, port);
+
+    const QJsonArray children = json.value(kChildrenKey).toArray();
+    for (int k = 0; k < children.size(); ++k) {
+        if (!children.at(k).isNull())
+            buildTree(children.at(k).toObject(), &node->children[k], node, k, uuids, indices);
+    }
+}
+
+void QuorvelLayout::placeNode(QuorvelNode* node, QuorvelNode* parent, int port)
+{
+    AbstractModuleGeometry* g = node->geometry;
+    if (!parent) {
+        // The root's unrotated top-left corner lies at the origin.
+        g->setWorldPosition(-g->getQtWorldPosition());
+        return;
+    }
+    const AbstractModuleGeometry* p = parent->geometry;
+    if (port >= p->getPortCount()) {
+        // A module whose record lists more ports than its footprint has: the module stays in the
+        // tree, but where it lies is unknown, so it is left on its parent.
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree port " << port << " of module "
+                            << parent->uuid << " has no place on its footprint" << Qt::endl;
+        g->setWorldPosition(p->getWorldPosition());
+        return;
+    }
+    // Turn the child so that its input faces the port, then move its input point onto the port point.
+    g->setWorldRotation(-MathUtilities::signedAngle(p->getDirectionVectorFacingPort(port),
+                                                    g->getDirectionVectorOutOfInput()));
+    g->setWorldPosition(p->getWorldPosition()
+                        + MathUtilities::rotate(p->getBodyPortLocation(port), p->getWorldRotation())
+                        - MathUtilities::rotate(g->getBodyInputLocation(), g->getWorldRotation()));
+}
+
+QuorvelNode* QuorvelLayout::createNode(const QJsonObject& json, QMap<QString, QuorvelNode*>& uuids,
+                                       QMap<int, QuorvelNode*>& indices)
+{
+    const int t = json.value(kTypeKey).toInt();
+    const int i = json.value(kIndexKey).toInt();
+    const QString u = json.value(kUuidKey).toString();
+    const int n = json.value(kChildrenKey).toArray().size();
+    const auto type = static_cast<QuorvelDefinitions::ModuleType>(t & kTypeMask);
+
+    auto** children = new QuorvelNode*[n];
+    for (int k = 0; k < n; ++k)
+        children[k] = nullptr;
+
+    AbstractModuleGeometry* geometry = nullptr;
+    if (n == 3) {
+        geometry = new OneByOneModuleGeometry();
+    } else if (type == QuorvelDefinitions::SLIDER) {
+        geometry = new TwoByOneModuleGeometry();
+    } else if (n == 7) {
+        geometry = new TwoByTwoModuleGeometry();
+    } else if (n == 5) {
+        geometry = new OneByTwoModuleGeometry();
+    } else {
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t << Qt::endl;
+        geometry = new OneByOneModuleGeometry();
+    }
+
+    auto* node = new QuorvelNode(type, static_cast<QuorvelDefinitions::ModuleModfier>(t & kModifierMask), i, u, n,
+                                 children, geometry);
+    indices.insert(i, node);
+    uuids.insert(u, node);
+    return node;
+}
+
+void QuorvelLayout::deleteNode(QuorvelNode** node)
+{
+    if (!*node)
+        return;
+    for (int k = 0; k < (*node)->portCount; ++k)
+        deleteNode(&(*node)->children[k]);
+    delete (*node)->geometry;
+    delete[](*node)->children;
+    delete *node;
+    *node = nullptr;
+}
+
+void QuorvelLayout::clearTree()
+{
+    uuidMap.clear();
+    indexMap.clear();
+    deleteNode(&root);
+}
+
+void QuorvelLayout::recalculateOrientation()
+{
+    for (auto it = uuidMap.cbegin(); it != uuidMap.cend(); ++it) {
+        const QuorvelNode* node = it.value();
+        if (!isFlipManaged(node->type))
+            continue;
+        // Summed in single precision as the views compute the angle; an exact half goes upward.
+        const float sum = static_cast<float>(node->geometry->getWorldRotation()) + static_cast<float>(rotation);
+        const int angle = static_cast<int>(std::floor(static_cast<double>(sum) + 0.5));
+        const FlipSetting setting(node->uuid, angle);
+        flipSettings.insert(node->uuid, setting);
+        SerialHandler::getInstance()->write(setting.toJson());
+    }
+}
+
+void QuorvelLayout::saveModuleUuids()
+{
+    writeUuidSet(kAllUuidsKey, _allUuids);
+}
+
+void QuorvelLayout::saveDuplicatedModuleUuids()
+{
+    writeUuidSet(kDuplicateUuidsKey, _duplicatedUuids);
+}
+
+void QuorvelLayout::updateCoreRotation(int newRotation)
+{
+    rotation = newRotation % 360;
+    recalculateOrientation();
+    emit rotationUpdated(*this);
+}
+
+bool QuorvelLayout::isStaleLinkEvent(const QDateTime& timestamp) const
+{
+    // Nothing accepted yet: the first event always counts.
+    return lastLinkEvent.isValid() && !(lastLinkEvent < timestamp);
+}
+
+void QuorvelLayout::handleLinkLost(const QDateTime& timestamp)
+{
+    if (isStaleLinkEvent(timestamp)) {
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection closed message"
+                            << Qt::endl;
+        return;
+    }
+    QuorvelWindow::setLastState(QStringLiteral("clearing layout - resource lost"));
+    linkState = SerialHandler::getInstance()->state;
+    lastLinkEvent = timestamp;
+
+    clearTree();
+    // The next record is built even when it equals the last one.
+    lastLayout = QJsonObject();
+
+    Logger::getStream() << Logger::DEBUG
+                        << "QuorvelLayout SerialHandler lambda : Connection lost - emit layoutModelUpdated" << Qt::endl;
+    emit layoutModelUpdated(*this);
+}
+
+void QuorvelLayout::handleLinkConnected(const QDateTime& timestamp)
+{
+    if (linkState == SerialHandler::OPEN)
+        return;
+    if (isStaleLinkEvent(timestamp)) {
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection open message"
+                            << Qt::endl;
+        return;
+    }
+    QuorvelWindow::setLastState(QStringLiteral("requesting layout - resource connected"));
+    linkState = SerialHandler::getInstance()->state;
+    lastLinkEvent = timestamp;
+
+    Logger::getStream() << Logger::DEBUG << "QuorvelLayout SerialHandler lambda : Connected - requesting layout"
+                        << Qt::endl;
+    Brenix::getInstance()->send(Brenix::GET, QJsonValue(QJsonArray{QStringLiteral("layout")}));
+}
+
+QuorvelNode* QuorvelLayout::getLayoutTree() const
+{
+    return root;
+}
+
+QuorvelNode* QuorvelLayout::getModule(int index) const
+{
+    return indexMap.value(index, nullptr);
+}
+
+QuorvelNode* QuorvelLayout::getModule(QString uuid) const
+{
+    return uuidMap.value(uuid, nullptr);
+}
+
+QList<QuorvelNode*> QuorvelLayout::getModules() const
+{
+    return uuidMap.values();
+}
+
+QStringList QuorvelLayout::getModuleUuids() const
+{
+    return uuidMap.keys();
+}
+
+QList<QuorvelNode*> QuorvelLayout::getModulesByTreePosition() const
+{
+    QList<QuorvelNode*> nodes;
+    QQueue<QuorvelNode*> queue;
+    if (root)
+        queue.enqueue(root);
+    while (!queue.isEmpty()) {
+        QuorvelNode* node = queue.dequeue();
+        nodes.append(node);
+        for (int k = 0; k < node->portCount; ++k) {
+            if (node->children[k])
+                queue.enqueue(node->children[k]);
+        }
+    }
+    return nodes;
+}
+
+QuorvelDefinitions::ModuleType QuorvelLayout::getModuleType(const QString& uuid) const
+{
+    const QuorvelNode* node = uuidMap.value(uuid, nullptr);
+    return node ? node->type : QuorvelDefinitions::INVALID;
+}
+
+QString QuorvelLayout::getModuleName(QString uuid) const
+{
+    switch (getModuleType(uuid)) {
+    case QuorvelDefinitions::POWER:
+    case QuorvelDefinitions::TALVEK:
+        return QStringLiteral("Power");
+    case QuorvelDefinitions::BUTTON:
+        return QStringLiteral("Button");
+    case QuorvelDefinitions::DIAL:
+        return QStringLiteral("Dial");
+    case QuorvelDefinitions::SLIDER:
+        return QStringLiteral("Slider");
+    case QuorvelDefinitions::BUTTON_3X:
+        return QStringLiteral("NButton");
+    case QuorvelDefinitions::DIAL_3X:
+        return QStringLiteral("NDial");
+    case QuorvelDefinitions::SLIDER_3X:
+        return QStringLiteral("NSlider");
+    case QuorvelDefinitions::QUIX:
+        return QStringLiteral("NMultiaxis");
+    default:
+        return QString();
+    }
+}
+
+QString QuorvelLayout::getTypeName(const QString& uuid) const
+{
+    const QStringList parts = uuid.split(kSubmoduleSeparator);
+    if (parts.size() >= 2)
+        return getSubmoduleTypeName(parts.first(), parts.at(1));
+    const QuorvelNode* node = uuidMap.value(uuid, nullptr);
+    return node ? node->getTypeName() : QString();
+}
+
+QString QuorvelLayout::getSubmoduleTypeName(const QString& parentUuid, const QString& subId) const
+{
+    Q_UNUSED(subId)
+    switch (getModuleType(parentUuid)) {
+    case QuorvelDefinitions::BUTTON_3X:
+    case QuorvelDefinitions::TALVEK:
+        return QStringLiteral("button");
+    case QuorvelDefinitions::DIAL_3X:
+        return QStringLiteral("dial");
+    case QuorvelDefinitions::SLIDER_3X:
+        return QStringLiteral("slider");
+    default:
+        return QString();
+    }
+}
+
+int QuorvelLayout::getModuleOrientation(QString uuid) const
+{
+    const auto it = flipSettings.constFind(uuid);
+    return it == flipSettings.cend() ? -1 : it->getOrientation();
+}
+
+QStringList QuorvelLayout::getFlippedUuids() const
+{
+    QStringList uuids;
+    for (auto it = flipSettings.cbegin(); it != flipSettings.cend(); ++it) {
+        const int mode = it->getOrientation();
+        if (mode == 1 || mode == 2)
+            uuids.append(it.key());
+    }
+    return uuids;
+}
+
+bool QuorvelLayout::hasTalvek() const
+{
+    for (const QuorvelNode* node : uuidMap) {
+        if (node->type == QuorvelDefinitions::TALVEK)
+            return true;
+    }
+    return false;
+}
+
+bool QuorvelLayout::exists() const
+{
+    return !uuidMap.empty();
+}
+
+int QuorvelLayout::getRotation() const
+{
+    return rotation;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "servicelink/FlipSetting.h"
+#include "shell/QuorvelDefinitions.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QuorvelNode;
+
+// The live hardware layout: the core module as the root and every other module in the port of the
+// module it is plugged into, built from the layout record the service reports. Gives each module its
+// footprint, position and rotation, sends the core the flip of every module whose orientation
+// matters, remembers every module uuid it has seen, and answers the views' and profiles' questions
+// about the modules. One instance, on the GUI thread.
+class QuorvelLayout : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int rotation READ getRotation NOTIFY rotationUpdated)
+    Q_PROPERTY(bool exists READ exists NOTIFY layoutModelUpdated)
+    Q_PROPERTY(bool hasTalvek READ hasTalvek NOTIFY layoutModelUpdated)
+
+public:
+    static QuorvelLayout* getInstance();
+    ~QuorvelLayout() override;
+
+    // Rebuilds the tree from a root layout record unless it equals the one the tree was built from.
+    void buildFromJSON(const QJsonObject& json);
+    // Computes the flip of every flip-managed module and sends it to the core.
+    void recalculateOrientation();
+    void saveModuleUuids();
+    static void saveDuplicatedModuleUuids();
+
+    QuorvelNode* getLayoutTree() const;
+    QuorvelNode* getModule(int index) const;
+    QuorvelNode* getModule(QString uuid) const;
+    // In uuid text order.
+    QList<QuorvelNode*> getModules() const;
+    QStringList getModuleUuids() const;
+    // Breadth-first from the root, ports in order.
+    QList<QuorvelNode*> getModulesByTreePosition() const;
+    // INVALID for a uuid the layout does not hold.
+    QuorvelDefinitions::ModuleType getModuleType(const QString& uuid) const;
+    Q_INVOKABLE QString getModuleName(QString uuid) const;
+    // The type name of a module, or of a single control named "<module uuid>::<number>".
+    Q_INVOKABLE QString getTypeName(const QString& uuid) const;
+    QString getSubmoduleTypeName(const QString& parentUuid, const QString& subId) const;
+    // The flip mode 0..3 last computed for the module, or -1 when none was.
+    int getModuleOrientation(QString uuid) const;
+    // The modules last flipped by 90 or 180 degrees, including ones that have left the layout.
+    QStringList getFlippedUuids() const;
+    bool hasTalvek() const;
+    bool exists() const;
+    int getRotation() const;
+
+    static QSet<QString> _duplicatedUuids;
+
+public slots:
+    // The core screen's rotation in degrees, as the service's preferences report it.
+    void updateCoreRotation(int rotation);
+
+signals:
+    void layoutModelUpdated(const QuorvelLayout& layout);
+    void rotationUpdated(const QuorvelLayout& layout);
+
+private:
+    QuorvelLayout();
+
+    void buildTree(const QJsonObject& json, QuorvelNode** slot, QuorvelNode* parent, int port,
+                   QMap<QString, QuorvelNode*>& uuids, QMap<int, QuorvelNode*>& indices);
+    QuorvelNode* createNode(const QJsonObject& json, QMap<QString, QuorvelNode*>& uuids,
+                            QMap<int, QuorvelNode*>& indices);
+    void deleteNode(QuorvelNode** node);
+    void clearTree();
+    void placeNode(QuorvelNode* node, QuorvelNode* parent, int port);
+
+    void handleLinkLost(const QDateTime& timestamp);
+    void handleLinkConnected(const QDateTime& timestamp);
+    bool isStaleLinkEvent(const QDateTime& timestamp) const;
+
+    QuorvelNode* root = nullptr;
+    QMap<QString, QuorvelNode*> uuidMap;
+    QMap<int, QuorvelNode*> indexMap;
+    int rotation = 0;
+    QMap<QString, FlipSetting> flipSettings;
+    QJsonObject lastLayout;
+    QSet<QString> _allUuids;
+    int linkState = 0;
+    QDateTime lastLinkEvent;
+};

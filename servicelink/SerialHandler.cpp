@@ -1,0 +1,154 @@
+#include "servicelink/SerialHandler.h"
+
+#include "servicelink/Brenix.h"
+#include "servicelink/HIDSetting.h"
+#include "servicelink/JoystickSetting.h"
+#include "servicelink/MIDISetting.h"
+#include "servicelink/QuorvelLayout.h"
+#include "shell/Logger.h"
+#include "ui/QuorvelWindow.h"
+
+#include <QCoreApplication>
+#include <QJsonValue>
+#include <QThread>
+
+namespace {
+
+const QString kStateKey = QStringLiteral("state");
+const QString kLayoutKey = QStringLiteral("l");
+const QString kErrorKey = QStringLiteral("error");
+
+const QString kStateOpen = QStringLiteral("open");
+const QString kStateClosed = QStringLiteral("closed");
+const QString kStateError = QStringLiteral("error");
+
+} // namespace
+
+SerialHandler* SerialHandler::_instance = nullptr;
+bool SerialHandler::_hardwareCleared = false;
+
+SerialHandler* SerialHandler::getInstance()
+{
+    if (!_instance) {
+        _instance = new SerialHandler();
+        // Its slots must run on the GUI thread even if a worker happens to ask for it first.
+        if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+            _instance->moveToThread(QCoreApplication::instance()->thread());
+    }
+    return _instance;
+}
+
+SerialHandler::SerialHandler()
+{
+    // The firmware update hands its documents over by a queued call.
+    qRegisterMetaType<QJsonDocument>("QJsonDocument");
+}
+
+SerialHandler::~SerialHandler()
+{
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void SerialHandler::setProtectedWrite(bool value)
+{
+    protectedWrite = value;
+}
+
+bool SerialHandler::isProtectedWrite() const
+{
+    return protectedWrite;
+}
+
+void SerialHandler::stopDeviceEvents()
+{
+}
+
+bool SerialHandler::isLinkOpen() const
+{
+    return state == OPEN;
+}
+
+void SerialHandler::readData(const QJsonObject& data, const QDateTime& timestamp)
+{
+    // The link state is taken in even during an upload, so that an unplug is never missed; the
+    // upload then stops at its next look at `state`.
+    if (data.contains(kStateKey)) {
+        readState(data.value(kStateKey).toString(), timestamp);
+        return;
+    }
+    // During an upload the core's layout and error reports are not to be trusted.
+    if (protectedWrite)
+        return;
+    if (data.contains(kLayoutKey)) {
+        QuorvelLayout::getInstance()->buildFromJSON(data.value(kLayoutKey).toObject());
+        return;
+    }
+    // A hardware error report ("error": {"err_id", "info"}) goes to analytics only; the link state
+    // is unchanged and the user sees nothing.
+}
+
+void SerialHandler::readState(const QString& linkState, const QDateTime& timestamp)
+{
+    // The state is stored before the signal, so that receivers read the new value.
+    if (linkState == kStateOpen) {
+        state = OPEN;
+        QuorvelWindow::setLastState(QStringLiteral("hardware connected"));
+        emit dataResourceConnected(timestamp);
+    } else if (linkState == kStateClosed) {
+        state = CLOSED;
+        QuorvelWindow::setLastState(QStringLiteral("hardware disconnected"));
+        emit dataResourceLost(timestamp);
+    } else if (linkState == kStateError) {
+        state = CLOSED;
+        emit deviceError(tr("Please unplug your console, wait at least 5 seconds and then plug it back in."),
+                         timestamp);
+    }
+}
+
+void SerialHandler::write(QJsonDocument doc)
+{
+    if (protectedWrite || !isLinkOpen())
+        return;
+    if (doc.isNull()) {
+        // A setting whose module left the layout has no document; "core" with null means nothing
+        // to the service.
+        Logger::getStream() << Logger::WARNING << "SerialHandler::write dropped an empty device document" << Qt::endl;
+        return;
+    }
+    Brenix::getInstance()->send(Brenix::CORE_COMMAND, QJsonValue::fromVariant(doc.toVariant()));
+    if (_hardwareCleared && doc != HIDSetting::emptyJson() && doc != JoystickSetting::emptyJson()
+        && doc != MIDISetting::emptyJson())
+        _hardwareCleared = false;
+}
+
+void SerialHandler::prepareScreenWrite(int index)
+{
+    // Unlike write(), these belong to the upload itself and go through while it holds the link.
+    if (isLinkOpen())
+        Brenix::getInstance()->send(Brenix::CORE_COMMAND, QJsonObject{{QStringLiteral("screen_write"), index}});
+}
+
+void SerialHandler::setScreenIndex(int i)
+{
+    if (isLinkOpen())
+        Brenix::getInstance()->send(Brenix::CORE_COMMAND, QJsonObject{{QStringLiteral("screen_display"), i}});
+}
+
+void SerialHandler::sendScreenpackData(QByteArray data)
+{
+    if (protectedWrite && isLinkOpen())
+        Brenix::getInstance()->send(Brenix::SCREEN_PACK_DATA, QJsonValue(QString::fromLatin1(data.toHex())));
+}
+
+void SerialHandler::clearHardwareSettings()
+{
+    if (_hardwareCleared || protectedWrite || !QuorvelWindow::isAutoloadingTabsComplete())
+        return;
+    write(HIDSetting::emptyJson());
+    write(JoystickSetting::emptyJson());
+    write(MIDISetting::emptyJson());
+    _hardwareCleared = true;
+    // The service re-sends the active profile's maps; it queues this while the link is down.
+    Brenix::getInstance()->send(Brenix::ASSIGN, QJsonObject());
+}

@@ -1,0 +1,447 @@
+#include "LogTail.h"
+#include "ServiceTestDoubles.h"
+#include "TestEnvironment.h"
+
+#include "servicelink/AbstractModuleGeometry.h"
+#include "servicelink/OneByOneModuleGeometry.h"
+#include "servicelink/OneByTwoModuleGeometry.h"
+#include "servicelink/QuorvelLayout.h"
+#include "servicelink/QuorvelNode.h"
+#include "servicelink/SerialHandler.h"
+#include "servicelink/TwoByOneModuleGeometry.h"
+#include "servicelink/TwoByTwoModuleGeometry.h"
+#include "shell/Logger.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+// Placements are computed in single precision.
+constexpr float kTolerance = 0.01f;
+
+QJsonObject record(const QByteArray& text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+// The footprint class of a node, by name.
+QString footprint(const QuorvelNode* node)
+{
+    if (dynamic_cast<const OneByOneModuleGeometry*>(node->geometry))
+        return QStringLiteral("1x1");
+    if (dynamic_cast<const TwoByOneModuleGeometry*>(node->geometry))
+        return QStringLiteral("2x1");
+    if (dynamic_cast<const OneByTwoModuleGeometry*>(node->geometry))
+        return QStringLiteral("1x2");
+    if (dynamic_cast<const TwoByTwoModuleGeometry*>(node->geometry))
+        return QStringLiteral("2x2");
+    return QString();
+}
+
+// Counts the emissions of a layout signal; the layout itself, which the signals carry, is no value
+// that a QSignalSpy could copy.
+class Emissions : public QObject
+{
+public:
+    template<typename Signal>
+    Emissions(QuorvelLayout* layout, Signal signal)
+    {
+        connect(layout, signal, this, [this]() { ++count; });
+    }
+    int count = 0;
+};
+
+// The demonstration kit of the stand-in service: a newer core with seven ports.
+const QByteArray kDemoKit = R"({"u": "Cr1aZ7pL", "t": 25, "i": 0, "c": [
+    {"u": "Bt4x9Qa1", "t": 1, "i": 1, "c": [null, {"u": "Dl7mPz2K", "t": 2, "i": 2, "c": [null, null, null]}, null]},
+    {"u": "Dl0cV8rT", "t": 2, "i": 3, "c": [null, null, null]},
+    {"u": "Sl5nW3eY", "t": 3, "i": 4, "c": [null, null, null, null, null]},
+    null,
+    {"u": "Bt2hJ6uX", "t": 1, "i": 5, "c": [null, null, null]},
+    {"u": "D3kR8sQw", "t": 9, "i": 6, "c": [null, null, null, null, null]},
+    null]})";
+
+} // namespace
+
+class TestQuorvelLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void placements_data();
+    void placements();
+    void footprints_data();
+    void footprints();
+    void portBeyondFootprint();
+    void identicalRecordIgnoredUntilLinkLost();
+    void duplicateUuids();
+    void lookups();
+    void flipModesWithRotation_data();
+    void flipModesWithRotation();
+    void flipDocumentsOnRebuildAndRotation();
+    void staleLinkEvents();
+    void deviceErrorCountsAsLinkLoss();
+
+private:
+    QDateTime nextTime()
+    {
+        m_clock = m_clock.addSecs(1);
+        return m_clock;
+    }
+    void linkEvent(const char* state, const QDateTime& time)
+    {
+        SerialHandler::getInstance()->readData({{"state", state}}, time);
+    }
+    // Builds a record as the service's layout, replacing whatever was built before.
+    void build(const QJsonObject& json)
+    {
+        linkEvent("closed", nextTime());
+        QuorvelLayout::getInstance()->buildFromJSON(json);
+    }
+
+    std::unique_ptr<ConnectedServiceLink> m_link;
+    QDateTime m_clock = QDateTime::currentDateTime();
+};
+
+void TestQuorvelLayout::initTestCase()
+{
+    Logger::initPLogger();
+    m_link = std::make_unique<ConnectedServiceLink>();
+    QVERIFY(m_link->connect(kWaitMs));
+}
+
+void TestQuorvelLayout::cleanupTestCase()
+{
+    m_link.reset();
+}
+
+void TestQuorvelLayout::init()
+{
+    QuorvelLayout::getInstance()->updateCoreRotation(0);
+    linkEvent("closed", nextTime());
+    QVERIFY(m_link->clear());
+}
+
+void TestQuorvelLayout::placements_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("uuid");
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<QVector2D>("position");
+
+    const QByteArray oneByOne = R"({"u": "root", "t": 1, "c": [{"u": "p0", "t": 1, "c": [null, null, null]},
+                                   {"u": "p1", "t": 1, "c": [null, null, null]}, {"u": "p2", "t": 1, "c": [null, null, null]}]})";
+    QTest::newRow("1x1 root at the origin") << oneByOne << "root" << 0.0 << QVector2D(225, 225);
+    QTest::newRow("1x1 port 0") << oneByOne << "p0" << -90.0 << QVector2D(675, 225);
+    QTest::newRow("1x1 port 1") << oneByOne << "p1" << 0.0 << QVector2D(225, 675);
+    QTest::newRow("1x1 port 2") << oneByOne << "p2" << 90.0 << QVector2D(-225, 225);
+    QTest::newRow("2x1 root") << QByteArray(R"({"u": "slider", "t": 3})") << "slider" << 0.0 << QVector2D(450, 225);
+    QTest::newRow("core") << kDemoKit << "Cr1aZ7pL" << 0.0 << QVector2D(450, 450);
+    QTest::newRow("core port 0") << kDemoKit << "Bt4x9Qa1" << -90.0 << QVector2D(1125, 225);
+    QTest::newRow("turned parent's port 1") << kDemoKit << "Dl7mPz2K" << -90.0 << QVector2D(1575, 225);
+    QTest::newRow("core port 1") << kDemoKit << "Dl0cV8rT" << -90.0 << QVector2D(1125, 675);
+    QTest::newRow("slider in core port 2") << kDemoKit << "Sl5nW3eY" << 0.0 << QVector2D(900, 1125);
+    QTest::newRow("core port 4") << kDemoKit << "Bt2hJ6uX" << 90.0 << QVector2D(-225, 675);
+    QTest::newRow("1x2 in core port 5") << kDemoKit << "D3kR8sQw" << 90.0 << QVector2D(-450, 225);
+    QTest::newRow("1x1 in a 1x2's port 2") << QByteArray(R"({"u": "tall", "t": 9, "c": [null, null, {"u": "below", "t": 1, "c": [null, null, null]}, null, null]})")
+                                            << "below" << 0.0 << QVector2D(225, 1125);
+    // Opposite directions measure -180 degrees, so the module turns by +180.
+    QTest::newRow("upside down in a 2x2's port 6") << QByteArray(R"({"u": "core", "t": 25, "c": [null, null, null, null, null, null, {"u": "up", "t": 1, "c": [null, null, null]}]})")
+                                                    << "up" << 180.0 << QVector2D(225, -225);
+}
+
+void TestQuorvelLayout::placements()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, uuid);
+    QFETCH(double, rotation);
+    QFETCH(QVector2D, position);
+
+    build(record(json));
+    const QuorvelNode* node = QuorvelLayout::getInstance()->getModule(uuid);
+    QVERIFY(node);
+    QVERIFY2(qAbs(node->geometry->getWorldRotation() - rotation) < kTolerance,
+             qPrintable(QString::number(node->geometry->getWorldRotation())));
+    const QVector2D actual = node->geometry->getWorldPosition();
+    QVERIFY2((actual - position).length() < kTolerance,
+             qPrintable(QStringLiteral("(%1, %2)").arg(actual.x()).arg(actual.y())));
+}
+
+void TestQuorvelLayout::footprints_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("footprint");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("modifier");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("three ports") << QByteArray(R"({"u": "f", "t": 2, "i": 3, "c": [null, null, null]})") << "1x1" << 2 << 0 << "";
+    QTest::newRow("three ports win over the slider") << QByteArray(R"({"u": "f", "t": 35, "c": [null, null, null]})") << "1x1" << 3 << 0x20 << "";
+    QTest::newRow("slider with finish bits") << QByteArray(R"({"u": "f", "t": 35})") << "2x1" << 3 << 0x20 << "";
+    QTest::newRow("seven ports") << QByteArray(R"({"u": "f", "t": 25, "c": [null, null, null, null, null, null, null]})") << "2x2" << 25 << 0 << "";
+    QTest::newRow("five ports") << QByteArray(R"({"u": "f", "t": 233, "c": [null, null, null, null, null]})") << "1x2" << 9 << 0xE0 << "";
+    QTest::newRow("four ports") << QByteArray(R"({"u": "f", "t": 33, "c": [null, null, null, null]})") << "1x1" << 1 << 0x20
+                                << "Warning: QuorvelLayout::createNode unhandled module type 33";
+    QTest::newRow("empty record") << QByteArray("{}") << "1x1" << 0 << 0 << "Warning: QuorvelLayout::createNode unhandled module type 0";
+}
+
+void TestQuorvelLayout::footprints()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, footprint);
+    QFETCH(int, type);
+    QFETCH(int, modifier);
+    QFETCH(QString, warning);
+
+    // After another layout, so that even the empty record differs from the last one.
+    build(record(R"({"u": "before"})"));
+    LogTail log;
+    QuorvelLayout::getInstance()->buildFromJSON(record(json));
+    const QuorvelNode* node = QuorvelLayout::getInstance()->getLayoutTree();
+    QVERIFY(node);
+    QCOMPARE(::footprint(node), footprint);
+    QCOMPARE(int(node->type), type);
+    QCOMPARE(int(node->modifier), modifier);
+    QCOMPARE(node->portCount, record(json).value("c").toArray().size());
+    QCOMPARE(node->index, record(json).value("i").toInt());
+    QCOMPARE(node->uuid, record(json).value("u").toString());
+    if (!warning.isEmpty())
+        QVERIFY(log.lines().contains(warning));
+    QVERIFY(QuorvelLayout::getInstance()->exists());
+}
+
+void TestQuorvelLayout::portBeyondFootprint()
+{
+    // A record with more ports than any footprint has must still give a tree, not a crash.
+    LogTail log;
+    build(record(R"({"u": "four", "t": 1, "c": [null, null, null, {"u": "extra", "t": 1, "c": [null, null, null]}]})"));
+    const QuorvelNode* extra = QuorvelLayout::getInstance()->getModule(QStringLiteral("extra"));
+    QVERIFY(extra);
+    QCOMPARE(extra->geometry->getWorldPosition(), QVector2D(225, 225));
+    QVERIFY(log.lines().contains(QStringLiteral("Warning: QuorvelLayout::buildTree port 3 of module four has no place on its footprint")));
+}
+
+void TestQuorvelLayout::identicalRecordIgnoredUntilLinkLost()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    Emissions updated(layout, &QuorvelLayout::layoutModelUpdated);
+    const QJsonObject json = record(R"({"u": "same", "t": 1, "c": [null, null, null]})");
+
+    build(json);
+    QCOMPARE(updated.count, 2); // the loss, then the build
+    layout->buildFromJSON(json);
+    QCOMPARE(updated.count, 2);
+
+    linkEvent("closed", nextTime());
+    QCOMPARE(updated.count, 3);
+    QVERIFY(!layout->exists());
+    QCOMPARE(layout->getLayoutTree(), nullptr);
+    QVERIFY(layout->getModulesByTreePosition().isEmpty());
+    // Nor is the empty record new right after a loss.
+    layout->buildFromJSON(QJsonObject());
+    QCOMPARE(updated.count, 3);
+    layout->buildFromJSON(json);
+    QCOMPARE(updated.count, 4);
+    QVERIFY(layout->exists());
+}
+
+void TestQuorvelLayout::duplicateUuids()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    build(record(R"({"u": "dupRoot", "t": 1, "i": 1, "c": [{"u": "twin", "t": 1, "i": 2, "c": [null, null, null]}, null,
+                     {"u": "twin", "t": 1, "i": 3, "c": [null, null, null]}]})"));
+
+    // Both twins are in the tree; the lookups see the one built last.
+    QCOMPARE(layout->getModulesByTreePosition().size(), 3);
+    QCOMPARE(layout->getModules().size(), 2);
+    QCOMPARE(layout->getModule(QStringLiteral("twin"))->index, 3);
+    QCOMPARE(layout->getModule(2)->uuid, QStringLiteral("twin"));
+
+    QVERIFY(QuorvelLayout::_duplicatedUuids.contains(QStringLiteral("twin")));
+    QSettings settings;
+    QCOMPARE(settings.value("duplicateUuids").toStringList().count(QStringLiteral("twin")), 1);
+    const QStringList all = settings.value("allUuids").toStringList();
+    QVERIFY(all.contains(QStringLiteral("dupRoot")) && all.contains(QStringLiteral("twin")));
+    QVERIFY(!settings.value("duplicateUuids").toStringList().contains(QStringLiteral("dupRoot")));
+}
+
+void TestQuorvelLayout::lookups()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    build(record(kDemoKit));
+
+    QCOMPARE(layout->getModuleUuids(), (QStringList{"Bt2hJ6uX", "Bt4x9Qa1", "Cr1aZ7pL", "D3kR8sQw", "Dl0cV8rT",
+                                                     "Dl7mPz2K", "Sl5nW3eY"}));
+    QStringList byTreePosition;
+    for (const QuorvelNode* node : layout->getModulesByTreePosition())
+        byTreePosition.append(node->uuid);
+    QCOMPARE(byTreePosition, (QStringList{"Cr1aZ7pL", "Bt4x9Qa1", "Dl0cV8rT", "Sl5nW3eY", "Bt2hJ6uX", "D3kR8sQw",
+                                          "Dl7mPz2K"}));
+    QVERIFY(layout->hasTalvek());
+    QCOMPARE(layout->getModule(4)->uuid, QStringLiteral("Sl5nW3eY"));
+    QCOMPARE(layout->getModule(9), nullptr);
+
+    const QList<QPair<QString, QPair<QString, QString>>> names = {
+        {"Cr1aZ7pL", {"core", "Power"}},         {"Bt4x9Qa1", {"button", "Button"}}, {"Dl0cV8rT", {"dial", "Dial"}},
+        {"Sl5nW3eY", {"slider", "Slider"}},      {"D3kR8sQw", {"dial3x", "NDial"}},  {"D3kR8sQw::2", {"dial", ""}},
+        {"Cr1aZ7pL::1", {"button", ""}},         {"Bt4x9Qa1::1", {"", ""}},          {"missing::1", {"", ""}},
+        {"missing", {"", ""}},                   {"D3kR8sQw::", {"dial", ""}}};
+    for (const auto& name : names) {
+        QCOMPARE(layout->getTypeName(name.first), name.second.first);
+        QCOMPARE(layout->getModuleName(name.first), name.second.second);
+    }
+    QCOMPARE(layout->getModuleType(QStringLiteral("missing")), QuorvelDefinitions::INVALID);
+    // Only modules whose orientation matters have a flip.
+    QCOMPARE(layout->getModuleOrientation(QStringLiteral("Bt4x9Qa1")), -1);
+    QCOMPARE(layout->getModuleOrientation(QStringLiteral("Sl5nW3eY")), 0);
+}
+
+void TestQuorvelLayout::flipModesWithRotation_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("coreRotation");
+    QTest::addColumn<int>("flipMode");
+    QTest::addColumn<int>("storedRotation");
+
+    // A slider in each port of a 1x1 root is turned by -90, 0 and 90 degrees.
+    QTest::newRow("port 0") << 0 << 0 << 3 << 0;
+    QTest::newRow("port 1") << 1 << 0 << 0 << 0;
+    QTest::newRow("port 2") << 2 << 0 << 1 << 0;
+    QTest::newRow("port 1, screen -90") << 1 << -90 << 3 << -90;
+    QTest::newRow("port 1, screen 450") << 1 << 450 << 1 << 90;
+    QTest::newRow("port 1, screen 180") << 1 << 180 << 2 << 180;
+    QTest::newRow("port 2, screen 90") << 2 << 90 << 2 << 90;
+    QTest::newRow("port 2, screen -90") << 2 << -90 << 0 << -90;
+    QTest::newRow("port 0, screen -180") << 0 << -180 << 1 << -180;
+    QTest::newRow("port 1, screen 45") << 1 << 45 << 0 << 45;
+}
+
+void TestQuorvelLayout::flipModesWithRotation()
+{
+    QFETCH(int, port);
+    QFETCH(int, coreRotation);
+    QFETCH(int, flipMode);
+    QFETCH(int, storedRotation);
+
+    QJsonArray ports{QJsonValue(), QJsonValue(), QJsonValue()};
+    ports[port] = QJsonObject{{"u", "flipSlider"}, {"t", 3}, {"i", 1}};
+    build(QJsonObject{{"u", "flipRoot"}, {"t", 1}, {"c", ports}});
+
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    Emissions rotated(layout, &QuorvelLayout::rotationUpdated);
+    layout->updateCoreRotation(coreRotation);
+    QCOMPARE(rotated.count, 1);
+    QCOMPARE(layout->getRotation(), storedRotation);
+    QCOMPARE(layout->getModuleOrientation(QStringLiteral("flipSlider")), flipMode);
+    QCOMPARE(layout->getFlippedUuids().contains(QStringLiteral("flipSlider")), flipMode == 1 || flipMode == 2);
+}
+
+void TestQuorvelLayout::flipDocumentsOnRebuildAndRotation()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    const QDateTime opened = nextTime();
+    linkEvent("open", opened);
+    // The layout asks for a record once the link is open.
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), QList<QByteArray>{R"({"get":["layout"]})"}, kWaitMs);
+    QVERIFY(m_link->clear());
+
+    // One document per flip-managed module, in uuid order: the core, the triple dial, the slider;
+    // they have gone out before anyone hears of the new tree.
+    QList<QByteArray> sentBeforeSignal;
+    connect(layout, &QuorvelLayout::layoutModelUpdated, this, [&]() { m_link->take(&sentBeforeSignal); });
+    layout->buildFromJSON(record(kDemoKit));
+    disconnect(layout, &QuorvelLayout::layoutModelUpdated, this, nullptr);
+    QCOMPARE(sentBeforeSignal, (QList<QByteArray>{R"({"core":{"flip":[{"i":0,"m":0}]}})",
+                                                  R"({"core":{"flip":[{"i":6,"m":1}]}})",
+                                                  R"({"core":{"flip":[{"i":4,"m":0}]}})"}));
+
+    // Every rotation update resends them all, also an unchanged one.
+    QVERIFY(m_link->clear());
+    layout->updateCoreRotation(90);
+    layout->updateCoreRotation(90);
+    const QList<QByteArray> turned = {R"({"core":{"flip":[{"i":0,"m":1}]}})", R"({"core":{"flip":[{"i":6,"m":2}]}})",
+                                      R"({"core":{"flip":[{"i":4,"m":1}]}})"};
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), turned + turned, kWaitMs);
+    QCOMPARE(layout->getFlippedUuids(), (QStringList{"Cr1aZ7pL", "D3kR8sQw", "Sl5nW3eY"}));
+
+    // Modules that left keep their last flip.
+    build(record(R"({"u": "alone", "t": 1, "c": [null, null, null]})"));
+    QVERIFY(layout->getFlippedUuids().contains(QStringLiteral("D3kR8sQw")));
+    QCOMPARE(layout->getModuleOrientation(QStringLiteral("D3kR8sQw")), 2);
+
+    // A flip goes out with the index the module has when it is sent.
+    linkEvent("open", nextTime());
+    QVERIFY(m_link->clear());
+    layout->updateCoreRotation(0);
+    layout->buildFromJSON(record(R"({"u": "Sl5nW3eY", "t": 3, "i": 7})"));
+    layout->buildFromJSON(record(R"({"u": "Sl5nW3eY", "t": 3, "i": 8})"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(false), (QList<QByteArray>{R"({"core":{"flip":[{"i":7,"m":0}]}})",
+                                                                      R"({"core":{"flip":[{"i":8,"m":0}]}})"}),
+                              kWaitMs);
+}
+
+void TestQuorvelLayout::staleLinkEvents()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    LogTail log;
+    const QDateTime opened = nextTime();
+    linkEvent("open", opened);
+    layout->buildFromJSON(record(R"({"u": "stale", "t": 1, "c": [null, null, null]})"));
+
+    // A loss older than the accepted open is ignored: the tree stays.
+    linkEvent("closed", opened.addMSecs(-1));
+    QVERIFY(layout->exists());
+    QVERIFY(log.lines().contains(QStringLiteral("Warning: QuorvelLayout SerialHandler lambda : Missed connection closed message")));
+
+    const QDateTime lost = nextTime();
+    linkEvent("closed", lost);
+    QVERIFY(!layout->exists());
+    // An open with the same time as the accepted loss is stale too, and asks for nothing.
+    linkEvent("open", lost);
+    QVERIFY(log.lines().contains(QStringLiteral("Warning: QuorvelLayout SerialHandler lambda : Missed connection open message")));
+    linkEvent("open", nextTime());
+    // Once open, further opens ask for nothing, whatever their time.
+    log.reset();
+    linkEvent("open", nextTime());
+    linkEvent("open", lost);
+    QVERIFY(log.lines().filter(QStringLiteral("Missed connection")).isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), (QList<QByteArray>{R"({"get":["layout"]})", R"({"get":["layout"]})"}),
+                              kWaitMs);
+}
+
+void TestQuorvelLayout::deviceErrorCountsAsLinkLoss()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    linkEvent("open", nextTime());
+    const QJsonObject json = record(R"({"u": "errSlider", "t": 3, "i": 2})");
+    layout->buildFromJSON(json);
+
+    Emissions updated(layout, &QuorvelLayout::layoutModelUpdated);
+    linkEvent("error", nextTime());
+    QCOMPARE(updated.count, 1);
+    QVERIFY(!layout->exists());
+
+    // The next open asks for the layout again, and the same record rebuilds the tree and resends the flip.
+    QVERIFY(m_link->clear());
+    linkEvent("open", nextTime());
+    layout->buildFromJSON(json);
+    QVERIFY(layout->exists());
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), (QList<QByteArray>{R"({"get":["layout"]})",
+                                                                 R"({"core":{"flip":[{"i":2,"m":0}]}})"}),
+                              kWaitMs);
+}
+
+FABRANE_TEST_MAIN(TestQuorvelLayout)
+#include "tst_quorvellayout.moc"
