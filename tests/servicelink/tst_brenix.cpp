@@ -1,4 +1,5 @@
 #include "ServiceTestDoubles.h"
+#include "LogTail.h"
 #include "TestEnvironment.h"
 
 #include "profiles/AppModel.h"
@@ -119,6 +120,7 @@ private slots:
     void updateTimestamps();
     void screenRotationFromPreferences_data();
     void screenRotationFromPreferences();
+    void applicationUpdatesReachTheList();
     void actuationDatagrams();
     void deviceDataCutOffFromProxy();
 
@@ -673,6 +675,38 @@ void TestBrenix::screenRotationFromPreferences()
     client.handleBinaryMessage(message);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toInt(), rotation);
+}
+
+void TestBrenix::applicationUpdatesReachTheList()
+{
+    QTemporaryDir integration;
+    const QByteArray path = integration.path().toUtf8();
+    Brenix client;
+    AppModel* apps = AppModel::getInstance();
+    LogTail log;
+
+    client.handleBinaryMessage(R"({"apps": {"list": [{"path": ")" + path
+                               + R"(", "id": "demo.app", "name": "Demo"}], "bundleErrors": {}}})");
+    const QSharedPointer<App> app = apps->getById(QStringLiteral("demo.app"));
+    QVERIFY(app);
+    QVERIFY(log.lines().contains(QStringLiteral("Info: Brenix::handleUpdate received apps list")));
+
+    client.handleBinaryMessage(R"({"app": {"id": "demo.app", "status": "connected"}})");
+    QCOMPARE(app->status(), App::CONNECTED);
+    client.handleBinaryMessage(R"({"app": {"id": "demo.app", "status": "Connected"}})");
+    QCOMPARE(app->status(), App::DISCONNECTED);
+    client.handleBinaryMessage(R"({"app": {"id": "nobody", "status": "connected"}})");
+    QVERIFY(log.lines().contains(
+        QStringLiteral("Warning: Brenix::handleUpdate could not find app in app model with ID nobody")));
+
+    // Running applications come only as an array; anything else is ignored.
+    client.handleBinaryMessage(R"({"availableAppsUpdate": [{"title": "Notes", "executableName": "notes"}]})");
+    QVERIFY(apps->getSecondaryByExe(QStringLiteral("notes")));
+    const int lines = log.lines().size();
+    client.handleBinaryMessage(R"({"availableAppsUpdate": {"title": "Other", "executableName": "other"}})");
+    QVERIFY(apps->getSecondaryByExe(QStringLiteral("notes")));
+    QVERIFY(!apps->getSecondaryByExe(QStringLiteral("other")));
+    QCOMPARE(log.lines().size(), lines);
 }
 
 void TestBrenix::actuationDatagrams()

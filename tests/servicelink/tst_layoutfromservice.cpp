@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "ServiceState.h"
+#include "profiles/AppModel.h"
 #include "servicelink/AbstractModuleGeometry.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
@@ -40,7 +41,7 @@ void compareTree(const QuorvelNode* node, const QJsonObject& json)
 } // namespace
 
 // The application against the stand-in service: the layout tree it builds is the kit the service
-// reports, and the core receives the modules' flips.
+// reports, the core receives the modules' flips, and the kit's integrations fill the application list.
 class TestLayoutFromService : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,17 @@ void TestLayoutFromService::demoKitBuildsTheLayoutTree()
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().filter(QStringLiteral("[BRENIX] service-sim: received core")).size()
                                  >= 2 * flipManaged,
                              kWaitMs);
+
+    // The integrations of the kit, with the quick-start profiles of their records (the legacy ".qvp"
+    // entry is not one).
+    AppModel* apps = AppModel::getInstance();
+    QTRY_VERIFY_WITH_TIMEOUT(apps->getById(QStringLiteral("com.vellacor.demo.photoedit")), kWaitMs);
+    for (const QJsonValue& record : kit.apps()) {
+        const QSharedPointer<App> app = apps->getById(record.toObject().value("id").toString());
+        QVERIFY2(app, qPrintable(record.toObject().value("id").toString()));
+        QCOMPARE(app->name(), record.toObject().value("name").toString());
+    }
+    QCOMPARE(apps->getById(QStringLiteral("com.vellacor.demo.photoedit"))->profiles().size(), 3);
 
     Brenix::stop();
     QTcpServer port;
