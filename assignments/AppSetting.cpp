@@ -64,7 +64,9 @@ Setting* AppSetting::clone(QObject* parent) const
 QString AppSetting::fullLabel() const
 {
     AppModel* model = AppModel::getInstance();
-    const QSharedPointer<App> app = model->getById(_appId);
+    // The empty id names the default application. Looked up by id it could be any integration the
+    // service listed without one, and the default application's list would then never be walked.
+    const QSharedPointer<App> app = _appId.isEmpty() ? model->getSharedDefault() : model->getById(_appId);
     if (!app)
         return QString();
 
@@ -76,7 +78,7 @@ QString AppSetting::fullLabel() const
     QString label;
     if (findLabel(app->inputs(), input, attributes, &label))
         return label;
-    // With the empty id the application found above already is the default application.
+    // With the empty id the application walked above already is the default application.
     if (!_appId.isEmpty()) {
         const QSharedPointer<App> defaultApp = model->getSharedDefault();
         if (defaultApp && findLabel(defaultApp->inputs(), input, attributes, &label))

@@ -4,6 +4,8 @@
 
 #include "BuildSettings.h"
 
+#include <QQmlEngine>
+
 #include <algorithm>
 
 namespace {
@@ -46,6 +48,7 @@ App::App(QString name, QString dummyText, QString iconPath, QString dummyUrl)
     , m_dummyUrl(std::move(dummyUrl))
 {
     // A placeholder has no quick-start profiles, so nothing to filter.
+    keepFiltersOwned();
 }
 
 App::App(QJsonObject record)
@@ -62,8 +65,17 @@ App::App(QJsonObject record)
     connectFilters();
 }
 
+void App::keepFiltersOwned()
+{
+    // The filter object is a member without a parent. getQuickStartFilters() hands it to QML, and an
+    // object returned by an invokable without an explicit owner passes to the script engine, whose
+    // collector would delete it under the application.
+    QQmlEngine::setObjectOwnership(&m_filters, QQmlEngine::CppOwnership);
+}
+
 void App::connectFilters()
 {
+    keepFiltersOwned();
     connect(&m_filters, &QuickStartFilters::filtersChanged, this, &App::handleFiltersChange);
     connect(this, &App::profilesChanged, this, &App::handleFiltersChange);
 }

@@ -183,5 +183,6 @@ protected:
     ConnectionStatus m_status = UNDEFINED_CONNECTION;
 
 private:
+    void keepFiltersOwned();
     void connectFilters();
 };

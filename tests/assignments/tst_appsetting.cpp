@@ -41,6 +41,7 @@ private slots:
     void labels_data();
     void labels();
     void withoutDefaultApplication();
+    void emptyIdMeansTheDefaultApplication();
     void constructionAndClone();
 };
 
@@ -115,6 +116,17 @@ void TestAppSetting::withoutDefaultApplication()
     QVERIFY(!AppModel::getInstance()->getSharedDefault());
     QCOMPARE(AppSetting("com.photo", QVariantMap{{"input", "zoomIn"}}).fullLabel(), QStringLiteral("zoomIn"));
     QCOMPARE(AppSetting(QString(), QVariantMap{{"input", "zoomIn"}}).fullLabel(), QString());
+}
+
+void TestAppSetting::emptyIdMeansTheDefaultApplication()
+{
+    // Another integration without an id (one the service could not read fully) may come first in
+    // path order; settings of the default application still take its labels.
+    QVariantList apps = kApps;
+    apps.prepend(record("/apps/broken", "", "Broken", "{}"));
+    AppModel::getInstance()->sync(apps, {});
+    QCOMPARE(AppModel::getInstance()->getById(QString())->name(), QStringLiteral("Broken"));
+    QCOMPARE(AppSetting(QString(), QVariantMap{{"input", "zoomIn"}}).fullLabel(), QStringLiteral("View.Zoom In"));
 }
 
 void TestAppSetting::constructionAndClone()

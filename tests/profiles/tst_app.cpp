@@ -3,7 +3,9 @@
 #include "profiles/App.h"
 
 #include <QFile>
+#include <QJSValue>
 #include <QJsonObject>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -53,6 +55,7 @@ private slots:
     void iconFilePath_data();
     void iconFilePath();
     void germanStatusTexts();
+    void filtersHandedToQmlStayTheApplications();
 };
 
 void TestApp::plainConstructorDefaults()
@@ -361,6 +364,25 @@ void TestApp::germanStatusTexts()
     const QString closed = app.statusHelpText();
     QCoreApplication::removeTranslator(&german);
     QCOMPARE(closed, QStringLiteral("Editor wird nicht ausgeführt"));
+}
+
+void TestApp::filtersHandedToQmlStayTheApplications()
+{
+    // The quick-start panel calls getQuickStartFilters(); an object returned by an invokable without
+    // an explicit owner would pass to the script engine, whose collector deletes the member object.
+    QObject parent;
+    auto* app = new App(&parent);
+    QQmlEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("app"), engine.newQObject(app));
+    const QJSValue filters = engine.evaluate(QStringLiteral("app.getQuickStartFilters()"));
+    QCOMPARE(filters.toQObject(), app->getQuickStartFilters());
+    QCOMPARE(QQmlEngine::objectOwnership(app->getQuickStartFilters()), QQmlEngine::CppOwnership);
+
+    engine.evaluate(QStringLiteral("app = null"));
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->getQuickStartFilters()->setSearchText(QStringLiteral("still here"));
+    QCOMPARE(app->getQuickStartFilters()->searchText(), QStringLiteral("still here"));
 }
 
 FABRANE_TEST_MAIN(TestApp)
