@@ -8,8 +8,9 @@ const QString kFlipModeKey = QStringLiteral("flip_mode");
 
 int flipModeOfAngle(int angle)
 {
-    // The remainder keeps the sign of (angle + 360): angles below -360 land on no quarter turn.
-    switch ((angle + 360) % 360) {
+    // The remainder keeps the sign of (angle + 360): angles below -360 land on no quarter turn. In 64
+    // bits, so that no angle overflows.
+    switch ((static_cast<qint64>(angle) + 360) % 360) {
     case 90:
         return 1;
     case 180:

@@ -289,6 +289,11 @@ void QuorvelLayout::handleLinkConnected(const QDateTime& timestamp)
 
     Logger::getStream() << Logger::DEBUG << "QuorvelLayout SerialHandler lambda : Connected - requesting layout"
                         << Qt::endl;
+    requestLayout();
+}
+
+void QuorvelLayout::requestLayout()
+{
     Brenix::getInstance()->send(Brenix::GET, QJsonValue(QJsonArray{QStringLiteral("layout")}));
 }
 

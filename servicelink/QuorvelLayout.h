@@ -34,6 +34,8 @@ public:
     void buildFromJSON(const QJsonObject& json);
     // Computes the flip of every flip-managed module and sends it to the core.
     void recalculateOrientation();
+    // Asks the service for a fresh layout record.
+    void requestLayout();
     void saveModuleUuids();
     static void saveDuplicatedModuleUuids();
 

@@ -53,6 +53,20 @@ SerialHandler::~SerialHandler()
 void SerialHandler::setProtectedWrite(bool value)
 {
     protectedWrite = value;
+    // Called from the upload's worker thread; the layout request belongs to the GUI thread.
+    if (!value)
+        QMetaObject::invokeMethod(this, &SerialHandler::requestHeldBackLayout, Qt::QueuedConnection);
+}
+
+void SerialHandler::requestHeldBackLayout()
+{
+    if (!layoutHeldBack || protectedWrite)
+        return;
+    layoutHeldBack = false;
+    // The layout tree asks only when the link opens, so without this a module plugged in or pulled
+    // during the upload would stay unseen until the next unplug.
+    if (isLinkOpen())
+        QuorvelLayout::getInstance()->requestLayout();
 }
 
 bool SerialHandler::isProtectedWrite() const
@@ -77,9 +91,13 @@ void SerialHandler::readData(const QJsonObject& data, const QDateTime& timestamp
         readState(data.value(kStateKey).toString(), timestamp);
         return;
     }
-    // During an upload the core's layout and error reports are not to be trusted.
-    if (protectedWrite)
+    // During an upload the core's layout and error reports are not to be trusted; the layout is asked
+    // for again once the upload ends.
+    if (protectedWrite) {
+        if (data.contains(kLayoutKey))
+            layoutHeldBack = true;
         return;
+    }
     if (data.contains(kLayoutKey)) {
         QuorvelLayout::getInstance()->buildFromJSON(data.value(kLayoutKey).toObject());
         return;

@@ -65,7 +65,11 @@ private:
 
     void readState(const QString& linkState, const QDateTime& timestamp);
     bool isLinkOpen() const;
+    // After an upload: asks the service again for a layout that was held back during it.
+    void requestHeldBackLayout();
 
     std::atomic<bool> protectedWrite{false};
+    // A layout record arrived while an upload held the link (GUI thread only).
+    bool layoutHeldBack = false;
     static bool _hardwareCleared;
 };

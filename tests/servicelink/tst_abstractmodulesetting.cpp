@@ -132,7 +132,9 @@ void TestAbstractModuleSetting::flipModes_data()
     QTest::addColumn<int>("angle");
     QTest::addColumn<int>("mode");
     const QList<QPair<int, int>> rows = {{0, 0},   {90, 1}, {180, 2}, {270, 3}, {-90, 3},
-                                         {450, 1}, {720, 0}, {45, 0},  {-450, 0}, {-270, 1}};
+                                         {450, 1}, {720, 0}, {45, 0},  {-450, 0}, {-270, 1},
+                                         // 2147483610 is 90 more than a multiple of 360.
+                                         {2147483610, 1}, {INT_MAX, 0}, {INT_MIN, 0}};
     for (const auto& row : rows)
         QTest::addRow("%d", row.first) << row.first << row.second;
 }

@@ -117,6 +117,11 @@ private:
 void TestQuorvelLayout::initTestCase()
 {
     Logger::initPLogger();
+    // Uuids seen in earlier runs, read when the layout is created (below, with the service link).
+    QSettings settings;
+    settings.setValue("allUuids", QStringList{"earlierRun"});
+    settings.setValue("duplicateUuids", QStringList{"earlierTwin"});
+    settings.sync();
     m_link = std::make_unique<ConnectedServiceLink>();
     QVERIFY(m_link->connect(kWaitMs));
 }
@@ -273,6 +278,9 @@ void TestQuorvelLayout::duplicateUuids()
     QCOMPARE(settings.value("duplicateUuids").toStringList().count(QStringLiteral("twin")), 1);
     const QStringList all = settings.value("allUuids").toStringList();
     QVERIFY(all.contains(QStringLiteral("dupRoot")) && all.contains(QStringLiteral("twin")));
+    // What earlier runs saw is kept beside the new uuids.
+    QVERIFY(all.contains(QStringLiteral("earlierRun")));
+    QVERIFY(settings.value("duplicateUuids").toStringList().contains(QStringLiteral("earlierTwin")));
     QVERIFY(!settings.value("duplicateUuids").toStringList().contains(QStringLiteral("dupRoot")));
 }
 

@@ -58,6 +58,7 @@ private slots:
     void readData_data();
     void readData();
     void protectedWriteRules();
+    void layoutHeldBackDuringUploadIsAskedForAfter();
     void documentsOnlyWhileLinkOpen();
     void clearHardwareSettingsOnce();
     void workerThreadCallsThroughBlockingQueuedInvocations();
@@ -190,6 +191,38 @@ void TestSerialHandler::protectedWriteRules()
     const QList<QByteArray> expected = {R"({"core":{"screen_write":3}})", R"({"screenPackData":"01ab"})",
                                         R"({"core":{"screen_display":3}})", R"({"core":{"screen_string":"sent"}})"};
     QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), expected, kWaitMs);
+}
+
+void TestSerialHandler::layoutHeldBackDuringUploadIsAskedForAfter()
+{
+    SerialHandler* handler = SerialHandler::getInstance();
+    setLink(SerialHandler::OPEN);
+    QVERIFY(m_link->clear());
+    // Ends an upload and gives what went out because of it; the request is queued to the GUI thread.
+    const auto endUpload = [&]() {
+        handler->setProtectedWrite(false);
+        QCoreApplication::processEvents();
+        QList<QByteArray> sent;
+        return m_link->take(&sent) ? sent : QList<QByteArray>{"take failed"};
+    };
+
+    // An upload without a layout record asks for nothing when it ends.
+    handler->setProtectedWrite(true);
+    QCOMPARE(endUpload(), QList<QByteArray>());
+
+    handler->setProtectedWrite(true);
+    handler->readData(QJsonDocument::fromJson(R"({"l": {"u": "SH-held", "t": 1, "c": [null, null, null]}})").object(),
+                      nextTime());
+    QCOMPARE(QuorvelLayout::getInstance()->getModule(QStringLiteral("SH-held")), nullptr);
+    QCOMPARE(endUpload(), QList<QByteArray>{R"({"get":["layout"]})"});
+    // Asked once only.
+    QCOMPARE(endUpload(), QList<QByteArray>());
+
+    // Not at all when the link closed meanwhile: the next open asks anyway.
+    handler->setProtectedWrite(true);
+    handler->readData(QJsonDocument::fromJson(R"({"l": {"u": "SH-held2"}})").object(), nextTime());
+    setLink(SerialHandler::CLOSED);
+    QCOMPARE(endUpload(), QList<QByteArray>());
 }
 
 void TestSerialHandler::documentsOnlyWhileLinkOpen()
