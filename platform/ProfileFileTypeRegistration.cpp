@@ -87,8 +87,12 @@ QString ProfileFileTypeRegistration::execLine(const QString& executable)
             quoted += QLatin1Char('%');
         quoted += c;
     }
-    // The escape level of the desktop file format itself doubles every backslash once more.
+    // The escape level of the desktop file format itself doubles every backslash once more and
+    // writes control characters as escapes: a raw line end would start a new key of the entry.
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    quoted.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
 }
 

@@ -1,6 +1,7 @@
 #include "shell/UserPreferences.h"
 
 #include "platform/XdgAutostartEntry.h"
+#include "profiles/AppModel.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelTranslations.h"
@@ -437,13 +438,13 @@ QString UserPreferences::loadApp()
         return QString();
     // The next dialog opens in the parent of the chosen folder, where its siblings are.
     settings.setValue(kIntegrationsFolderKey, QString(path + QStringLiteral("/..")));
-    emit appAddRequested(path);
-    return path;
+    // The model tells the service about the new integration, which answers with a new list.
+    return AppModel::getInstance()->add(path, true)->path();
 }
 
 void UserPreferences::removeApp(const QString& appPath)
 {
-    emit appRemoveRequested(appPath);
+    AppModel::getInstance()->removePath(appPath);
 }
 
 void UserPreferences::languageChanged()

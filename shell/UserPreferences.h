@@ -120,10 +120,6 @@ signals:
     // A preference the service keeps has changed (or is resent on connection): the service client
     // sends it as an "UPDATE_PREFERENCE" dispatch with `key` as the update's type.
     void preferenceUpdateRequested(const QString& key, const QVariant& value);
-    // The user chose a custom integration folder: the application list adds it, with notification.
-    void appAddRequested(const QString& path);
-    // The user removed a custom integration: the application list drops it.
-    void appRemoveRequested(const QString& path);
 
 private:
     QMap<Feature, bool> buildFeatureFlags() const;

@@ -81,6 +81,7 @@ void TestProfileFileTypeRegistration::execLineQuotesThePath_data()
     QTest::newRow("quote and dollar") << "/opt/a\"b$c/app" << "\"/opt/a\\\\\"b\\\\$c/app\" %f";
     QTest::newRow("backslash") << "/opt/a\\b/app" << "\"/opt/a\\\\\\\\b/app\" %f";
     QTest::newRow("percent") << "/opt/100%/app" << "\"/opt/100%%/app\" %f";
+    QTest::newRow("line end cannot start a new key") << "/opt/a\nExec=x/app" << "\"/opt/a\\nExec=x/app\" %f";
 }
 
 void TestProfileFileTypeRegistration::execLineQuotesThePath()

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/LoginItem.h"
+#include "profiles/AppModel.h"
 #include "shell/QuorvelTranslations.h"
 #include "shell/UserPreferences.h"
 
@@ -12,7 +13,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -436,34 +439,39 @@ void TestUserPreferences::unwritableLoginItemIsLogged()
 void TestUserPreferences::customIntegrationFolders()
 {
     UserPreferences preferences;
+    QTemporaryDir integrations;
+    const QString chosen = integrations.path() + QStringLiteral("/My Tool");
+    QVERIFY(QDir().mkpath(chosen));
     QStringList startFolders;
     QString title;
-    QString answer = QStringLiteral("/srv/integrations/My Tool");
+    QString answer = chosen;
     preferences.setFolderChooser([&](const QString& startFolder, const QString& dialogTitle) {
         startFolders << startFolder;
         title = dialogTitle;
         return answer;
     });
-    QSignalSpy addSpy(&preferences, &UserPreferences::appAddRequested);
-    QSignalSpy removeSpy(&preferences, &UserPreferences::appRemoveRequested);
+    AppModel* apps = AppModel::getInstance();
+    QSignalSpy addSpy(apps, &AppModel::appAdded);
+    QSignalSpy removeSpy(apps, &AppModel::appRemoved);
 
-    QCOMPARE(preferences.loadApp(), answer);
+    // The chosen folder joins the application list, which tells the service.
+    QCOMPARE(preferences.loadApp(), chosen);
     QCOMPARE(title, QStringLiteral("Select an integration folder"));
     QCOMPARE(addSpy.count(), 1);
-    QCOMPARE(addSpy.first().first().toString(), answer);
-    QCOMPARE(QSettings().value(QStringLiteral("integrationsFolder")).toString(),
-             QStringLiteral("/srv/integrations/My Tool/.."));
+    QCOMPARE(addSpy.first().first().toString(), chosen);
+    QVERIFY(apps->getByPath(chosen));
+    QCOMPARE(QSettings().value(QStringLiteral("integrationsFolder")).toString(), chosen + QStringLiteral("/.."));
 
     answer.clear();
     QCOMPARE(preferences.loadApp(), QString());
-    QCOMPARE(startFolders, QStringList({QDir::homePath(), "/srv/integrations/My Tool/.."}));
+    QCOMPARE(startFolders, QStringList({QDir::homePath(), chosen + QStringLiteral("/..")}));
     QCOMPARE(addSpy.count(), 1);
-    QCOMPARE(QSettings().value(QStringLiteral("integrationsFolder")).toString(),
-             QStringLiteral("/srv/integrations/My Tool/.."));
+    QCOMPARE(QSettings().value(QStringLiteral("integrationsFolder")).toString(), chosen + QStringLiteral("/.."));
 
-    preferences.removeApp(QStringLiteral("/srv/integrations/My Tool"));
+    preferences.removeApp(chosen);
     QCOMPARE(removeSpy.count(), 1);
-    QCOMPARE(removeSpy.first().first().toString(), QStringLiteral("/srv/integrations/My Tool"));
+    QCOMPARE(removeSpy.first().first().toString(), chosen);
+    QVERIFY(!apps->getByPath(chosen));
 }
 
 void TestUserPreferences::restartRequiredFollowsTheLanguageChoice()

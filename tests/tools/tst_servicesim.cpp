@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QWebSocket>
@@ -128,6 +129,7 @@ private slots:
     void subscriptionSendsDeviceData();
     void scriptIsReplayed();
     void exitCommandEndsService();
+    void endsWithTheProcessThatStartedIt();
     void badInputEndsWithMessage_data();
     void badInputEndsWithMessage();
 };
@@ -501,6 +503,34 @@ void TestServiceSim::exitCommandEndsService()
     QTRY_COMPARE_WITH_TIMEOUT(service.process().state(), QProcess::NotRunning, kWaitMs);
     QCOMPARE(service.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(service.process().exitCode(), 0);
+}
+
+void TestServiceSim::endsWithTheProcessThatStartedIt()
+{
+    // A shell plays the application: it starts the service and is then killed without a word.
+    QProcess starter;
+    starter.setProgram(QStringLiteral("/bin/sh"));
+    starter.setArguments({QStringLiteral("-c"), QStringLiteral("\"$0\" --useAuth k & wait"),
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/Vellacor Service")});
+    starter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    starter.start();
+    QByteArray output;
+    QVERIFY(QTest::qWaitFor(
+        [&]() {
+            output += starter.readAllStandardOutput();
+            return output.contains("listening on 127.0.0.1:59177");
+        },
+        kWaitMs));
+    const auto portIsFree = []() {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, ServiceSimulator::SERVICE_PORT);
+    };
+    QVERIFY(!portIsFree());
+
+    starter.kill();
+    QVERIFY(starter.waitForFinished(kWaitMs));
+    // The orphaned service ends and frees the service's port.
+    QTRY_VERIFY_WITH_TIMEOUT(portIsFree(), kWaitMs);
 }
 
 void TestServiceSim::badInputEndsWithMessage_data()

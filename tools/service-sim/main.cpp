@@ -5,7 +5,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +30,13 @@ int fail(int code, const QString& text)
 
 int main(int argc, char* argv[])
 {
+    // The service belongs to the process that started it: when that one ends without the exit
+    // command (killed, crashed), the service ends too instead of holding the fixed ports for good.
+    const pid_t starter = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != starter)
+        return 0;
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellacor Service"));
 
