@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 
 QuorvelWindow* QuorvelWindow::s_instance = nullptr;
 bool QuorvelWindow::isAppRestarting = false;
@@ -118,6 +119,14 @@ void QuorvelWindow::showUp()
 
 void QuorvelWindow::closeEvent(QCloseEvent* event)
 {
+    // This window has no tray to close to: closing it ends the application the orderly way, with
+    // the service stopped and a clean end recorded.
+    if (!m_forceClose) {
+        // Qt ignores a close requested while this one is under way, so the forced close follows it.
+        event->ignore();
+        QTimer::singleShot(0, this, &QuorvelWindow::forceClose);
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }
