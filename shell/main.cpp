@@ -158,7 +158,7 @@ bool forwardToRunningInstance(const QString& argument)
 
 int main(int argc, char* argv[])
 {
-    // 1. Identity: it scopes every setting, data folder, run guard and the single-instance server.
+    // Identity: it scopes every setting, data folder, run guard and the single-instance server.
     QCoreApplication::setOrganizationName(QStringLiteral("Vellacor"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationName(QStringLiteral("Fabrane"));
@@ -196,44 +196,43 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // 2. The crash check object (diagnostics) is created here, on this frame, once it exists.
+    // The crash check object (diagnostics) is created here, on this frame, once it exists.
 
-    // 3. The log file of this run.
+    // The log file of this run.
     Logger::initPLogger();
     qInstallMessageHandler(handleMessage);
 
-    // 7. Service processes left over from an earlier run.
+    // Service processes left over from an earlier run.
     if (clobberBrenix() > 0)
         Logger::getStream() << Logger::WARNING << "Closed at least one previous brenix instance" << Qt::endl;
 
-    // 8. The application object; from here on the main window and the tray decide when closing the
+    // The application object; from here on the main window and the tray decide when closing the
     // last window quits.
     SingleApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // 9. Termination signals.
+    // Termination signals.
     UnixSignalHandler signalHandler;
     UnixSignalHandler::setup_unix_signal_handlers();
 
-    // 10. Crash reporting.
+    // Crash reporting.
     startCrashpad();
 
-    // 11. The crash check's initLogDirectoriesAndCheckForDiagFiles() runs here.
-    // 12. The language of this run.
+    // The crash check's initLogDirectoriesAndCheckForDiagFiles() runs here.
+    // The language of this run.
     QuorvelTranslations::getInstance()->applyAppTranslations();
 
-    // 13.
     setStylesheet(app);
 
-    // 14. The one QML engine of the process.
+    // The one QML engine of the process.
     QQmlApplicationEngine engine;
     QMLAdder::setGlobalQMLEngine(&engine);
     QQmlContext* context = engine.rootContext();
 
-    // 15. The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after step 16,
-    // once the service client that carries it exists.
+    // The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after the services
+    // below, once the service client that carries it exists.
 
-    // 16. Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
+    // Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
     // in this order, all with the application object as parent.
     OSUtilities::getUtilities();
     auto* logUtilities = new LogUtilities();
@@ -242,7 +241,7 @@ int main(int argc, char* argv[])
     AppModel::getInstance(&app);
     Brenix::getInstance(&app);
 
-    // 17. Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
+    // Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
     // "QuorvelTranslations", "AppModel", "AppGridIconModel", "ProfileModel", "QuorvelLayout",
     // "LedColors", "Brenix", "AWSS3Utility", "UserPreferences", "toastController"; the ones whose
     // objects exist are set.
@@ -257,7 +256,7 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 
-    // 18. QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
+    // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
     // App, Profile, Assignment, Setting, BRENIX, QuickStartFilters, the nine setting kinds,
     // LayoutViewController, ToastController; the ones whose classes exist are registered. Then the
     // theme singleton.
@@ -269,32 +268,31 @@ int main(int argc, char* argv[])
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");
 
-    // 19. Running applications' icons for the views; the engine owns the provider.
+    // Running applications' icons for the views; the engine owns the provider.
     QMLAdder::getGlobalQMLEngine()->addImageProvider(QStringLiteral("runningAppIcons"),
                                                      new UserApplicationImageProvider());
 
-    // 20. The main window.
+    // The main window.
     QuorvelWindow::initializeWindow(nullptr);
 
-    // 21. The version, once the main window exists.
+    // The version, once the main window exists.
     const QString version = VersionUtility::getAppVersionString();
     QCoreApplication::setApplicationVersion(version);
     context->setContextProperty(QStringLiteral("AppVersion"), version);
 
-    // 22. The installed-application scan (System::fetchAdobeApps) starts here.
+    // The installed-application scan (System::fetchAdobeApps) starts here.
 
-    // 23. Kept for the exit path; the file-type registration runs on its own.
+    // Kept for the exit path; the file-type registration runs on its own.
     QSettings settings;
     ProfileFileTypeRegistration registration;
     registration.start();
 
-    // 24. The URL scheme.
+    // The URL scheme.
     QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, QuorvelProtocolHandler::getInstance(&app),
                                     "action");
 
     Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
 
-    // 25.
     const int exitCode = app.exec();
 
     // Exit path.
