@@ -14,6 +14,9 @@ const QString kChannelSettingsKey = QStringLiteral("channel_settings");
 
 } // namespace
 
+const QString AbstractModuleSetting::INDEX_KEY = QStringLiteral("i");
+const QString AbstractModuleSetting::MODULE_CHANNEL_KEY = QStringLiteral("module_channel");
+
 AbstractModuleSetting::AbstractModuleSetting(QString uuid)
 {
     setUUID(std::move(uuid));

@@ -27,6 +27,10 @@ public:
     void fromVariantMap(QVariantMap map);
 
 protected:
+    // Keys every kind shares: the module's index in a document, and the input's channel in the map.
+    static const QString INDEX_KEY;
+    static const QString MODULE_CHANNEL_KEY;
+
     // The document of the actual kind; called only when the layout holds the module.
     virtual QJsonDocument variantMapToJson() const = 0;
     // The index under which the core addresses this setting's module (-1 when the layout lacks it).

@@ -40,5 +40,5 @@ int FlipSetting::getOrientation() const
 QJsonDocument FlipSetting::variantMapToJson() const
 {
     return moduleDocument(QStringLiteral("flip"),
-                          {{QStringLiteral("i"), moduleIndex()}, {QStringLiteral("m"), getOrientation()}});
+                          {{INDEX_KEY, moduleIndex()}, {QStringLiteral("m"), getOrientation()}});
 }

@@ -3,7 +3,6 @@
 namespace {
 
 const QString kKind = QStringLiteral("hidmap");
-const QString kModuleChannel = QStringLiteral("module_channel");
 const QString kKey = QStringLiteral("key");
 const QString kModifier = QStringLiteral("modifier");
 const QString kRatio = QStringLiteral("ratio");
@@ -20,7 +19,7 @@ HIDSetting::~HIDSetting() = default;
 
 void HIDSetting::addChannelSetting(int moduleChannel, int key, int modifier, int ratio)
 {
-    appendChannelSetting({{kModuleChannel, moduleChannel},
+    appendChannelSetting({{MODULE_CHANNEL_KEY, moduleChannel},
                           {kKey, key},
                           {kModifier, modifier},
                           {kRatio, ratio},
@@ -34,12 +33,12 @@ QJsonDocument HIDSetting::emptyJson()
 
 QJsonDocument HIDSetting::variantMapToJson() const
 {
-    const QJsonArray entries = channelSettingsJson({{kModuleChannel, QStringLiteral("c")},
+    const QJsonArray entries = channelSettingsJson({{MODULE_CHANNEL_KEY, QStringLiteral("c")},
                                                     {kKey, QStringLiteral("k")},
                                                     {kModifier, QStringLiteral("m")},
                                                     {kRatio, QStringLiteral("r")},
                                                     {kRatioPush, QStringLiteral("rp")}});
-    return moduleDocument(kKind, {{QStringLiteral("i"), moduleIndex()},
+    return moduleDocument(kKind, {{INDEX_KEY, moduleIndex()},
                                   {QStringLiteral("t"), 0},
                                   {QStringLiteral("s"), entries}});
 }

@@ -3,7 +3,6 @@
 namespace {
 
 const QString kKind = QStringLiteral("joymap");
-const QString kModuleChannel = QStringLiteral("module_channel");
 const QString kButton = QStringLiteral("button");
 const QString kAxis = QStringLiteral("axis");
 
@@ -28,7 +27,7 @@ void JoystickSetting::addAxisSetting(int moduleChannel, int axis)
 
 void JoystickSetting::addEntry(int moduleChannel, int button, int axis)
 {
-    appendChannelSetting({{kModuleChannel, moduleChannel}, {kButton, button}, {kAxis, axis}});
+    appendChannelSetting({{MODULE_CHANNEL_KEY, moduleChannel}, {kButton, button}, {kAxis, axis}});
 }
 
 QJsonDocument JoystickSetting::emptyJson()
@@ -39,6 +38,6 @@ QJsonDocument JoystickSetting::emptyJson()
 QJsonDocument JoystickSetting::variantMapToJson() const
 {
     const QJsonArray entries = channelSettingsJson(
-        {{kModuleChannel, QStringLiteral("c")}, {kButton, QStringLiteral("b")}, {kAxis, QStringLiteral("a")}});
-    return moduleDocument(kKind, {{QStringLiteral("i"), moduleIndex()}, {QStringLiteral("s"), entries}});
+        {{MODULE_CHANNEL_KEY, QStringLiteral("c")}, {kButton, QStringLiteral("b")}, {kAxis, QStringLiteral("a")}});
+    return moduleDocument(kKind, {{INDEX_KEY, moduleIndex()}, {QStringLiteral("s"), entries}});
 }

@@ -45,7 +45,7 @@ LEDSetting::~LEDSetting() = default;
 
 QVariantMap LEDSetting::ledSettingMap() const
 {
-    return {{QStringLiteral("i"), moduleIndex()},
+    return {{INDEX_KEY, moduleIndex()},
             {QStringLiteral("m"), settings.value(kModuleControlled).toInt()},
             {QStringLiteral("r"), settings.value(kRed)},
             {QStringLiteral("g"), settings.value(kGreen)},

@@ -3,7 +3,6 @@
 namespace {
 
 const QString kKind = QStringLiteral("midimap");
-const QString kModuleChannel = QStringLiteral("module_channel");
 const QString kData = QStringLiteral("data");
 const QString kMidiChannel = QStringLiteral("midi_channel");
 const QString kType = QStringLiteral("type");
@@ -34,7 +33,7 @@ void MIDISetting::addControllerSetting(int moduleChannel, int controller, int mi
 
 void MIDISetting::addEntry(int moduleChannel, int data, int midiChannel, int type, int scale)
 {
-    appendChannelSetting({{kModuleChannel, moduleChannel},
+    appendChannelSetting({{MODULE_CHANNEL_KEY, moduleChannel},
                           {kData, data},
                           {kMidiChannel, midiChannel},
                           {kType, type},
@@ -48,10 +47,10 @@ QJsonDocument MIDISetting::emptyJson()
 
 QJsonDocument MIDISetting::variantMapToJson() const
 {
-    const QJsonArray entries = channelSettingsJson({{kModuleChannel, QStringLiteral("c")},
+    const QJsonArray entries = channelSettingsJson({{MODULE_CHANNEL_KEY, QStringLiteral("c")},
                                                     {kData, QStringLiteral("d")},
                                                     {kMidiChannel, QStringLiteral("mc")},
                                                     {kType, QStringLiteral("t")},
                                                     {kScale, QStringLiteral("m")}});
-    return moduleDocument(kKind, {{QStringLiteral("i"), moduleIndex()}, {QStringLiteral("s"), entries}});
+    return moduleDocument(kKind, {{INDEX_KEY, moduleIndex()}, {QStringLiteral("s"), entries}});
 }

@@ -57,8 +57,7 @@ public:
 
 QString logText()
 {
-    QFile file(Logger::pLogger->logDir().filePath(Logger::pLogger->logBaseName() + QStringLiteral(".log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    return LogTail::allText();
 }
 
 int logCount(const QString& text)

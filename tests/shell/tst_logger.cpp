@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "TestEnvironment.h"
 
 #include "shell/LogEmitter.h"
@@ -61,7 +62,7 @@ QStringList fileLines(const QString& path)
 
 QString currentLogPath()
 {
-    return Logger::pLogger->logDir().filePath(Logger::pLogger->logBaseName() + QStringLiteral(".log"));
+    return LogTail::path();
 }
 
 // The level word and text of a log line, checking its date and time form on the way.

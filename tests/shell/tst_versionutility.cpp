@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "TestEnvironment.h"
 
 #include "shell/Logger.h"
@@ -28,9 +29,7 @@ QList<VersionUtility::Package> parse(const QByteArray& xml)
 
 QString lastLogLine()
 {
-    QFile file(Logger::pLogger->logDir().filePath(Logger::pLogger->logBaseName() + QStringLiteral(".log")));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
+    return LogTail::allText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
 }
 
 } // namespace
