@@ -1,0 +1,81 @@
+'use strict';
+// The add-on as this system builds it, loaded by node like the service loads it. On this platform the
+// photo editor does not exist, so every instance reports it as not running and sends nothing.
+const { describe, test } = require('node:test');
+const assert = require('node:assert/strict');
+
+const addon = require(process.env.OLVANET_ADDON);
+const { OlvanetAddon } = addon;
+
+const ARGUMENT_COUNT = 'OlvanetAddon::WriteCommand - Property, Action, and Value required';
+const ARGUMENT_TYPES = 'OlvanetAddon::WriteCommand - Wrong data types for the arguments.';
+
+describe('module', () => {
+    test('exports the class and nothing else', () => {
+        assert.deepEqual(Object.keys(addon), ['OlvanetAddon']);
+        assert.equal(typeof OlvanetAddon, 'function');
+        assert.equal(OlvanetAddon.name, 'OlvanetAddon');
+        for (const method of ['getAppStatus', 'writeCommand']) {
+            assert.equal(typeof OlvanetAddon.prototype[method], 'function');
+            assert.equal(OlvanetAddon.prototype[method].name, method);
+        }
+    });
+
+    test('is registered for the runtime that loads it', () => {
+        assert.equal(require(process.env.OLVANET_ADDON), addon, 'a second require gives the same module');
+    });
+});
+
+describe('construction', () => {
+    for (const [form, make] of [
+        ['with new', () => new OlvanetAddon()],
+        ['as a plain function', () => OlvanetAddon()],
+        ['with arguments, which are ignored', () => new OlvanetAddon('ignored', 42)],
+        ['through a subclass', () => new (class Sub extends OlvanetAddon {})()],
+    ]) {
+        test(form, () => {
+            const instance = make();
+            assert.ok(instance instanceof OlvanetAddon);
+            assert.equal(instance.getAppStatus(), false);
+            assert.equal(instance.writeCommand('capture', '', []), false);
+        });
+    }
+});
+
+describe('writeCommand arguments', () => {
+    const instance = new OlvanetAddon();
+    const cases = [
+        ['no arguments', [], ARGUMENT_COUNT],
+        ['two arguments', ['exposure', '='], ARGUMENT_COUNT],
+        ['four arguments', ['exposure', '=', [1], 'extra'], ARGUMENT_COUNT],
+        ['a number for the values', ['exposure', '=', 1], ARGUMENT_TYPES],
+        ['an array-like object for the values', ['exposure', '=', { length: 1, 0: 1 }], ARGUMENT_TYPES],
+        ['a String object for the property', [new String('exposure'), '=', [1]], ARGUMENT_TYPES],
+        ['a number for the action', ['exposure', 1, [1]], ARGUMENT_TYPES],
+        ['undefined for the property', [undefined, '=', [1]], ARGUMENT_TYPES],
+    ];
+    for (const [name, args, message] of cases) {
+        test(name, () => {
+            assert.throws(() => instance.writeCommand(...args), (error) => {
+                assert.ok(error instanceof TypeError);
+                assert.equal(error.message, message);
+                return true;
+            });
+        });
+    }
+});
+
+describe('receiver', () => {
+    const foreign = [
+        ['a plain object', {}],
+        ['an object made from the prototype', Object.create(OlvanetAddon.prototype)],
+        ['the prototype itself', OlvanetAddon.prototype],
+        ['undefined', undefined],
+    ];
+    for (const [name, receiver] of foreign) {
+        test(`${name} is refused by the engine`, () => {
+            assert.throws(() => OlvanetAddon.prototype.getAppStatus.call(receiver), TypeError);
+            assert.throws(() => OlvanetAddon.prototype.writeCommand.call(receiver, 'capture', '', []), TypeError);
+        });
+    }
+});
