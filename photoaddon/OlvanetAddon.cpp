@@ -69,8 +69,8 @@ void OlvanetAddon::Init(Local<Object> exports)
     if (!classTemplate->GetFunction(context).ToLocal(&classFunction))
         return;
     constructor.Reset(isolate, classFunction);
-    // A failed publication leaves its exception pending for the loading script.
-    static_cast<void>(exports->Set(context, className, classFunction).IsNothing());
+    // Should publishing fail, its exception is left pending for the script that loads the module.
+    exports->Set(context, className, classFunction).FromMaybe(false);
 }
 
 void OlvanetAddon::New(const FunctionCallbackInfo<Value>& args)

@@ -3,6 +3,7 @@
 #include "platform/SystemLog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -348,7 +349,8 @@ void OlvanetSB::adjustFocus(const std::string& command, const std::vector<double
 {
     // Truncated in floating point: any value the script sends, NaN or beyond the integer range
     // included, gives a defined step.
-    const double value = std::isnan(parameter(params, 0)) ? 0 : std::trunc(parameter(params, 0));
+    const double amount = parameter(params, 0);
+    const double value = std::isnan(amount) ? 0 : std::trunc(amount);
     const double magnitude = std::fabs(value);
 
     long long step = 1;

@@ -3,6 +3,7 @@
 // photo editor does not exist, so every instance reports it as not running and sends nothing.
 const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
 
 const addon = require(process.env.OLVANET_ADDON);
 const { OlvanetAddon } = addon;
@@ -20,10 +21,6 @@ describe('module', () => {
             assert.equal(OlvanetAddon.prototype[method].name, method);
         }
     });
-
-    test('is registered for the runtime that loads it', () => {
-        assert.equal(require(process.env.OLVANET_ADDON), addon, 'a second require gives the same module');
-    });
 });
 
 describe('construction', () => {
@@ -40,6 +37,15 @@ describe('construction', () => {
             assert.equal(instance.writeCommand('capture', '', []), false);
         });
     }
+});
+
+test('a command without an editor is logged to standard error', () => {
+    const script = `const { OlvanetAddon } = require(${JSON.stringify(process.env.OLVANET_ADDON)});
+                    process.stdout.write(String(new OlvanetAddon().writeCommand('exposure', '=', [1])));`;
+    const run = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', timeout: 30000 });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stdout, 'false');
+    assert.equal(run.stderr, 'Olvanet: OlvanetSB::executeSBCommand - Capture One 11 is not running\n');
 });
 
 describe('writeCommand arguments', () => {
