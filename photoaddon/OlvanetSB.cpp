@@ -147,8 +147,8 @@ std::shared_ptr<ScriptingObject> required(const std::shared_ptr<ScriptingObject>
     return object;
 }
 
-// Version texts are read by their first four characters as a single-precision number, as the
-// editor's own releases have always been numbered: "12.1.2" counts as 12.1, "9.3" as 0.
+// Only the first four characters of a version text count, read as a single-precision number:
+// "12.1.2" counts as 12.1, and a text shorter than four characters ("9.3") as 0.
 float leadingVersion(const std::string& version)
 {
     const std::string prefix = version.size() >= 4 ? version.substr(0, 4) : "0.0";
