@@ -13,15 +13,24 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install() {
+    echo "Installing: $*"
+    "${as_root[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+    install "${missing[@]}"
+fi
+
+# Olvanet is built against the headers of the installed node. Other node builds carry them in their
+# own package; Debian's nodejs has them in libnode-dev, which would clash with the others.
+if [ ! -f /usr/include/node/node.h ] && dpkg-query -W -f='${Version}' nodejs 2>/dev/null | grep -q dfsg; then
+    install libnode-dev
+fi
+
