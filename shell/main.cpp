@@ -1,3 +1,4 @@
+#include "assignments/Assignment.h"
 #include "assignments/SettingQmlTypes.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
@@ -253,6 +254,7 @@ int main(int argc, char* argv[])
         AppGridIconModel::_instance = new AppGridIconModel(nullptr);
     context->setContextProperty(QStringLiteral("AppGridIconModel"), AppGridIconModel::_instance);
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
+    context->setContextProperty(QStringLiteral("LedColors"), Assignment::ledColorModel());
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 
@@ -262,6 +264,7 @@ int main(int argc, char* argv[])
     // theme singleton.
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
     qmlRegisterType<App>(kQmlTypesUri, 1, 0, "App");
+    qmlRegisterType<Assignment>(kQmlTypesUri, 1, 0, "Assignment");
     SettingQmlTypes::registerQmlTypes();
     qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
