@@ -10,7 +10,10 @@
 #include "shell/UserPreferences.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QQmlEngine>
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +36,22 @@ const QString kAssignmentsKey = QStringLiteral("assignments");
 QString firstWord(const QString& name)
 {
     return name.section(QLatin1Char(' '), 0, 0);
+}
+
+// The picture of a custom icon or image. The path comes from the service: only a regular file (or a
+// resource) is read, since reading a pipe or a device would hold up the user interface.
+QIcon pictureOf(const QString& path)
+{
+    return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
+}
+
+// An activation time of a record; 0 for a value that is no number or lies outside the 64-bit range.
+qint64 timeOf(const QVariant& value)
+{
+    bool ok = false;
+    const double ms = value.toDouble(&ok);
+    constexpr double kLimit = 9.2e18;
+    return ok && std::isfinite(ms) && std::fabs(ms) < kLimit ? static_cast<qint64>(ms) : 0;
 }
 
 QUrl fileUrl(const QString& path)
@@ -153,7 +172,7 @@ void Profile::setIcon(const QString& path)
     if (path == m_icon)
         return;
     m_icon = path;
-    m_iconPicture = QIcon(path);
+    m_iconPicture = pictureOf(path);
     emit iconChanged(m_id, path);
 }
 
@@ -162,7 +181,7 @@ void Profile::setImage(const QString& path)
     if (path == m_image)
         return;
     m_image = path;
-    m_imagePicture = QIcon(path);
+    m_imagePicture = pictureOf(path);
     emit imageChanged(m_id, path);
 }
 
@@ -343,7 +362,7 @@ void Profile::sync(const QVariantMap& record)
     setTags(record.value(kTagsKey).toStringList());
     setIcon(record.value(kIconKey).toString());
     setImage(record.value(kImageKey).toString());
-    setLastActivated(record.value(kLastActivatedKey).toLongLong());
+    setLastActivated(timeOf(record.value(kLastActivatedKey)));
     setFilename(record.value(kFilenameKey).toString());
     setAssignments(record.value(kAssignmentsKey).toMap(), false);
 }

@@ -16,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +90,9 @@ private slots:
     void applicationIsChosenOnce();
     void tagsAndTitle();
     void iconAndImageUrls();
+    void picturesOnlyFromRegularFiles();
+    void activationTimes_data();
+    void activationTimes();
     void adobeExtensionApps();
     void quickStartPanel();
     void recordOfAnotherProfile();
@@ -261,6 +267,41 @@ void TestProfile::iconAndImageUrls()
 
     profile.setImage(QStringLiteral("/images/a.png"));
     QCOMPARE(profile.imageUrl(), QUrl(QStringLiteral("file:///images/a.png")));
+}
+
+void TestProfile::picturesOnlyFromRegularFiles()
+{
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("icon.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString picture = folder.filePath(QStringLiteral("image.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(picture);
+
+    Profile profile(QStringLiteral("p"));
+    profile.sync({{"id", "p"}, {"icon", pipe}, {"image", picture}});
+    QCOMPARE(profile.icon(), pipe);
+    QVERIFY(profile.iconPicture().isNull());
+    QVERIFY(!profile.imagePicture().isNull());
+}
+
+void TestProfile::activationTimes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("number") << QVariant(1700000000000.0) << qint64(1700000000000);
+    QTest::newRow("text") << QVariant("1234") << qint64(1234);
+    QTest::newRow("absent") << QVariant() << qint64(0);
+    QTest::newRow("no number") << QVariant("soon") << qint64(0);
+    QTest::newRow("beyond 64 bits") << QVariant(1e300) << qint64(0);
+}
+
+void TestProfile::activationTimes()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, expected);
+    Profile profile(QStringLiteral("p"));
+    profile.sync({{"id", "p"}, {"lastActivated", value}});
+    QCOMPARE(profile.lastActivated(), expected);
 }
 
 void TestProfile::adobeExtensionApps()
@@ -488,13 +529,16 @@ void TestProfile::shareDescription()
                                               {"Tb3kR8sQw::button1", labelled("Cut")},
                                               {"Core1::button1", labelled("Core key")},
                                               {"Bt2hJ6uX", QVariantMap()}}}});
+    // A module without a label of the user's is described by what it does.
+    profile.assignmentForModule(QStringLiteral("Bt2hJ6uX"))
+        ->reset(QString(), QVariantMap{{"name", "redo"}, {"label", "Edit.Redo"}}, QVariantMap());
     // An assignment of a module that is not plugged in is not described.
     editLabel(profile.assignmentForModule(QStringLiteral("Gone1234")), QStringLiteral("Gone"));
 
     QCOMPARE(profile.getShareDescription(),
              QStringLiteral("Here's my <b>Edit</b> profile for <b>Editor</b>"
                             "<br><br><b>Dials</b>: 2<br> - Zoom<br> - Pan"
-                            "<br><br><b>Keys</b>: 2<br> - Undo<br> - Cut"));
+                            "<br><br><b>Keys</b>: 3<br> - Redo<br> - Undo<br> - Cut"));
 
     // Titles and labels are text, not markup; a title holding a place marker keeps it.
     Profile marked(QStringLiteral("m"));
