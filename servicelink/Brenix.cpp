@@ -2,6 +2,7 @@
 
 #include "platform/ServiceExecutable.h"
 #include "profiles/AppModel.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
@@ -184,6 +185,11 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_connections << connect(apps, &AppModel::requestClearCustom, this, [this]() {
         send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
     });
+
+    // Profile edits leave as dispatch actions; the service's profiles come back to the profile list.
+    ProfileModel* profiles = ProfileModel::getInstance();
+    m_connections << connect(profiles, &ProfileModel::dispatch, this, &Brenix::handleDispatch);
+    m_connections << connect(this, &Brenix::profilesData, profiles, &ProfileModel::sync);
 
     m_serialPortConnection = connect(this, &Brenix::coreDataReceived, SerialHandler::getInstance(),
                                      &SerialHandler::readData);
@@ -438,6 +444,14 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
             AppModel::getInstance()->updateSecondary(data.toArray());
         break;
     case PROFILES:
+        Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received profiles" << Qt::endl;
+        // Anything but a list is no list of profiles; taken as one, it would close every tab.
+        if (data.isArray())
+            emit profilesData(data.toArray().toVariantList());
+        else
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
+                                << Qt::endl;
+        break;
     case PROFILEQVP:
     case APP_INSTALLED:
     case APP_NOT_INSTALLED:

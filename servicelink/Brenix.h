@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 class QTimer;
@@ -124,6 +125,8 @@ signals:
     void connected();
     void update(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
     void coreDataReceived(const QJsonObject& data, const QDateTime& timestamp);
+    // The open profiles, as the service reports them in every profiles update.
+    void profilesData(QVariantList profilesData);
     void screenRotationChanged(int rotation);
     void brenixProcessCrashed(int exitCode);
 
