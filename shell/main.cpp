@@ -1,4 +1,5 @@
 #include "assignments/Assignment.h"
+#include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
@@ -263,6 +264,7 @@ int main(int argc, char* argv[])
     // LayoutViewController, ToastController; the ones whose classes exist are registered. Then the
     // theme singleton.
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
+    qmlRegisterType<KeyboardModeHandler>(kQmlTypesUri, 1, 0, "KeyboardModeHandler");
     qmlRegisterType<App>(kQmlTypesUri, 1, 0, "App");
     qmlRegisterType<Assignment>(kQmlTypesUri, 1, 0, "Assignment");
     SettingQmlTypes::registerQmlTypes();
