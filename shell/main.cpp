@@ -1,4 +1,5 @@
 #include "assignments/Assignment.h"
+#include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
@@ -267,6 +268,7 @@ int main(int argc, char* argv[])
     // LayoutViewController, ToastController; the ones whose classes exist are registered. Then the
     // theme singleton.
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
+    qmlRegisterType<KeyboardModeHandler>(kQmlTypesUri, 1, 0, "KeyboardModeHandler");
     qmlRegisterType<App>(kQmlTypesUri, 1, 0, "App");
     qmlRegisterType<Profile>(kQmlTypesUri, 1, 0, "Profile");
     qmlRegisterType<Assignment>(kQmlTypesUri, 1, 0, "Assignment");

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
 
@@ -108,6 +109,23 @@ private slots:
     void containsHardwareAction();
     void conflictsAndEmptiness();
     void sensitivities();
+
+    void setSettingClearsByTable_data();
+    void setSettingClearsByTable();
+    void setSettingPositions_data();
+    void setSettingPositions();
+    void setSettingOwnership();
+    void setSettingDropsThePreset();
+    void macroSteps();
+    void setPresetKeepsOnlyTheColour();
+    void clearSignals();
+    void basicSettingEditsKeepThePreset();
+    void setColor();
+
+    void autoLabel_data();
+    void autoLabel();
+    void macroLabels();
+    void userLabel();
 };
 
 void TestAssignment::initTestCase()
@@ -628,6 +646,314 @@ void TestAssignment::sensitivities()
     QCOMPARE(assignment.sensitivity("turnVelocitySensitivityRaw"), 0);
     QCOMPARE(assignment.sensitivity("turnSensitivity"), 0);
     QCOMPARE(assignment.sensitivity("Sensitivity"), 9);
+}
+
+void TestAssignment::setSettingClearsByTable_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QStringList>("remaining");
+
+    // Only the table of the new action counts, under the input that receives it.
+    QTest::newRow("hardware keystroke on press") << "press" << QByteArray(R"({"key":"a","virtual":false})")
+                                                 << QStringList({"leftTurn", "pose", "posePsi", "poseX", "press",
+                                                                 "rightTurn", "turnVelocity"});
+    QTest::newRow("emulated keystroke on press") << "press" << QByteArray(R"({"key":"a","virtual":true})")
+                                                 << QStringList({"leftTurn", "pose", "posePsi", "poseX", "press",
+                                                                 "pressAndLeftTurn", "pressAndTurn", "rightTurn",
+                                                                 "turnVelocity"});
+    QTest::newRow("base table on turn") << "turn" << QByteArray(R"({"input":"scroll"})")
+                                        << QStringList({"poseX", "pressAndLeftTurn", "pressAndTurn", "turn"});
+}
+
+void TestAssignment::setSettingClearsByTable()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, action);
+    QFETCH(QStringList, remaining);
+
+    Assignment assignment(objectFromJson(R"({"pose":"a","posePsi":"b","poseX":"c","turnVelocity":"d","leftTurn":"e",
+        "rightTurn":"f","pressAndTurn":"g","pressAndLeftTurn":"h"})"));
+    QSignalSpy dataChanged(&assignment, &Assignment::dataChanged);
+    assignment.setSetting(input, assignment.decodeSettingData(fromJson(action), nullptr));
+    QCOMPARE(assignment.exportSettings().keys(), remaining);
+    QCOMPARE(dataChanged.count(), 1);
+}
+
+void TestAssignment::setSettingPositions_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("press");
+
+    const QByteArray steps = R"({"interval":70,"macro":[{"key":"a"},{"key":"b"},{"key":"n"}]})";
+    QTest::newRow("past the end") << 5 << steps;
+    QTest::newRow("at the end") << 2 << steps;
+    QTest::newRow("negative appends") << -1 << steps;
+    QTest::newRow("far negative appends") << -100 << steps;
+    QTest::newRow("replaces the second") << 1 << QByteArray(R"({"interval":70,"macro":[{"key":"a"},{"key":"n"}]})");
+    QTest::newRow("replaces the first") << 0 << QByteArray(R"({"interval":70,"macro":[{"key":"n"},{"key":"b"}]})");
+}
+
+void TestAssignment::setSettingPositions()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, press);
+
+    Assignment assignment(objectFromJson(R"({"press":{"macro":[{"key":"a"},{"key":"b"}],"interval":70}})"));
+    assignment.setSetting(QStringLiteral("press"), new KeystrokeSetting(QVariantMap{{"key", "n"}}), index);
+    QCOMPARE(toJson(assignment.exportSettings().value("press")), press);
+    // A removed step is deleted later, with the event loop; the rest at once by the rebuild.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(assignment.findChildren<Setting*>().size(), assignment.getNumMacros("press"));
+
+    // An input without an entry gets one of the new action, whatever the position.
+    assignment.setSetting(QStringLiteral("turn"), new KeystrokeSetting(QVariantMap{{"key", "t"}}), index);
+    QCOMPARE(assignment.getNumMacros("turn"), 1);
+    QCOMPARE(assignment.macroInterval("turn"), 50);
+}
+
+void TestAssignment::setSettingOwnership()
+{
+    Assignment assignment;
+    LogTail log;
+    assignment.setSetting(QStringLiteral("press"), nullptr);
+    QCOMPARE(log.lines(), QStringList{"Warning: Assignment::setSetting given null setting"});
+    QVERIFY(assignment.isEmpty());
+
+    // A setting that the script engine owns stays the caller's: the assignment stores a copy.
+    auto* scripted = new KeystrokeSetting(QVariantMap{{"key", "q"}});
+    QQmlEngine::setObjectOwnership(scripted, QQmlEngine::JavaScriptOwnership);
+    QPointer<Setting> watch(scripted);
+    assignment.setSetting(QStringLiteral("press"), scripted);
+    QVERIFY(watch);
+    QVERIFY(!scripted->parent());
+    QCOMPARE(assignment.exportSettings().value("press").toMap().value("key").toString(), QStringLiteral("q"));
+    const QList<Setting*> own = assignment.findChildren<Setting*>();
+    QCOMPARE(own.size(), 1);
+    QCOMPARE(QQmlEngine::objectOwnership(own.first()), QQmlEngine::CppOwnership);
+    delete scripted;
+
+    // Any other setting is taken over, and replaced by the rebuild.
+    QPointer<Setting> handedOver(new MidiNoteSetting(QVariantMap{{"midi", "note"}, {"note", 60}}));
+    assignment.setSetting(QStringLiteral("press"), handedOver, 1);
+    QVERIFY(!handedOver);
+    QCOMPARE(assignment.getNumMacros("press"), 2);
+    QCOMPARE(assignment.getMacroLabel("press", 1), QStringLiteral("C4"));
+}
+
+void TestAssignment::setSettingDropsThePreset()
+{
+    const QVariantMap preset = objectFromJson(R"({"name":"P","label":"Group.P","press":{"input":"undo"},
+        "turn":{"input":"scroll"},"pose":{"input":"spin"}})");
+    Assignment assignment(QStringLiteral("com.photo"), preset, {});
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+
+    assignment.setSetting(QStringLiteral("leftTurn"), new AppSetting(QString(), QVariantMap{{"input", "back"}}), 0,
+                          false);
+    QCOMPARE(emitted.names(), QList<QByteArray>({"presetChanged"}));
+    QVERIFY(!assignment.hasPreset());
+    // The preset's entries that no action excludes became the assignment's own; the preset's turn
+    // and pose are excluded by the new left turn.
+    QCOMPARE(toJson(assignment.exportSettings()),
+             QByteArray(R"({"leftTurn":{"input":"back"},"name":"P","press":{"input":"undo"}})"));
+    QCOMPARE(assignment.appId(), QStringLiteral("com.photo"));
+
+    emitted.clear();
+    assignment.setSetting(QStringLiteral("rightTurn"), new AppSetting(QString(), QVariantMap{{"input", "next"}}));
+    QCOMPARE(emitted.names(), QList<QByteArray>({"dataChanged"}));
+}
+
+void TestAssignment::macroSteps()
+{
+    Assignment assignment(objectFromJson(R"({"press":{"key":"a"}})"));
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+
+    assignment.setEmptySetting(QStringLiteral("press"), 1);
+    QCOMPARE(assignment.getNumMacros("press"), 2);
+    QVERIFY(assignment.isMacro("press"));
+    QCOMPARE(assignment.getMacroLabel("press", 1), QStringLiteral("---"));
+    QCOMPARE(toJson(assignment.exportSettings().value("press")),
+             QByteArray(R"({"interval":50,"macro":[{"key":"a"},{}]})"));
+    QCOMPARE(emitted.names(), QList<QByteArray>({"dataChanged"}));
+
+    // Removing works in place and keeps the entry, also when its list runs empty.
+    emitted.clear();
+    assignment.removeSetting(QStringLiteral("press"), 1);
+    assignment.removeSetting(QStringLiteral("press"), 0, false);
+    QVERIFY(assignment.containsSettingType("press"));
+    QCOMPARE(assignment.getNumMacros("press"), 0);
+    QVERIFY(!assignment.exportSettings().contains("press"));
+    QCOMPARE(emitted.names(), QList<QByteArray>({"dataChanged"}));
+
+    // Positions outside the list remove nothing but still announce when asked.
+    assignment.removeSetting(QStringLiteral("press"), -1);
+    assignment.removeSetting(QStringLiteral("press"), 3);
+    assignment.removeSetting(QStringLiteral("tilt"), 0);
+    QCOMPARE(emitted.names(), QList<QByteArray>({"dataChanged", "dataChanged", "dataChanged"}));
+
+    // The interval changes in place and silently; the next edit carries it.
+    emitted.clear();
+    assignment.setSetting(QStringLiteral("turn"), new KeystrokeSetting(QVariantMap{{"key", "x"}}));
+    assignment.setEmptySetting(QStringLiteral("turn"), 1);
+    emitted.clear();
+    assignment.setMacroInterval(QStringLiteral("turn"), 200);
+    assignment.setMacroInterval(QStringLiteral("tilt"));
+    QVERIFY(emitted.names().isEmpty());
+    QCOMPARE(assignment.macroInterval("turn"), 200);
+    QCOMPARE(assignment.macroInterval("tilt"), 1);
+    QVERIFY(assignment.containsSettingType("tilt"));
+    assignment.setSensitivity(6);
+    QCOMPARE(assignment.exportSettings().value("turn").toMap().value("interval").toInt(), 200);
+}
+
+void TestAssignment::setPresetKeepsOnlyTheColour()
+{
+    Assignment assignment(QStringLiteral("com.photo"), {},
+                          objectFromJson(R"({"color":"#ff4000","label":"Mine","sensitivity":5,"press":{"key":"a"}})"));
+    const QVariantMap preset = objectFromJson(R"({"name":"Undo","label":"Edit.Undo","press":{"input":"undo"}})");
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+
+    assignment.setPreset(QString(), preset);
+    QCOMPARE(emitted.names(), QList<QByteArray>({"appIdChanged", "presetChanged", "dataChanged"}));
+    QCOMPARE(toJson(assignment.exportSettings()),
+             QByteArray(R"({"color":"#ff4000","name":"Undo","press":{"input":"undo"}})"));
+    QCOMPARE(assignment.label(), QString());
+    QCOMPARE(assignment.autoLabel(), QStringLiteral("Undo"));
+    QCOMPARE(assignment.presetLabel(), QStringLiteral("Edit.Undo"));
+
+    Assignment plain;
+    plain.setPreset(QStringLiteral("com.photo"), preset);
+    QVERIFY(!plain.exportSettings().contains("color"));
+}
+
+void TestAssignment::clearSignals()
+{
+    Assignment assignment(QStringLiteral("com.photo"), QVariantMap{{"name", "P"}}, QVariantMap{{"press", "x"}});
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+    assignment.clear(false);
+    QCOMPARE(emitted.names(), QList<QByteArray>({"presetChanged", "dataChanged"}));
+    QVERIFY(assignment.isEmpty());
+    QCOMPARE(assignment.appId(), QStringLiteral("com.photo"));
+
+    emitted.clear();
+    assignment.clear();
+    QCOMPARE(emitted.names(), QList<QByteArray>({"settingsCleared"}));
+
+    // The manual entry replaces everything and drops the preset.
+    assignment.reset(QStringLiteral("com.photo"), QVariantMap{{"name", "P"}}, {});
+    emitted.clear();
+    assignment.setCompleteSettings(objectFromJson(R"({"press":{"key":"z"}})"));
+    QCOMPARE(emitted.names(), QList<QByteArray>({"presetChanged", "dataChanged"}));
+    QCOMPARE(assignment.property("completeSettings").toMap(), assignment.exportSettings());
+}
+
+void TestAssignment::basicSettingEditsKeepThePreset()
+{
+    const QVariantMap preset = objectFromJson(R"({"name":"Zoom","label":"View.Zoom","turn":{"input":"zoom"}})");
+    Assignment assignment(QStringLiteral("com.photo"), preset, {});
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+
+    assignment.setSensitivity(5);
+    QCOMPARE(assignment.sensitivity(), 5);
+    assignment.setSensitivity(-2, QStringLiteral("turnVelocityDecayRate"));
+    QCOMPARE(assignment.sensitivity("turnVelocityDecayRate"), -2);
+    QCOMPARE(assignment.preset(), preset);
+    QCOMPARE(emitted.names(), QList<QByteArray>({"dataChanged", "dataChanged"}));
+    // The same value again changes nothing.
+    assignment.setSensitivity(5);
+    QCOMPARE(emitted.names().size(), 2);
+}
+
+void TestAssignment::setColor()
+{
+    const QVariantMap preset = objectFromJson(R"({"name":"Zoom","color":"#00ff00"})");
+    Assignment assignment(QStringLiteral("com.photo"), preset, {});
+    QCOMPARE(assignment.exportSettings().value("color").toString(), QStringLiteral("#00ff00"));
+
+    QVERIFY(assignment.setProperty("color", int(Assignment::ORANGE)));
+    QCOMPARE(assignment.exportSettings().value("color").toString(), QStringLiteral("#ff4000"));
+    QCOMPARE(assignment.color(), Assignment::ORANGE);
+    QCOMPARE(assignment.displayColor().name(), QStringLiteral("#ffa500"));
+    QCOMPARE(assignment.preset(), preset);
+
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+    LogTail log;
+    for (int outside : {14, -1})
+        assignment.setColor(Assignment::LedColorType(outside));
+    QCOMPARE(log.lines(), QStringList({"Warning: Assignment::setColor invalid LED colour, cannot set",
+                                       "Warning: Assignment::setColor invalid LED colour, cannot set"}));
+    QVERIFY(emitted.names().isEmpty());
+    QCOMPARE(assignment.color(), Assignment::ORANGE);
+}
+
+void TestAssignment::autoLabel_data()
+{
+    QTest::addColumn<QString>("presetLabel");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("preset short name") << "Brushes.Size" << QByteArray(R"({"press":"Undo"})") << "Size";
+    QTest::newRow("preset without dot") << "Size" << QByteArray("{}") << "Size";
+    QTest::newRow("preset ending in a dot") << "Brushes." << QByteArray(R"({"press":"Undo"})") << "Undo";
+    QTest::newRow("turn pair first") << "" << QByteArray(R"({"press":"Undo","leftTurn":"Zoom Out","rightTurn":"Zoom In"})")
+                                     << "Zoom Out, Zoom In\nUndo";
+    QTest::newRow("empty macro steps left out")
+        << "" << QByteArray(R"({"press":{"macro":["Copy",{},"Paste"]}})") << "Copy, Paste";
+    QTest::newRow("tilt groups") << "" << QByteArray(R"({"tiltUp":"Up","tiltDown":"Down","tiltLeft":"Left"})")
+                                 << "Down, Up\nLeft";
+    QTest::newRow("group inputs of their own")
+        << "" << QByteArray(R"({"turn":"Scroll","leftTurn":"Back","rightTurn":"Next","pressAndTurn":"Zoom"})")
+        << "Back, Next\nZoom\nScroll";
+    QTest::newRow("macro in a pair") << "" << QByteArray(R"({"leftTurn":{"macro":["A","B"]},"rightTurn":"C"})")
+                                     << "A, B, C";
+    QTest::newRow("only right turn") << "" << QByteArray(R"({"rightTurn":"Next","press":"Undo"})") << "Next\nUndo";
+    QTest::newRow("all groups") << ""
+                                << QByteArray(R"({"pressAndRightTurn":"PR","tiltRight":"TR","tiltDown":"TD",
+                                    "leftTurn":"L","poseX":"X","tiltX":"TX"})")
+                                << "L\nTD\nTR\nPR\nX\nTX";
+    QTest::newRow("nothing labelled") << "" << QByteArray(R"({"press":{},"turn":{"level":1}})") << "";
+    QTest::newRow("nothing at all") << "" << QByteArray("{}") << "";
+}
+
+void TestAssignment::autoLabel()
+{
+    QFETCH(QString, presetLabel);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, label);
+
+    QVariantMap preset;
+    if (!presetLabel.isEmpty())
+        preset.insert("label", presetLabel);
+    const Assignment assignment(QStringLiteral("com.photo"), preset, objectFromJson(settings));
+    QCOMPARE(assignment.autoLabel(), label);
+}
+
+void TestAssignment::macroLabels()
+{
+    Assignment assignment(QStringLiteral("com.photo"), {}, objectFromJson(R"({"press":{"macro":["undo","Tools."]}})"));
+    QCOMPARE(assignment.getMacroLabel("press", 0), QStringLiteral("Undo"));
+    QCOMPARE(assignment.getMacroLabel("press", 1), QString());
+    QCOMPARE(assignment.getMacroLabel("press", 2), QStringLiteral("---"));
+    QCOMPARE(assignment.getMacroLabel("press", -1), QStringLiteral("---"));
+    QCOMPARE(assignment.getMacroLabel("turn", 0), QStringLiteral("---"));
+}
+
+void TestAssignment::userLabel()
+{
+    const QVariantMap preset = objectFromJson(R"({"name":"Zoom","label":"View.Zoom"})");
+    Assignment assignment(QStringLiteral("com.photo"), preset, {});
+    SignalRecorder emitted(&assignment, QObject::staticMetaObject);
+
+    QVERIFY(assignment.setProperty("label", QStringLiteral("  ")));
+    QCOMPARE(assignment.label(), QStringLiteral("  "));
+    QCOMPARE(assignment.exportSettings().value("label").toString(), QStringLiteral("  "));
+    QCOMPARE(assignment.autoLabel(), QStringLiteral("Zoom"));
+
+    assignment.setLabel(QString());
+    QVERIFY(!assignment.exportSettings().contains("label"));
+    QCOMPARE(assignment.preset(), preset);
+    QCOMPARE(assignment.appId(), QStringLiteral("com.photo"));
+    QCOMPARE(emitted.names(), QList<QByteArray>({"dataChanged", "dataChanged"}));
 }
 
 FABRANE_TEST_MAIN(TestAssignment)
