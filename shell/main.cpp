@@ -231,7 +231,6 @@ int main(int argc, char* argv[])
     // The one QML engine of the process.
     QQmlApplicationEngine engine;
     QMLAdder::setGlobalQMLEngine(&engine);
-    ViewResources::addImportPaths(&engine);
     QQmlContext* context = engine.rootContext();
 
     // The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after the services
