@@ -79,13 +79,15 @@ Item {
         }
 
         function test_registrationValidation(data) {
-            var field = createTemporaryObject(registrationComponent, root)
-            field.value = data.value
-            compare(field.acceptableInput, data.acceptable)
-            field.field.forceActiveFocus()
+            var registration = createTemporaryObject(registrationComponent, root)
+            var field = Helpers.findChild(registration, "field")
+            registration.value = data.value
+            compare(registration.acceptableInput, data.acceptable)
+            compare(field.validationError, "")
+            field.forceActiveFocus()
             focusSink.forceActiveFocus()
-            compare(field.field.validationError, data.acceptable ? "" : "Name may not be empty")
-            compare(field.field.hasError, !data.acceptable)
+            compare(field.validationError, data.acceptable ? "" : "Name may not be empty")
+            compare(field.hasError, !data.acceptable)
         }
 
         function test_searchBoxOpensAndCloses() {

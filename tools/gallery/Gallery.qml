@@ -264,7 +264,7 @@ Rectangle {
             Rectangle {
                 id: flashTarget
                 width: 80; height: 80; radius: 5; color: Theme.vellacorBlue
-                FlashAnimation { flashTarget: flashTarget; flashDuration: 2000; running: true }
+                FlashAnimation { flashTarget: flashTarget; flashDuration: 1000; running: true }
             }
         }
         Cell {

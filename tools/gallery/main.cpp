@@ -62,8 +62,24 @@ int main(int argc, char* argv[])
     view.requestActivate();
 
     int exitCode = 0;
+    const auto save = [&](const QImage& image) {
+        if (!image.save(output)) {
+            std::fprintf(stderr, "The gallery could not be written to %s\n", qPrintable(output));
+            exitCode = 1;
+        } else {
+            std::fprintf(stdout, "%s\n", qPrintable(output));
+        }
+        app.quit();
+    };
     QSharedPointer<QQuickItemGrabResult> grab;
     QTimer::singleShot(kSettleMs, &app, [&]() {
+        // The window's picture holds the popups (the text fields' error tips) too; the headless
+        // platform has none, and there the root item is drawn on its own.
+        const QImage image = view.grabWindow();
+        if (!image.isNull()) {
+            save(image);
+            return;
+        }
         grab = view.rootObject()->grabToImage();
         if (!grab) {
             std::fprintf(stderr, "The gallery could not be grabbed\n");
@@ -71,15 +87,7 @@ int main(int argc, char* argv[])
             app.quit();
             return;
         }
-        QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &app, [&]() {
-            if (!grab->image().save(output)) {
-                std::fprintf(stderr, "The gallery could not be written to %s\n", qPrintable(output));
-                exitCode = 1;
-            } else {
-                std::fprintf(stdout, "%s\n", qPrintable(output));
-            }
-            app.quit();
-        });
+        QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &app, [&]() { save(grab->image()); });
     });
     app.exec();
     if (exitCode == 0 && s_warnings > 0) {

@@ -29,8 +29,9 @@ Button {
             id: label
             objectName: "label"
             property bool hovered: false
-            x: 5
-            width: parent.width - 5
+            // The padding puts the text 5 from the button's left edge; the bar reaches 5 beyond it on
+            // both sides.
+            width: parent.width
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font.pixelSize: 14

@@ -15,7 +15,6 @@ ColumnLayout {
     }
     property string validationError: qsTr("%1 may not be empty").arg(label)
     readonly property alias acceptableInput: field.acceptableInput
-    property alias field: field
 
     function checkValidation() {
         field.validationError = field.acceptableInput ? "" : root.validationError
@@ -29,6 +28,7 @@ ColumnLayout {
 
     CustomTextField {
         id: field
+        objectName: "field"
         Layout.fillWidth: true
         validator: root.validator
         onActiveFocusChanged: {
