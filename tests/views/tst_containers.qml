@@ -163,6 +163,23 @@ Item {
             compare(Helpers.findVisibleChildren(table, "name")[1].color, "#ffffff")
             compare(rows[0].color, "#ffffff")
 
+            // Only a dot with a message opens its pop-up, and only while the pointer is on it.
+            var popups = dots.map(function(dot) {
+                for (var i = 0; i < dot.resources.length; ++i) {
+                    if (dot.resources[i].objectName === "statusPopup")
+                        return dot.resources[i]
+                }
+                return null
+            })
+            mouseMove(dots[0], 3, 3)
+            verify(!popups[0].opened)
+            mouseMove(dots[1], 3, 3)
+            tryCompare(popups[1], "opened", true, 1000)
+            compare(popups[1].width, 300)
+            verify(popups[1].x + popups[1].width <= 0)
+            mouseMove(root, 1, 1)
+            tryCompare(popups[1], "visible", false, 1000)
+
             mouseClick(Helpers.findVisibleChildren(table, "folderIcon")[0])
             compare(AppModel.calls.length, 1)
             compare(AppModel.calls[0].name, "openBundle")

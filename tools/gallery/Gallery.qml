@@ -72,7 +72,7 @@ Rectangle {
             caption: "CustomButton: plain, icons, checked, disabled"
             Row {
                 spacing: 10
-                CustomButton { text: qsTr("Save") }
+                CustomButton { text: "Save" }
                 CustomButton { text: "Add"; leadingIcon: "\uf067"; tailingIcon: "\uf078" }
                 CustomButton { text: "Checked"; checkable: true; checked: true }
                 CustomButton { text: "Disabled"; enabled: false }

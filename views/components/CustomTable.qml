@@ -85,6 +85,7 @@ Item {
 
                     Popup {
                         id: statusPopup
+                        objectName: "statusPopup"
                         modal: false
                         focus: false
                         closePolicy: Popup.NoAutoClose
