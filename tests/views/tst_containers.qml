@@ -226,6 +226,26 @@ Item {
             compare(busy.contentItem.rotation, frozen)
         }
 
+        function test_busyIndicatorDrawsABlueQuarterOnAGreyCircle() {
+            var busy = createTemporaryObject(busyComponent, root, { running: false })
+            var canvas = Helpers.findChild(busy, "canvas")
+            tryVerify(function() { return canvas.available }, 1000)
+            var context = canvas.getContext("2d")
+            function colourAt(x, y) {
+                var data = context.getImageData(x, y, 1, 1).data
+                return Qt.rgba(data[0] / 255, data[1] / 255, data[2] / 255, data[3] / 255)
+            }
+            // Points on the circle of radius 30 around (32, 32): up-left lies in the quarter from
+            // (2, 32) to (32, 2), the others in the rest of the circle.
+            var near = Math.round(32 - 30 * Math.SQRT1_2)
+            var far = Math.round(32 + 30 * Math.SQRT1_2)
+            var grey = Qt.rgba(0.8, 0.8, 0.8, 1)
+            tryVerify(function() { return Qt.colorEqual(colourAt(near, near), Theme.vellacorBlue) }, 1000)
+            verify(Qt.colorEqual(colourAt(far, far), grey), String(colourAt(far, far)))
+            verify(Qt.colorEqual(colourAt(far, near), grey), String(colourAt(far, near)))
+            verify(Qt.colorEqual(colourAt(near, far), grey), String(colourAt(near, far)))
+        }
+
         function test_flashEndsOpaqueAfterEightBlinks() {
             var holder = createTemporaryObject(flashComponent, root)
             var flash = holder.flash

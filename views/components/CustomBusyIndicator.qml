@@ -13,6 +13,7 @@ BusyIndicator {
 
         Canvas {
             id: canvas
+            objectName: "canvas"
             width: 64
             height: 64
             anchors.centerIn: parent
