@@ -110,6 +110,24 @@
     </message>
 </context>
 <context>
+    <name>ClickSelectMenu</name>
+    <message>
+        <source>Click to set</source>
+        <translation>Zum Festlegen klicken</translation>
+    </message>
+</context>
+<context>
+    <name>CustomTable</name>
+    <message>
+        <source>Unknown App</source>
+        <translation>Unbekannte App</translation>
+    </message>
+    <message>
+        <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
+        <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -229,6 +247,58 @@
     <message>
         <source>Check for updates on startup</source>
         <translation>Beim Start nach Updates suchen</translation>
+    </message>
+</context>
+<context>
+    <name>QuickStartIcon</name>
+    <message>
+        <source>Not Tagged</source>
+        <translation>Ohne Tags</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Dials:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Drehregler:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Sliders:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Schieberegler:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Keys:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Tasten:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Rotunels:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Rotunels:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Modes:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Modi:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Notes:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Notizen:&lt;/b&gt; %1</translation>
+    </message>
+</context>
+<context>
+    <name>RegistrationTextField</name>
+    <message>
+        <source>%1 may not be empty</source>
+        <translation>%1 darf nicht leer sein</translation>
+    </message>
+</context>
+<context>
+    <name>ResetButton</name>
+    <message>
+        <source>Reset to Default</source>
+        <translation>Auf Standard zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
     </message>
 </context>
 <context>
