@@ -253,8 +253,10 @@ int main(int argc, char* argv[])
         AppGridIconModel::_instance = new AppGridIconModel(nullptr);
     context->setContextProperty(QStringLiteral("AppGridIconModel"), AppGridIconModel::_instance);
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
-    context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
-    context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    // These two are deleted before the engine (the window's clean-up, the forced close): their
+    // properties clear themselves then.
+    QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
+    QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
     // App, Profile, Assignment, Setting, BRENIX, QuickStartFilters, the nine setting kinds,
