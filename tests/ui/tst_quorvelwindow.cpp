@@ -34,6 +34,7 @@ private slots:
     void firstStartShowsTheOnboarding();
     void closingTheOnboardingBuildsTheApplicationViewOnce();
     void relaunchStartsThisExecutableWithOneArgument();
+    void closeToTrayNoticeNamesTheProfile();
     void closeToTrayOnlyHidesTheWindow();
     void quittingRunsTheCleanUpOnceInOrder();
 
@@ -176,6 +177,15 @@ void TestQuorvelWindow::relaunchStartsThisExecutableWithOneArgument()
     launcher.startSucceeds = false;
     QuorvelWindow::restartQuorvelApp();
     QVERIFY(log.lines().contains(QStringLiteral("Warning: QuorvelWindow::restartQuorvelApp could not start ") + program));
+}
+
+void TestQuorvelWindow::closeToTrayNoticeNamesTheProfile()
+{
+    QCOMPARE(QuorvelWindow::closeToTrayNotificationText(QStringLiteral("Edit"), QStringLiteral("Darkroom")),
+             QStringLiteral("Fabrane is running in the menu bar. You are on the \"Edit\" Darkroom profile."));
+    // A profile without an application leaves its place empty.
+    QCOMPARE(QuorvelWindow::closeToTrayNotificationText(QStringLiteral("Default"), QString()),
+             QStringLiteral("Fabrane is running in the menu bar. You are on the \"Default\"  profile."));
 }
 
 void TestQuorvelWindow::closeToTrayOnlyHidesTheWindow()
