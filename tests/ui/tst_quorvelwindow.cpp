@@ -124,6 +124,8 @@ void TestQuorvelWindow::firstStartShowsTheOnboarding()
     const QuorvelWindow::SizeLimits limits =
         QuorvelWindow::sizeLimitsFor(QGuiApplication::primaryScreen()->size(), QSize(0, 0));
     QCOMPARE(window->minimumSize(), limits.minimum);
+    // Nothing stored yet: the default size.
+    QCOMPARE(window->size(), QSize(925, 675));
 
     QCOMPARE(contextObject(QStringLiteral("_mainWindow")), window);
     QVERIFY(qobject_cast<QuorvelDefinitions*>(contextObject(QStringLiteral("_quorvelDefinitions"))));
