@@ -37,7 +37,7 @@ bool QuorvelWindow::isAppRestarting = false;
 QuorvelWindow* QuorvelWindow::mainWindow = nullptr;
 CrashFinder* QuorvelWindow::crashFinder = nullptr;
 QPointer<QQmlContext> QuorvelWindow::rootContext;
-QVBoxLayout* QuorvelWindow::mainLayout = nullptr;
+QPointer<QVBoxLayout> QuorvelWindow::mainLayout;
 QPointer<QQuickWidget> QuorvelWindow::onboardingView;
 QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
 bool QuorvelWindow::applicationViewBuilt = false;

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/DesktopIntegration.h"
+#include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QQuickWidget>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSettings>
 
@@ -227,6 +229,9 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QPointer<UserPreferences> preferences = UserPreferences::_instance;
     QPointer<SerialHandler> serialHandler = SerialHandler::getInstance();
     QPointer<OSUtilities> utilities = OSUtilities::getUtilities();
+    // The service client; its destructor ends the service.
+    Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
+    QPointer<Brenix> brenix = Brenix::_instance;
     window->show();
     m_breadcrumbs.clear();
 
@@ -258,11 +263,14 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QVERIFY(preferences.isNull());
     QVERIFY(serialHandler.isNull());
     QVERIFY(utilities.isNull());
+    QVERIFY(brenix.isNull());
+    QCOMPARE(Brenix::_instance, nullptr);
     QCOMPARE(QuorvelWindow::getInstance(), nullptr);
     QCOMPARE(UserPreferences::_instance, nullptr);
     QCOMPARE(SerialHandler::_instance, nullptr);
     QCOMPARE(OSUtilities::m_staticUtilities, nullptr);
     QVERIFY(!QuorvelWindow::pDefinitions);
+    QVERIFY(!QuorvelWindow::mainLayout);
     for (const char* name : {"_mainWindow", "_userPreferences", "_quorvelDefinitions"})
         QVERIFY2(!contextObject(QLatin1String(name)), name);
 
