@@ -264,8 +264,10 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("ProfileModel"), ProfileModel::getInstance());
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
     context->setContextProperty(QStringLiteral("LedColors"), Assignment::ledColorModel());
-    context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
-    context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    // These two are deleted before the engine (the window's clean-up, the forced close): their
+    // properties clear themselves then.
+    QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
+    QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
