@@ -5,6 +5,7 @@
 #include "QuorvelEventHandler.h"
 #include "QuorvelLogger.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -52,6 +53,16 @@ int acceptClient(int listenSocket)
 #endif
 }
 
+thread_local const std::atomic<bool>* tStopFlag = nullptr;
+
+// Publishes a connection's stop flag to the handlers running on the current thread.
+class StopFlagScope
+{
+public:
+    explicit StopFlagScope(const std::atomic<bool>* flag) { tStopFlag = flag; }
+    ~StopFlagScope() { tStopFlag = nullptr; }
+};
+
 bool isTransient(int error)
 {
     return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT;
@@ -65,6 +76,7 @@ QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface,
     , mLengthBuffer(new unsigned char[1]())
     , mMessageBuffer(new unsigned char[kMaxMessageLength]())
     , mAddress(new sockaddr_in())
+    , mReadAhead(new unsigned char[kReadAheadSize])
 {
     mThread = std::thread(&QuorvelSocketConnection::Start, this);
 }
@@ -80,6 +92,7 @@ QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface,
     , mMessageBuffer(new unsigned char[kMaxMessageLength]())
     , mAddress(new sockaddr_in())
     , mClientSocket(connectedSocket)
+    , mReadAhead(new unsigned char[kReadAheadSize])
 {
 }
 
@@ -103,8 +116,14 @@ uint16_t QuorvelSocketConnection::PortForHost(unsigned int hostIdentifier)
     return hostIdentifier == kADOBESDK_HostPremierePro ? kPremiereProPort : kOtherHostPort;
 }
 
+bool QuorvelSocketConnection::StopRequestedOnThisThread()
+{
+    return tStopFlag && tStopFlag->load();
+}
+
 void QuorvelSocketConnection::ReadUntilClosed()
 {
+    const StopFlagScope stopFlag(&mStopRequested);
     while (mConnected && !mStopRequested)
         TryRead();
 }
@@ -113,6 +132,7 @@ void QuorvelSocketConnection::Start()
 {
     // An exception leaving this thread would end the host, so the thread catches everything and
     // still closes its sockets.
+    const StopFlagScope stopFlag(&mStopRequested);
     try {
         while (!mStopRequested) {
             if (!mInitialized)
@@ -218,11 +238,24 @@ bool QuorvelSocketConnection::Connect()
 
 QuorvelSocketConnection::Received QuorvelSocketConnection::Receive(unsigned char* buffer, int count, int& received)
 {
-    const ssize_t n = ::recv(mClientSocket, buffer + received, static_cast<size_t>(count - received), 0);
-    if (n > 0) {
-        received += static_cast<int>(n);
-        return Received::Bytes;
+    if (mReadAheadStart == mReadAheadEnd) {
+        const ssize_t n = ::recv(mClientSocket, mReadAhead.get(), kReadAheadSize, 0);
+        if (n > 0) {
+            mReadAheadStart = 0;
+            mReadAheadEnd = static_cast<int>(n);
+        } else {
+            return ReceiveFailed(n);
+        }
     }
+    const int taken = std::min(count - received, mReadAheadEnd - mReadAheadStart);
+    std::memcpy(buffer + received, mReadAhead.get() + mReadAheadStart, static_cast<size_t>(taken));
+    mReadAheadStart += taken;
+    received += taken;
+    return Received::Bytes;
+}
+
+QuorvelSocketConnection::Received QuorvelSocketConnection::ReceiveFailed(ssize_t n)
+{
     if (n == 0)
         return Received::Closed;
     const int error = errno;
@@ -320,6 +353,8 @@ bool QuorvelSocketConnection::Disconnect(bool shutdownFirst)
     }
     if (mClientSocket == -1)
         return false;
+    // What was read ahead belongs to the client that goes.
+    mReadAheadStart = mReadAheadEnd = 0;
     if (mConnected && shutdownFirst && ::shutdown(mClientSocket, SHUT_RDWR) < 0)
         reportErrno("Shutdown failed: ", errno);
     ::close(mClientSocket);

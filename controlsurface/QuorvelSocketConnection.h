@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <sys/types.h>
 #include <thread>
 
 struct sockaddr_in;
@@ -37,6 +38,10 @@ public:
     // For a connection made on an existing stream: reads frames until the stream is gone.
     void ReadUntilClosed();
 
+    // Whether the connection whose thread is calling has been asked to stop; handlers that run a host
+    // call many times look at it between calls so that a disconnect never waits for them.
+    static bool StopRequestedOnThisThread();
+
 private:
     void Start();
     bool Initialize();
@@ -46,6 +51,7 @@ private:
 
     enum class Received { Bytes, Retry, Closed, Failed };
     Received Receive(unsigned char* buffer, int count, int& received);
+    Received ReceiveFailed(ssize_t result);
     void Deliver();
     void Sleep();
 
@@ -62,6 +68,13 @@ private:
     std::unique_ptr<sockaddr_in> mAddress;
     int mListenSocket = -1;
     int mClientSocket = -1;
+
+    // Bytes received ahead of the frame being read: one receive call can bring many frames, which
+    // saves a system call per frame when the service sends quickly.
+    static constexpr int kReadAheadSize = 4096;
+    std::unique_ptr<unsigned char[]> mReadAhead;
+    int mReadAheadStart = 0;
+    int mReadAheadEnd = 0;
 
     // Lets the destructor end the listener's idle sleep at once instead of waiting it out.
     std::mutex mSleepMutex;

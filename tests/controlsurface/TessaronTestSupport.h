@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -87,4 +88,26 @@ inline QStringList describe(const std::vector<FakeHost::Call>& calls)
 inline QStringList describe(const FakeHost& host, const std::string& suite)
 {
     return describe(host.Calls(suite));
+}
+
+// A float as the fake host records it: its shortest exact decimal form.
+inline QString number(float value)
+{
+    char buffer[64];
+    return QString::fromLatin1(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
+}
+
+// The calls of one suite whose function name starts with one of `prefixes`.
+inline QStringList describe(const FakeHost& host, const std::string& suite, const QStringList& prefixes)
+{
+    QStringList list;
+    for (const QString& call : describe(host, suite)) {
+        for (const QString& prefix : prefixes) {
+            if (call.startsWith(prefix)) {
+                list << call;
+                break;
+            }
+        }
+    }
+    return list;
 }

@@ -13,7 +13,8 @@
 
 namespace {
 
-const int kWaitMs = 5000;
+// Generous: the listener looks for clients once a second, and a loaded machine can be slow to schedule it.
+const int kWaitMs = 10000;
 const uint16_t kPort = QuorvelSocketConnection::kPremiereProPort;
 
 // A frame whose text the dispatcher reports whole, so that delivery can be seen.

@@ -8,7 +8,8 @@
 
 namespace {
 
-const int kWaitMs = 5000;
+// Generous: the listener looks for clients once a second, and a loaded machine can be slow to schedule it.
+const int kWaitMs = 10000;
 
 QString ledger(const FakeHost& host)
 {
@@ -216,7 +217,15 @@ private slots:
         const int otherPort = port == 52100 ? 52101 : 52100;
 
         for (int round = 0; round < 2; ++round) {
+            host.ClearCalls();
+            host.WithState([](FakeHost::State& state) { state.playing = false; });
             QVERIFY(sendThrough(uint16_t(port), "T//Play//0"));
+            // The message reaches the host's transport on the listener's thread, not the host's.
+            QVERIFY(host.WaitFor([](const std::vector<FakeHost::Call>& calls) {
+                return std::any_of(calls.begin(), calls.end(), [](const FakeHost::Call& c) { return c.function == "Play"; });
+            }, kWaitMs));
+            for (const FakeHost::Call& call : host.Calls("transport"))
+                QVERIFY(!call.onHostThread);
             QVERIFY(FakeHost::PortClosed(uint16_t(otherPort)));
             QCOMPARE(host.Disconnect(), kADOBESDK_NoError);
             QVERIFY(FakeHost::PortClosed(uint16_t(port)));
@@ -224,6 +233,38 @@ private slots:
             if (round == 0)
                 QCOMPARE(host.Connect(), kADOBESDK_NoError);
         }
+        host.Close();
+        QCOMPARE(ledger(host), QString());
+    }
+
+    // Every family of messages, framed back to back on one connection, reaches the host in order.
+    void messagesOverTcp()
+    {
+        FakeHost host;
+        std::string error;
+        QVERIFY2(host.Open(TESSARON_LIBRARY, &error), error.c_str());
+        QCOMPARE(host.SetChannelCount(8), kADOBESDK_NoError);
+        host.ClearCalls();
+        const int client = FakeHost::ConnectClient(52100, kWaitMs);
+        QVERIFY(client >= 0);
+        std::string frames;
+        for (const char* message : {"T//Pause//0", "C//x//0//global//cmd.zoom.in", "M//SetChannelFaderValue//2//-1//254",
+                                    "K//Marker//1", "L//CycleLook//0"})
+            frames += FakeHost::Frame(message);
+        QVERIFY(FakeHost::SendBytes(client, frames));
+        QVERIFY(host.WaitFor([](const std::vector<FakeHost::Call>& calls) {
+            return std::any_of(calls.begin(), calls.end(), [](const FakeHost::Call& c) { return c.function == "StepMenuValue"; });
+        }, kWaitMs));
+        ::close(client);
+        QStringList effects;
+        for (const FakeHost::Call& call : host.Calls()) {
+            QVERIFY(!call.onHostThread);
+            if (call.function == "Pause" || call.function == "ExecuteCommand" || call.function == "SetChannelVolume"
+                || call.function == "StepMenuValue")
+                effects << QString::fromStdString(call.suite + "." + call.function);
+        }
+        QCOMPARE(effects, (QStringList{"transport.Pause", "command.ExecuteCommand", "mixer.SetChannelVolume",
+                                       "lumetri.StepMenuValue"}));
         host.Close();
         QCOMPARE(ledger(host), QString());
     }

@@ -882,6 +882,12 @@ std::vector<FakeHost::Call> FakeHost::Calls(const std::string& suite) const
     return calls;
 }
 
+size_t FakeHost::CallCount() const
+{
+    std::lock_guard<std::mutex> lock(mLedgerMutex);
+    return mCalls.size();
+}
+
 void FakeHost::ClearCalls()
 {
     std::lock_guard<std::mutex> lock(mLedgerMutex);

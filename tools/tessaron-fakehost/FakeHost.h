@@ -119,6 +119,7 @@ public:
     // The record of calls and the ledger.
     std::vector<Call> Calls() const;
     std::vector<Call> Calls(const std::string& suite) const;
+    size_t CallCount() const;
     void ClearCalls();
     // Waits, at most timeoutMs, until `done` holds for the calls so far.
     bool WaitFor(const std::function<bool(const std::vector<Call>&)>& done, int timeoutMs) const;
