@@ -187,6 +187,27 @@ private slots:
         QVERIFY(FakeHost::PortClosed(kPort));
     }
 
+    // A dial turn that runs a host command many times stops between runs when the connection is
+    // asked to stop, so that disconnecting never waits for the whole series.
+    void stopEndsARepeatedCommand()
+    {
+        mConnection.reset();
+        mSurface->SetControlSurfaceHost(mHost->Host());
+        mHost->WithState([](FakeHost::State& state) { state.commandDelayMs = 20; });
+        mConnection.reset(new QuorvelSocketConnection(mSurface.get(), mHost->StringSuite()));
+        Client client;
+        QVERIFY(client.fd >= 0);
+        QVERIFY(send(client.fd, frame("C//cyclePanels//1//1//0//0//0//100")));
+        QVERIFY(mHost->WaitFor([](const std::vector<FakeHost::Call>& calls) {
+            return std::count_if(calls.begin(), calls.end(),
+                                 [](const FakeHost::Call& c) { return c.function == "ExecuteCommand"; }) >= 3;
+        }, kWaitMs));
+        mConnection.reset();
+        QVERIFY(mHost->Calls("command").size() < 100);
+        mSurface->SetControlSurfaceHost(nullptr);
+        QCOMPARE(QString::fromStdString(mHost->LedgerProblems()), QString());
+    }
+
     // The listener is bound to the loopback address only.
     void listensOnLoopbackOnly()
     {

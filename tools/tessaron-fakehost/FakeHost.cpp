@@ -318,6 +318,9 @@ ADOBESDK_ControlSurfaceHostCommandSuite1 makeCommandSuite()
         checkRef(r, &sCommandObject, "command");
         if (!context || !context->opaque || !command || !command->opaque)
             h.LedgerProblem("a command was run without its host texts");
+        const int delayMs = h.StateCopy().commandDelayMs;
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         return h.Fails("ExecuteCommand") ? FakeHost::kFailure : kADOBESDK_NoError;
     };
     return s;

@@ -71,6 +71,7 @@ public:
         std::map<int32_t, LumetriParameter> lumetriParameters; // any index the host is asked for exists
         std::map<int32_t, LumetriMenu> lumetriMenus;
         std::set<std::string> failingFunctions; // by function name, e.g. "ExecuteCommand"
+        int commandDelayMs = 0;                  // how long each host command takes to run
     };
 
     FakeHost();
