@@ -1048,6 +1048,15 @@ int connectOnce(uint16_t port, int& error)
         ::close(fd);
         return -1;
     }
+    // While nothing listens, the kernel may pick the very port as our own and connect the socket to
+    // itself; that socket would then hold the port against the plug-in. Treat it as refused.
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_port == address.sin_port) {
+        error = ECONNREFUSED;
+        ::close(fd);
+        return -1;
+    }
     const int noDelay = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     return fd;
