@@ -1,0 +1,366 @@
+#include "QuorvelSocketConnection.h"
+
+#include "FieldNumbers.h"
+#include "QuorvelControlSurface.h"
+#include "QuorvelEventHandler.h"
+#include "QuorvelLogger.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+void report(const char* text)
+{
+    QuorvelLogger::Log(text, true);
+}
+
+void reportErrno(const char* text, int error)
+{
+    QuorvelLogger::Log(text + FieldNumbers::Text(static_cast<int32_t>(error)), true);
+}
+
+// The host may start other programs; none of them may inherit our sockets.
+int openStreamSocket()
+{
+#ifdef SOCK_CLOEXEC
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+#else
+    const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+#endif
+}
+
+int acceptClient(int listenSocket)
+{
+#ifdef __linux__
+    return ::accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+#else
+    const int fd = ::accept(listenSocket, nullptr, nullptr);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+#endif
+}
+
+thread_local const std::atomic<bool>* tStopFlag = nullptr;
+
+// Publishes a connection's stop flag to the handlers running on the current thread.
+class StopFlagScope
+{
+public:
+    explicit StopFlagScope(const std::atomic<bool>* flag) { tStopFlag = flag; }
+    ~StopFlagScope() { tStopFlag = nullptr; }
+};
+
+bool isTransient(int error)
+{
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT;
+}
+
+} // namespace
+
+QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite)
+    : mControlSurface(surface)
+    , mEventHandler(new QuorvelEventHandler(surface, stringSuite))
+    , mLengthBuffer(new unsigned char[1]())
+    , mMessageBuffer(new unsigned char[kMaxMessageLength]())
+    , mAddress(new sockaddr_in())
+    , mReadAhead(new unsigned char[kReadAheadSize])
+{
+    mThread = std::thread(&QuorvelSocketConnection::Start, this);
+}
+
+QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite,
+                                                 int connectedSocket)
+    : mControlSurface(surface)
+    , mInitialized(true)
+    , mConnected(connectedSocket >= 0)
+    , mSleepIntervalMs(0)
+    , mEventHandler(new QuorvelEventHandler(surface, stringSuite))
+    , mLengthBuffer(new unsigned char[1]())
+    , mMessageBuffer(new unsigned char[kMaxMessageLength]())
+    , mAddress(new sockaddr_in())
+    , mClientSocket(connectedSocket)
+    , mReadAhead(new unsigned char[kReadAheadSize])
+{
+}
+
+QuorvelSocketConnection::~QuorvelSocketConnection()
+{
+    {
+        std::lock_guard<std::mutex> lock(mSleepMutex);
+        mStopRequested = true;
+    }
+    mSleepCondition.notify_all();
+    if (mThread.joinable()) {
+        mThread.join();
+        report("Thread joined");
+    } else {
+        Disconnect(true);
+    }
+}
+
+uint16_t QuorvelSocketConnection::PortForHost(unsigned int hostIdentifier)
+{
+    return hostIdentifier == kADOBESDK_HostPremierePro ? kPremiereProPort : kOtherHostPort;
+}
+
+bool QuorvelSocketConnection::StopRequestedOnThisThread()
+{
+    return tStopFlag && tStopFlag->load();
+}
+
+void QuorvelSocketConnection::ReadUntilClosed()
+{
+    const StopFlagScope stopFlag(&mStopRequested);
+    while (mConnected && !mStopRequested)
+        TryRead();
+}
+
+void QuorvelSocketConnection::Start()
+{
+    // An exception leaving this thread would end the host, so the thread catches everything and
+    // still closes its sockets.
+    const StopFlagScope stopFlag(&mStopRequested);
+    try {
+        while (!mStopRequested) {
+            if (!mInitialized)
+                Initialize();
+            else if (!mConnected)
+                Connect();
+            else
+                TryRead();
+            if (mSleepIntervalMs > 0)
+                Sleep();
+        }
+    } catch (...) {
+        report("Listener stopped by an error");
+    }
+    mStopRequested = true;
+    Disconnect(true);
+}
+
+void QuorvelSocketConnection::Sleep()
+{
+    std::unique_lock<std::mutex> lock(mSleepMutex);
+    mSleepCondition.wait_for(lock, std::chrono::milliseconds(mSleepIntervalMs), [this] { return mStopRequested.load(); });
+}
+
+bool QuorvelSocketConnection::Initialize()
+{
+    report("Initializing");
+    mListenSocket = -1;
+    mClientSocket = -1;
+    std::memset(mAddress.get(), 0, sizeof(sockaddr_in));
+    mAddress->sin_family = AF_INET;
+    mAddress->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    mAddress->sin_port = htons(PortForHost(mControlSurface ? mControlSurface->GetControlSurfaceHostID() : 0));
+    mInitialized = true;
+    report("Initialized");
+    return true;
+}
+
+bool QuorvelSocketConnection::Connect()
+{
+    report("Trying to connect");
+    if (!mInitialized || mConnected)
+        return false;
+
+    if (mListenSocket == -1) {
+        const int fd = openStreamSocket();
+        if (fd < 0) {
+            report("Socket failed");
+            return false;
+        }
+        const auto fail = [fd](const char* text, bool withErrno) {
+            const int error = errno;
+            if (withErrno)
+                reportErrno(text, error);
+            else
+                report(text);
+            ::close(fd);
+            return false;
+        };
+        const int flags = ::fcntl(fd, F_GETFL, 0);
+        if (flags < 0)
+            return fail("Failed to get flags", false);
+        if (::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+            return fail("Server file descriptor error: ", true);
+        // A host that restarts quickly finds the port in TIME_WAIT; on loopback this only lets us bind
+        // again, it never lets a second listener share the port.
+        const int reuse = 1;
+        if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) < 0)
+            return fail("Reuse address failed: ", true);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(mAddress.get()), sizeof(sockaddr_in)) < 0)
+            return fail("Bind failed: ", true);
+        if (::listen(fd, 1) < 0)
+            return fail("Listen failed", true);
+        mListenSocket = fd;
+    }
+
+    const int client = acceptClient(mListenSocket);
+    if (client < 0) {
+        report("Accept failed");
+        return false;
+    }
+    const int flags = ::fcntl(client, F_GETFL, 0);
+    if (flags < 0) {
+        report("Failed to get flags");
+        ::close(client);
+        return false;
+    }
+    if (::fcntl(client, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        reportErrno("Client file descriptor error: ", errno);
+        ::close(client);
+        return false;
+    }
+    mClientSocket = client;
+    timeval timeout{};
+    timeout.tv_sec = 1;
+    timeout.tv_usec = 0;
+    ::setsockopt(mClientSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    mConnected = true;
+    mSleepIntervalMs = 0;
+    report("Connected");
+    return true;
+}
+
+QuorvelSocketConnection::Received QuorvelSocketConnection::Receive(unsigned char* buffer, int count, int& received)
+{
+    if (mReadAheadStart == mReadAheadEnd) {
+        const ssize_t n = ::recv(mClientSocket, mReadAhead.get(), kReadAheadSize, 0);
+        if (n > 0) {
+            mReadAheadStart = 0;
+            mReadAheadEnd = static_cast<int>(n);
+        } else {
+            return ReceiveFailed(n);
+        }
+    }
+    const int taken = std::min(count - received, mReadAheadEnd - mReadAheadStart);
+    std::memcpy(buffer + received, mReadAhead.get() + mReadAheadStart, static_cast<size_t>(taken));
+    mReadAheadStart += taken;
+    received += taken;
+    return Received::Bytes;
+}
+
+QuorvelSocketConnection::Received QuorvelSocketConnection::ReceiveFailed(ssize_t n)
+{
+    if (n == 0)
+        return Received::Closed;
+    const int error = errno;
+    if (isTransient(error))
+        return Received::Retry;
+    reportErrno("recv failed: ", error);
+    return Received::Failed;
+}
+
+bool QuorvelSocketConnection::TryRead()
+{
+    report("Try read");
+
+    if (mPendingLength == 0) {
+        int received = 0;
+        while (received < 1 && !mStopRequested && mConnected) {
+            switch (Receive(mLengthBuffer.get(), 1, received)) {
+            case Received::Bytes:
+            case Received::Retry:
+                break;
+            case Received::Closed:
+                Disconnect(false);
+                return false;
+            case Received::Failed:
+                Disconnect(true);
+                return false;
+            }
+        }
+        if (received < 1)
+            return true;
+        // The length byte is unsigned: every value above the buffer's size is too long.
+        mPendingLength = mLengthBuffer[0];
+    }
+
+    if (mPendingLength > kMaxMessageLength) {
+        report("Message is too long!");
+        Disconnect(false);
+        mPendingLength = 0;
+        return true;
+    }
+    if (mPendingLength == 0)
+        return true;
+    if (mStopRequested) {
+        mPendingLength = 0;
+        return true;
+    }
+
+    int received = 0;
+    while (received < mPendingLength) {
+        if (!mConnected) {
+            mPendingLength = 0;
+            return true;
+        }
+        switch (Receive(mMessageBuffer.get(), mPendingLength, received)) {
+        case Received::Bytes:
+        case Received::Retry:
+            break;
+        case Received::Closed:
+            mPendingLength = 0;
+            Disconnect(false);
+            return false;
+        case Received::Failed:
+            mPendingLength = 0;
+            Disconnect(true);
+            return false;
+        }
+        if (mStopRequested) {
+            mPendingLength = 0;
+            return true;
+        }
+    }
+
+    Deliver();
+    mPendingLength = 0;
+    return true;
+}
+
+void QuorvelSocketConnection::Deliver()
+{
+    try {
+        mEventHandler->ProcessMessage(
+            std::string(reinterpret_cast<const char*>(mMessageBuffer.get()), static_cast<size_t>(mPendingLength)));
+    } catch (...) {
+        // One message that cannot be handled must not end the listener, nor the host with it.
+        report("Message dropped after an error");
+    }
+}
+
+bool QuorvelSocketConnection::Disconnect(bool shutdownFirst)
+{
+    report("Trying to disconnect");
+    if (mStopRequested && mListenSocket != -1) {
+        ::close(mListenSocket);
+        mListenSocket = -1;
+    }
+    if (mClientSocket == -1)
+        return false;
+    // What was read ahead belongs to the client that goes.
+    mReadAheadStart = mReadAheadEnd = 0;
+    if (mConnected && shutdownFirst && ::shutdown(mClientSocket, SHUT_RDWR) < 0)
+        reportErrno("Shutdown failed: ", errno);
+    ::close(mClientSocket);
+    mClientSocket = -1;
+    mConnected = false;
+    mSleepIntervalMs = 1000;
+    report("Disconnected");
+    return true;
+}
