@@ -26,6 +26,7 @@
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/ToastController.h"
 
 #include "BuildSettings.h"
 
@@ -285,6 +286,7 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
     // App, Profile, Assignment, Setting, BRENIX, QuickStartFilters, the nine setting kinds,
@@ -295,6 +297,7 @@ int main(int argc, char* argv[])
     SettingQmlTypes::registerQmlTypes();
     qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
+    qmlRegisterType<ToastController>(kQmlTypesUri, 1, 0, "ToastController");
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");
 
