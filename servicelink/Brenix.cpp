@@ -2,6 +2,7 @@
 
 #include "platform/ServiceExecutable.h"
 #include "profiles/AppModel.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
@@ -201,6 +202,11 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_connections << connect(apps, &AppModel::requestClearCustom, this, [this]() {
         send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
     });
+
+    // Profile edits leave as dispatch actions; the service's profiles come back to the profile list.
+    ProfileModel* profiles = ProfileModel::getInstance();
+    m_connections << connect(profiles, &ProfileModel::dispatch, this, &Brenix::handleDispatch);
+    m_connections << connect(this, &Brenix::profilesData, profiles, &ProfileModel::sync);
 
     m_serialPortConnection = connect(this, &Brenix::coreDataReceived, SerialHandler::getInstance(),
                                      &SerialHandler::readData);
@@ -442,7 +448,12 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         break;
     case PROFILES:
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received profiles" << Qt::endl;
-        emit profilesData(data.toArray().toVariantList());
+        // Anything but a list is no list of profiles; taken as one, it would close every tab.
+        if (data.isArray())
+            emit profilesData(data.toArray().toVariantList());
+        else
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
+                                << Qt::endl;
         break;
     case PROFILEQVP:
         shareProfile(data.toObject());
