@@ -30,6 +30,7 @@
 #include "shell/VersionUtility.h"
 #include "ui/QuorvelWindow.h"
 #include "ui/ToastController.h"
+#include "ui/ViewResources.h"
 
 #include "BuildSettings.h"
 
@@ -256,11 +257,14 @@ int main(int argc, char* argv[])
     // The language of this run.
     QuorvelTranslations::getInstance()->applyAppTranslations();
 
+    // The embedded views, images and icon font, which the style sheet already refers to.
+    ViewResources::registerResources();
     setStylesheet(app);
 
     // The one QML engine of the process.
     QQmlApplicationEngine engine;
     QMLAdder::setGlobalQMLEngine(&engine);
+    ViewResources::addImportPaths(&engine);
     QQmlContext* context = engine.rootContext();
 
     // The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after the services
@@ -306,8 +310,7 @@ int main(int argc, char* argv[])
     qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
     qmlRegisterType<ToastController>(kQmlTypesUri, 1, 0, "ToastController");
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
-                             "Theme");
+    ViewResources::registerThemeSingleton();
 
     // Running applications' icons for the views; the engine owns the provider.
     QMLAdder::getGlobalQMLEngine()->addImageProvider(QStringLiteral("runningAppIcons"),
