@@ -13,6 +13,8 @@
 
 QuorvelWindow* QuorvelWindow::s_instance = nullptr;
 bool QuorvelWindow::isAppRestarting = false;
+QStringList QuorvelWindow::dialogUrls;
+QList<QVariantMap> QuorvelWindow::dialogProperties;
 
 namespace {
 
@@ -90,6 +92,20 @@ void QuorvelWindow::restartQuorvelApp()
 void QuorvelWindow::startIssueReport(bool launchQueued)
 {
     Logger::getStream() << Logger::INFO << "QuorvelWindow::startIssueReport launchQueued " << launchQueued << Qt::endl;
+}
+
+void QuorvelWindow::queueDialog(const QString& url, const QVariantMap& properties)
+{
+    if (dialogUrls.contains(url))
+        return;
+    Logger::getStream() << Logger::DEBUG << "QuorvelWindow::queueDialog - Queing: " << url << Qt::endl;
+    dialogUrls.append(url);
+    dialogProperties.append(properties);
+}
+
+QObject* QuorvelWindow::launchNextDialog()
+{
+    return nullptr;
 }
 
 bool QuorvelWindow::isAutoloadingTabsComplete()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 class CrashFinder;
 
@@ -25,6 +29,12 @@ public:
     static void restartQuorvelApp();
 
     static void startIssueReport(bool launchQueued);
+
+    // The start-up dialog queue. This window opens no QML dialogs yet: queued dialogs wait, in order
+    // and each file once, and launchNextDialog launches nothing.
+    static void queueDialog(const QString& url, const QVariantMap& properties = QVariantMap());
+    static QStringList dialogUrls;
+    static QList<QVariantMap> dialogProperties;
     static bool isAutoloadingTabsComplete();
 
     ~QuorvelWindow() override;
@@ -32,6 +42,7 @@ public:
 public slots:
     void forceClose();
     void showUp();
+    static QObject* launchNextDialog();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
