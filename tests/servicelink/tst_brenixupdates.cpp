@@ -61,6 +61,7 @@ private slots:
 
     void receivers_data();
     void receivers();
+    void profilesNotAListIgnored();
     void preview_data();
     void preview();
     void firmwareFacts();
@@ -88,8 +89,6 @@ void TestBrenixUpdates::receivers_data()
     QTest::newRow("profiles") << QByteArray(R"({"profiles": [{"id": "a"}, {"id": "b"}]})")
                               << QByteArray(SIGNAL(profilesData(QVariantList)))
                               << QVariant(QVariantList{QVariantMap{{"id", "a"}}, QVariantMap{{"id", "b"}}});
-    QTest::newRow("profiles not an array") << QByteArray(R"({"profiles": {"id": "a"}})")
-                                           << QByteArray(SIGNAL(profilesData(QVariantList))) << QVariant(QVariantList());
     QTest::newRow("installed") << QByteArray(R"({"appInstalled": "/apps/demo"})")
                                << QByteArray(SIGNAL(appInstalled(QString))) << QVariant("/apps/demo");
     QTest::newRow("not installed") << QByteArray(R"({"appNotInstalled": "/apps/broken"})")
@@ -108,6 +107,15 @@ void TestBrenixUpdates::receivers_data()
                                                 << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(-1);
     QTest::newRow("driver exit code, text") << QByteArray(R"({"installWindowsDriversExitCode": "0"})")
                                             << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(-1);
+}
+
+// Taken as an empty list, it would close every tab.
+void TestBrenixUpdates::profilesNotAListIgnored()
+{
+    Brenix client;
+    QSignalSpy spy(&client, &Brenix::profilesData);
+    client.handleBinaryMessage(R"({"profiles": {"id": "a"}})");
+    QCOMPARE(spy.count(), 0);
 }
 
 void TestBrenixUpdates::receivers()
