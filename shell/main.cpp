@@ -265,7 +265,6 @@ int main(int argc, char* argv[])
     // The one QML engine of the process.
     QQmlApplicationEngine engine;
     QMLAdder::setGlobalQMLEngine(&engine);
-    ViewResources::addImportPaths(&engine);
     QQmlContext* context = engine.rootContext();
 
     // The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after the services
@@ -295,8 +294,10 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("ProfileModel"), ProfileModel::getInstance());
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
     context->setContextProperty(QStringLiteral("LedColors"), Assignment::ledColorModel());
-    context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
-    context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    // These two are deleted before the engine (the window's clean-up, the forced close): their
+    // properties clear themselves then.
+    QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
+    QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,

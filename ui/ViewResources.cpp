@@ -3,12 +3,14 @@
 #include "shell/Logger.h"
 
 #include <QFontDatabase>
-#include <QQmlEngine>
 #include <QUrl>
 #include <QtQml>
 
-const char* const ViewResources::ICON_FONT_PATH = ":/fonts/fontawesome-webfont.ttf";
-const char* const ViewResources::STYLESHEET_PATH = ":/views/stylesheet/stylesheet.qss";
+namespace {
+
+const QString kIconFontPath = QStringLiteral(":/fonts/fontawesome-webfont.ttf");
+
+} // namespace
 
 // A static library's resources are linked in only when something refers to them.
 // (Q_INIT_RESOURCE can't sit in a namespace.)
@@ -26,7 +28,7 @@ void ViewResources::registerResources()
     initViewResources();
     // Widgets (the heads-up display's text) use the icon font as well as the views, which also load it
     // themselves through FontLoader.
-    if (QFontDatabase::addApplicationFont(QString::fromLatin1(ICON_FONT_PATH)) < 0)
+    if (QFontDatabase::addApplicationFont(kIconFontPath) < 0)
         Logger::getStream() << Logger::WARNING << "ViewResources: the icon font could not be loaded" << Qt::endl;
 }
 
@@ -34,9 +36,4 @@ void ViewResources::registerThemeSingleton()
 {
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
                              "Theme");
-}
-
-void ViewResources::addImportPaths(QQmlEngine* engine)
-{
-    engine->addImportPath(QStringLiteral("qrc:/"));
 }

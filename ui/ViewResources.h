@@ -1,9 +1,9 @@
 #pragma once
 
-class QQmlEngine;
-
-// The embedded views, images and icon font, and what every QML engine of the application needs before
-// it loads a view: the application itself and the QML test harness prepare their engines the same way.
+// The embedded views, images and icon font, and the theme: the application and the QML test harness
+// prepare their engines the same way. Views import each other by relative paths and Qt's own modules
+// from the default import paths; "qrc:/" must not join them, or the older controls' private module
+// (the tooltip facility) no longer resolves from the embedded views.
 class ViewResources
 {
 public:
@@ -11,9 +11,4 @@ public:
     static void registerResources();
     // Registers the theme singleton (Vellacor.styles.theme 1.0) from the embedded views.
     static void registerThemeSingleton();
-    // The application's QML import paths: the embedded resources' root besides Qt's own.
-    static void addImportPaths(QQmlEngine* engine);
-
-    static const char* const ICON_FONT_PATH;
-    static const char* const STYLESHEET_PATH;
 };

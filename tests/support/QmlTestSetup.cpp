@@ -25,7 +25,6 @@ void QmlTestSetup::applicationAvailable()
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 {
-    ViewResources::addImportPaths(engine);
     QQmlContext* context = engine->rootContext();
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 

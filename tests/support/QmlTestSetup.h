@@ -6,7 +6,7 @@
 class QQmlEngine;
 
 // Prepares every engine of a Qt Quick Test the way the application prepares its own: the embedded
-// views and icon font, the import paths, the theme and the QML types of the views. The application's
+// views and icon font, the theme and the QML types of the views. The application's
 // controllers are the real ones where they stand alone (toastController); the others are small QML
 // mocks: each <name>.qml of the mocks folder becomes the context property <name>. A mock records the
 // calls it gets in its `calls` list, which the tests read.

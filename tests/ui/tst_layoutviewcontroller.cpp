@@ -141,9 +141,10 @@ void TestLayoutViewController::initTestCase()
     qmlRegisterType<Assignment>("QuorvelDefinitions", 1, 0, "Assignment");
     qmlRegisterType<Profile>("QuorvelDefinitions", 1, 0, "Profile");
     m_engine = new QQmlApplicationEngine(this);
-    ViewResources::addImportPaths(m_engine);
     QMLAdder::setGlobalQMLEngine(m_engine);
     UserPreferences::getInstance()->setAnimations(true);
+    // No dialog is shown here: queued dialogs stay in the main window's queue, where the tests read them.
+    QuorvelWindow::isClosing = true;
 }
 
 void TestLayoutViewController::init()

@@ -87,7 +87,6 @@ int main(int argc, char** argv)
     qmlRegisterType<Assignment>("QuorvelDefinitions", 1, 0, "Assignment");
     qmlRegisterType<Profile>("QuorvelDefinitions", 1, 0, "Profile");
     QQmlApplicationEngine engine;
-    ViewResources::addImportPaths(&engine);
     QMLAdder::setGlobalQMLEngine(&engine);
     UserPreferences::getInstance()->setAnimations(true);
     Brenix* client = Brenix::getInstance();

@@ -52,7 +52,6 @@ int main(int argc, char** argv)
     qmlRegisterType<Profile>("QuorvelDefinitions", 1, 0, "Profile");
 
     QQmlApplicationEngine engine;
-    ViewResources::addImportPaths(&engine);
     QMLAdder::setGlobalQMLEngine(&engine);
     UserPreferences::getInstance();
     ProfileModel* profiles = ProfileModel::getInstance(&app);

@@ -7,6 +7,7 @@ BusyIndicator {
     id: control
 
     contentItem: Item {
+        id: spinner
         implicitWidth: 64
         implicitHeight: 64
 
@@ -32,8 +33,8 @@ BusyIndicator {
             }
         }
 
-        RotationAnimator on rotation {
-            objectName: "spin"
+        RotationAnimation {
+            target: spinner
             from: 0
             to: 360
             duration: 900

@@ -1,4 +1,6 @@
 import QtQuick 2.15
+// The private module (the tooltip facility) is registered by the older controls set.
+import QtQuick.Controls 1.4
 import QtQuick.Controls.Private 1.0
 
 // A hover region that shows its text as a tooltip at the pointer after a delay. It passes clicks on,
