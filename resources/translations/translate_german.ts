@@ -110,6 +110,25 @@
     </message>
 </context>
 <context>
+    <name>Brenix</name>
+    <message>
+        <source>The connection to the Vellacor Service ended during the firmware update.</source>
+        <translation>Die Verbindung zum Vellacor Service wurde während des Firmware-Updates beendet.</translation>
+    </message>
+    <message>
+        <source>The Vellacor Service ended during the firmware update.</source>
+        <translation>Der Vellacor Service wurde während des Firmware-Updates beendet.</translation>
+    </message>
+    <message>
+        <source>Firmware update available. Open &lt;a href=&quot;vellacorUpdatesPage&quot;&gt;Help &amp;gt; Vellacor Updates&lt;/a&gt; to install the latest firmware.</source>
+        <translation>Firmware-Update verfügbar. Öffne &lt;a href=&quot;vellacorUpdatesPage&quot;&gt;Hilfe &amp;gt; Vellacor Updates&lt;/a&gt;, um die neueste Firmware zu installieren.</translation>
+    </message>
+    <message>
+        <source>The Vellacor Service is not connected. Try again once it is running.</source>
+        <translation>Der Vellacor Service ist nicht verbunden. Versuche es erneut, sobald er läuft.</translation>
+    </message>
+</context>
+<context>
     <name>ClickSelectMenu</name>
     <message>
         <source>Click to set</source>
@@ -139,6 +158,17 @@
     <message>
         <source>Joystick B%1</source>
         <translation>Joystick B%1</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutViewController</name>
+    <message>
+        <source>Unknown Module Type</source>
+        <translation>Unbekannter Modultyp</translation>
+    </message>
+    <message>
+        <source>Error detecting the module type. Please remove and reconnect the module. If the problem persists, get help at </source>
+        <translation>Der Modultyp wurde nicht erkannt. Bitte entferne das Modul und schließe es wieder an. Besteht das Problem weiter, findest du Hilfe unter </translation>
     </message>
 </context>
 <context>
