@@ -10,7 +10,9 @@
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -128,6 +130,8 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     qRegisterMetaType<Brenix::Update>("Brenix::Update");
 
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    m_webSocket->setMaxAllowedIncomingMessageSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
+    m_webSocket->setMaxAllowedIncomingFrameSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
     m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
     m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::handleBinaryMessage);
     m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
@@ -217,6 +221,8 @@ Brenix::~Brenix()
     m_actuationSocket = nullptr;
 
     m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    // A service that ends on SIGTERM would never see the close frame that is still on its way.
+    waitForSocketClosed();
     m_webSocket->deleteLater();
     m_webSocket = nullptr;
 
@@ -231,6 +237,22 @@ Brenix::~Brenix()
 
     if (_instance == this)
         _instance = nullptr;
+}
+
+void Brenix::waitForSocketClosed()
+{
+    if (m_webSocket->state() == QAbstractSocket::UnconnectedState
+        || m_serviceProcess->state() == QProcess::NotRunning || !QCoreApplication::instance()
+        || QCoreApplication::closingDown())
+        return;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_webSocket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    timeout.start(CLOSE_WAIT_MS);
+    // Only the socket's own events: nothing else of the application may run during the shut-down.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Brenix::start()
@@ -279,6 +301,15 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
     default:
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
                             << Qt::endl;
+        if (state == QAbstractSocket::UnconnectedState) {
+            if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+                Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
+                                    << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again"
+                                    << Qt::endl;
+            // Without the service nobody reports the device link: it counts as down until the
+            // service says otherwise, so no device command is kept for a link that may be gone.
+            SerialHandler::getInstance()->serviceConnectionLost();
+        }
         // A service that closes the connection cleanly raises no socket error; without this the
         // connection would stay down for the rest of the run although the service still runs.
         if (state == QAbstractSocket::UnconnectedState && !m_retryTimer->isActive()
@@ -473,7 +504,21 @@ void Brenix::updateAppStatus(const QJsonObject& status)
 
 void Brenix::handleActuationReadyRead()
 {
-    while (m_actuationSocket->hasPendingDatagrams()) {
+    // Anyone on this machine can send to the port: the work of one turn of the event loop is
+    // bounded, and the rest is left for the next turn so that the views stay responsive.
+    if (m_drainScheduled)
+        return;
+    drainActuationSocket();
+}
+
+void Brenix::drainActuationSocket()
+{
+    m_drainScheduled = false;
+    if (!m_actuationSocket)
+        return;
+    for (int handled = 0; handled < DATAGRAMS_PER_TURN; ++handled) {
+        if (!m_actuationSocket->hasPendingDatagrams())
+            return;
         QByteArray datagram;
         datagram.resize(static_cast<int>(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0)));
         QHostAddress sender;
@@ -482,9 +527,15 @@ void Brenix::handleActuationReadyRead()
         if (size > 0 && senderPort == DEVICE_DATA_PORT) {
             datagram.truncate(static_cast<int>(size));
             emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
-        } else {
+        } else if (m_datagramWarnings.admit()) {
             Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
-                                << " bytes from  address " << sender.toString() << ":" << senderPort << Qt::endl;
+                                << " bytes from  address " << sender.toString() << ":" << senderPort
+                                << m_datagramWarnings.suppressedNote() << Qt::endl;
         }
+    }
+    // The socket signals no more datagrams until the pending ones are read.
+    if (m_actuationSocket->hasPendingDatagrams()) {
+        m_drainScheduled = true;
+        QMetaObject::invokeMethod(this, &Brenix::drainActuationSocket, Qt::QueuedConnection);
     }
 }

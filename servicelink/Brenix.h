@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "shell/LogThrottle.h"
+
 class QTimer;
 class QUdpSocket;
 class QWebSocket;
@@ -88,6 +90,12 @@ public:
     static constexpr quint16 SERVICE_PORT = 59177;
     static constexpr quint16 ACTUATION_PORT = 59179;
     static constexpr quint16 DEVICE_DATA_PORT = 59178;
+    // The largest message taken from the service; real updates stay far below it.
+    static constexpr qint64 MAX_INCOMING_MESSAGE_SIZE = 64 * 1024 * 1024;
+    // Datagrams handled per turn of the event loop; the rest wait for the next turn.
+    static constexpr int DATAGRAMS_PER_TURN = 64;
+    // How long the shut-down waits for the service to take the close frame before it terminates it.
+    static constexpr int CLOSE_WAIT_MS = 500;
 
     static Brenix* _instance;
 
@@ -145,6 +153,8 @@ private:
     void retryConnection();
     void runConnectSequence();
     void logServiceOutput(const QByteArray& output);
+    void drainActuationSocket();
+    void waitForSocketClosed();
 
     QUrl m_serviceAddress;
     QWebSocket* m_webSocket = nullptr;
@@ -156,4 +166,6 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QMetaObject::Connection m_serialPortConnection;
     QNetworkRequest m_connectRequest;
+    bool m_drainScheduled = false;
+    LogThrottle m_datagramWarnings;
 };

@@ -29,6 +29,10 @@ public:
     // The first argument when there are at least two and it ends with ".vellacor" (case-sensitive).
     static QString profileFileArgument(const QStringList& arguments);
 
+    // The file name in a hand-over message: empty for an empty message and for one that is not
+    // valid UTF-8 (logged), whose name no text could keep.
+    static QString handedOverFileName(const QByteArray& bytes);
+
     Q_INVOKABLE QString getQvpFile() const;
 
     // Stops listening, so that a relaunched instance can take the name.

@@ -1,12 +1,16 @@
 #include "ui/QuorvelWindow.h"
 
 #include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
 #include "shell/Logger.h"
+#include "shell/SettingsWriter.h"
 #include "shell/SingleApplication.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
@@ -72,9 +76,12 @@ QuorvelWindow* QuorvelWindow::getInstance()
 
 void QuorvelWindow::setLastState(const QString& state)
 {
-    QSettings settings;
-    settings.setValue(kLastStateKey, state);
-    settings.setValue(kLastSessionTimeKey, kRunTimer.elapsed());
+    // Called for every layout record and link event: an unchanged state writes nothing.
+    SettingsWriter* writer = SettingsWriter::getInstance();
+    if (writer->value(kLastStateKey).toString() == state)
+        return;
+    writer->setValue(kLastStateKey, state);
+    writer->setValue(kLastSessionTimeKey, kRunTimer.elapsed());
 }
 
 void QuorvelWindow::setIsAppRestarting(bool shouldRestart)
@@ -112,9 +119,15 @@ void QuorvelWindow::showUp()
     show();
     raise();
     activateWindow();
-    // Loading the profile is the service client's work; until it exists the file is only named.
+    // A profile file handed over by a second start or opened from the file manager is loaded by the
+    // service; the command waits in the client's queue while the connection is down.
     const QString file = SingleApplication::_instance ? SingleApplication::_instance->getQvpFile() : QString();
     Logger::getStream() << Logger::INFO << "QuorvelWindow::showUp profile file: " << file << Qt::endl;
+    if (!file.isEmpty() && Brenix::_instance)
+        Brenix::_instance->send(Brenix::LOAD_PROFILE,
+                                QJsonObject{{QStringLiteral("fileName"), file},
+                                            {QStringLiteral("flipData"),
+                                             QJsonArray::fromStringList(QuorvelLayout::getInstance()->getFlippedUuids())}});
 }
 
 void QuorvelWindow::closeEvent(QCloseEvent* event)

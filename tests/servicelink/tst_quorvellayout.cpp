@@ -11,6 +11,7 @@
 #include "servicelink/TwoByOneModuleGeometry.h"
 #include "servicelink/TwoByTwoModuleGeometry.h"
 #include "shell/Logger.h"
+#include "shell/SettingsWriter.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -274,6 +275,7 @@ void TestQuorvelLayout::duplicateUuids()
     QCOMPARE(layout->getModule(2)->uuid, QStringLiteral("twin"));
 
     QVERIFY(QuorvelLayout::_duplicatedUuids.contains(QStringLiteral("twin")));
+    SettingsWriter::getInstance()->flush();
     QSettings settings;
     QCOMPARE(settings.value("duplicateUuids").toStringList().count(QStringLiteral("twin")), 1);
     const QStringList all = settings.value("allUuids").toStringList();
