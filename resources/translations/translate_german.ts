@@ -51,6 +51,55 @@
     </message>
 </context>
 <context>
+    <name>JoystickAxisSetting</name>
+    <message>
+        <source>Joystick A%1</source>
+        <translation>Joystick A%1</translation>
+    </message>
+</context>
+<context>
+    <name>JoystickButtonSetting</name>
+    <message>
+        <source>Joystick B%1</source>
+        <translation>Joystick B%1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiCCSetting</name>
+    <message>
+        <source>CC %1</source>
+        <translation>CC %1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiNoteSetting</name>
+    <message>
+        <source>%1%2</source>
+        <translation>%1%2</translation>
+    </message>
+</context>
+<context>
+    <name>MidiPCSetting</name>
+    <message>
+        <source>PC %1</source>
+        <translation>PC %1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiPitchBendSetting</name>
+    <message>
+        <source>Pitch Bend %1</source>
+        <translation>Tonhöhenbeugung %1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiPressureSetting</name>
+    <message>
+        <source>Channel Pressure %1</source>
+        <translation>Kanaldruck %1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>All</source>
@@ -87,6 +136,13 @@
     <message>
         <source>Check for updates on startup</source>
         <translation>Beim Start nach Updates suchen</translation>
+    </message>
+</context>
+<context>
+    <name>SerialHandler</name>
+    <message>
+        <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
+        <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
     </message>
 </context>
 <context>
