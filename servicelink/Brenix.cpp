@@ -31,6 +31,8 @@ constexpr int kRetryAfterErrorMs = 3000;
 // Time between launching the service (or asking to connect) and opening the connection, so that the
 // service has had a moment to start listening.
 constexpr int kConnectDelayMs = 500;
+// The largest datagram there can be.
+constexpr qint64 kMaxDatagramSize = 65536;
 // How long the shut-down waits for the service to end after asking it to terminate.
 constexpr int kTerminateWaitMs = 3000;
 
@@ -221,8 +223,7 @@ Brenix::~Brenix()
     m_actuationSocket = nullptr;
 
     m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
-    // A service that ends on SIGTERM would never see the close frame that is still on its way.
-    waitForSocketClosed();
+    waitForServiceToTakeTheClose();
     m_webSocket->deleteLater();
     m_webSocket = nullptr;
 
@@ -239,19 +240,23 @@ Brenix::~Brenix()
         _instance = nullptr;
 }
 
-void Brenix::waitForSocketClosed()
+void Brenix::waitForServiceToTakeTheClose()
 {
-    if (m_webSocket->state() == QAbstractSocket::UnconnectedState
-        || m_serviceProcess->state() == QProcess::NotRunning || !QCoreApplication::instance()
-        || QCoreApplication::closingDown())
+    // The service ends on the exit command. One that ends on SIGTERM instead would never see the close
+    // frame still on its way: it gets a moment to take it before it is asked to end.
+    if (m_serviceProcess->state() == QProcess::NotRunning)
         return;
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        m_serviceProcess->waitForFinished(CLOSE_WAIT_MS);
+        return;
+    }
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_webSocket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    connect(m_serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+            &QEventLoop::quit);
     timeout.start(CLOSE_WAIT_MS);
-    // Only the socket's own events: nothing else of the application may run during the shut-down.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -508,7 +513,30 @@ void Brenix::handleActuationReadyRead()
     // bounded, and the rest is left for the next turn so that the views stay responsive.
     if (m_drainScheduled)
         return;
+    if (!m_actuationSocket->hasPendingDatagrams()) {
+        // A notice that outlived its datagrams (a later turn read them): the socket signals nothing
+        // more until a read, so one is made; a datagram that has just come is taken as usual.
+        readOneDatagram(kMaxDatagramSize);
+        return;
+    }
     drainActuationSocket();
+}
+
+void Brenix::readOneDatagram(qint64 bufferSize)
+{
+    QByteArray datagram;
+    datagram.resize(static_cast<int>(bufferSize));
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+    if (size > 0 && senderPort == DEVICE_DATA_PORT) {
+        datagram.truncate(static_cast<int>(size));
+        emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
+    } else if (size >= 0 && m_datagramWarnings.admit()) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
+                            << " bytes from  address " << sender.toString() << ":" << senderPort
+                            << m_datagramWarnings.suppressedNote() << Qt::endl;
+    }
 }
 
 void Brenix::drainActuationSocket()
@@ -519,19 +547,7 @@ void Brenix::drainActuationSocket()
     for (int handled = 0; handled < DATAGRAMS_PER_TURN; ++handled) {
         if (!m_actuationSocket->hasPendingDatagrams())
             return;
-        QByteArray datagram;
-        datagram.resize(static_cast<int>(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0)));
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-        if (size > 0 && senderPort == DEVICE_DATA_PORT) {
-            datagram.truncate(static_cast<int>(size));
-            emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
-        } else if (m_datagramWarnings.admit()) {
-            Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
-                                << " bytes from  address " << sender.toString() << ":" << senderPort
-                                << m_datagramWarnings.suppressedNote() << Qt::endl;
-        }
+        readOneDatagram(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0));
     }
     // The socket signals no more datagrams until the pending ones are read.
     if (m_actuationSocket->hasPendingDatagrams()) {

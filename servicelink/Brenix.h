@@ -94,7 +94,8 @@ public:
     static constexpr qint64 MAX_INCOMING_MESSAGE_SIZE = 64 * 1024 * 1024;
     // Datagrams handled per turn of the event loop; the rest wait for the next turn.
     static constexpr int DATAGRAMS_PER_TURN = 64;
-    // How long the shut-down waits for the service to take the close frame before it terminates it.
+    // How long the shut-down waits for the service to end by itself after the exit command and the
+    // close frame, before it terminates it.
     static constexpr int CLOSE_WAIT_MS = 500;
 
     static Brenix* _instance;
@@ -154,7 +155,8 @@ private:
     void runConnectSequence();
     void logServiceOutput(const QByteArray& output);
     void drainActuationSocket();
-    void waitForSocketClosed();
+    void readOneDatagram(qint64 bufferSize);
+    void waitForServiceToTakeTheClose();
 
     QUrl m_serviceAddress;
     QWebSocket* m_webSocket = nullptr;
