@@ -26,12 +26,25 @@ QString RunGuard::generateKeyHash(const QString& key, const QString& salt)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
 }
 
+namespace {
+
+// A folder that this user owns and nobody else may enter.
+bool isPrivateFolder(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+} // namespace
+
 QString RunGuard::userScope()
 {
-    // Qt hands out the runtime folder only when it belongs to this user alone (mode 0700).
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return runtime;
+    // The session's runtime folder when it is what it must be. Qt's own stand-in for a missing one
+    // lies in the shared temporary folder under a name anybody can foresee: never used here.
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
+        return QDir::cleanPath(runtime);
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + kFallbackScope;
     QDir().mkpath(fallback);
     QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

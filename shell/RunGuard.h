@@ -24,9 +24,9 @@ public:
     // SHA-1 of the UTF-8 bytes of `key` followed by those of `salt`, as 40 lower-case hex digits.
     static QString generateKeyHash(const QString& key, const QString& salt);
 
-    // The folder that scopes every guard and the single-instance server to this user: the user's
-    // runtime folder, or a folder in the user's own data folder where there is none that only the
-    // user owns.
+    // The folder that scopes every guard and the single-instance server to this user: the session's
+    // runtime folder ($XDG_RUNTIME_DIR), or, where there is none that only this user owns and may
+    // enter, the folder "run" in the application's data folder.
     static QString userScope();
 
     // The lock file of this guard.
