@@ -139,6 +139,15 @@ void SingleApplication::closeServer()
     m_server = nullptr;
 }
 
+void SingleApplication::relaunchAfterReleasing(RunGuard& guard, RunGuard& olderGenerationGuard,
+                                               const std::function<void()>& relaunch)
+{
+    closeServer();
+    olderGenerationGuard.release();
+    guard.release();
+    relaunch();
+}
+
 void SingleApplication::installDockHandlers()
 {
     DesktopIntegration* desktop = DesktopIntegration::instance();

@@ -4,7 +4,10 @@
 #include <QLocalSocket>
 #include <QString>
 
+#include <functional>
+
 class QLocalServer;
+class RunGuard;
 
 // The application object. It listens on a local server for the profile file that a second start
 // hands over, takes the desktop's file-open events, and installs the handlers of the dock icon's
@@ -37,6 +40,9 @@ public:
 
     // Stops listening, so that a relaunched instance can take the name.
     void closeServer();
+    // Starts this application again (`relaunch`) once the new process would find the server's name
+    // and both run guards free; else it would end at its guard and hand its argument to this process.
+    void relaunchAfterReleasing(RunGuard& guard, RunGuard& olderGenerationGuard, const std::function<void()>& relaunch);
 
     static bool dockClickHandler(void* receiver, const char* selector, void* argument);
     static bool quitFromDockMenuHandler(void* receiver, const char* selector, void* argument);

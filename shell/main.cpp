@@ -308,13 +308,9 @@ int main(int argc, char* argv[])
     delete logUtilities;
 
     if (QuorvelWindow::isAppRestarting) {
-        // The new process must find the name of the server and both guards free, or it would end at
-        // its guard and hand its argument to this process. The crash check's clean-end mark belongs
-        // before this point too, so that it can't overwrite the new run's mark.
-        app.closeServer();
-        olderGenerationGuard.release();
-        guard.release();
-        QuorvelWindow::restartQuorvelApp();
+        // The crash check's clean-end mark belongs before this point, so that it can't overwrite the
+        // new run's mark.
+        app.relaunchAfterReleasing(guard, olderGenerationGuard, &QuorvelWindow::restartQuorvelApp);
     }
     return exitCode;
 }

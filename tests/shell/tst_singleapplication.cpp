@@ -2,6 +2,7 @@
 
 #include "LogTail.h"
 #include "platform/LinuxDesktopIntegration.h"
+#include "shell/RunGuard.h"
 #include "shell/SingleApplication.h"
 #include "ui/QuorvelWindow.h"
 
@@ -57,6 +58,8 @@ private slots:
     void otherUsersConnectionRefused();
     void sessionCheckpointClosesNothingSessionEndCloses();
     void terminateRequestForceCloses();
+    // Last: it closes the server.
+    void relaunchFindsGuardsAndServerFree();
 };
 
 void TestSingleApplication::serverNameDropsUnwantedCharacters()
@@ -254,6 +257,24 @@ void TestSingleApplication::terminateRequestForceCloses()
 
 // `--hand-over <socket> <name>`: the second start's side of a hand-over, without any Qt, so that it
 // can run as another user; exits with 0 once the name is written.
+void TestSingleApplication::relaunchFindsGuardsAndServerFree()
+{
+    RunGuard guard(SingleApplication::serverName());
+    RunGuard olderGeneration(QStringLiteral("QuorvelQuorvelAppV2"));
+    QVERIFY(guard.tryToRun() && olderGeneration.tryToRun());
+    bool relaunched = false;
+    SingleApplication::_instance->relaunchAfterReleasing(guard, olderGeneration, [&]() {
+        relaunched = true;
+        // What the new process finds as it starts.
+        QVERIFY(!RunGuard(SingleApplication::serverName()).isAnotherRunning());
+        QVERIFY(!RunGuard(QStringLiteral("QuorvelQuorvelAppV2")).isAnotherRunning());
+        QLocalSocket socket;
+        socket.connectToServer(SingleApplication::serverPath());
+        QVERIFY(!socket.waitForConnected(1000));
+    });
+    QVERIFY(relaunched);
+}
+
 int handOverAsClient(const char* socketPath, const char* name)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
