@@ -301,10 +301,12 @@ int main(int argc, char* argv[])
     const int exitCode = app.exec();
 
     // Exit path.
-    SettingsWriter::getInstance()->flush();
     settings.setValue(kCrashedKey, false);
     settings.sync();
     QuorvelWindow::setLastState(kAppClosedState);
+    // Breadcrumbs are written at most once a second; the last ones reach the file now, before a
+    // relaunched run writes its own.
+    SettingsWriter::getInstance()->flush();
     delete logUtilities;
 
     if (QuorvelWindow::isAppRestarting) {
