@@ -110,10 +110,15 @@ Brenix* Brenix::getInstance(QObject* parent)
 
 void Brenix::stop()
 {
-    if (_instance) {
-        delete _instance;
-        _instance = nullptr;
-    }
+    // The shut-down waits a moment for the service, with events running: a second request to stop
+    // (another termination signal) must not delete the client again.
+    static bool stopping = false;
+    if (!_instance || stopping)
+        return;
+    stopping = true;
+    delete _instance;
+    _instance = nullptr;
+    stopping = false;
 }
 
 Brenix::Brenix(QObject* parent, const QString& serviceProgram)
