@@ -1,6 +1,7 @@
 #include "platform/HardwareIdentity.h"
 
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
 const QString HardwareIdentity::DEFAULT_DMI_FOLDER = QStringLiteral("/sys/class/dmi/id");
@@ -8,6 +9,9 @@ const QStringList HardwareIdentity::DEFAULT_MACHINE_ID_FILES = {QStringLiteral("
                                                                 QStringLiteral("/var/lib/dbus/machine-id")};
 
 namespace {
+
+// This application's own 128-bit id, the message of the keyed hash.
+const char kApplicationId[] = "f13c434c2ccb4945bd8515b814f24f17";
 
 QString readTrimmed(const QString& path)
 {
@@ -40,9 +44,23 @@ QString HardwareIdentity::machineId() const
     for (const QString& path : m_machineIdFiles) {
         const QString id = readTrimmed(path);
         if (idForm.match(id).hasMatch())
-            return id.toUpper();
+            return applicationSpecificId(QByteArray::fromHex(id.toLatin1())).toUpper();
     }
     return QString();
+}
+
+QString HardwareIdentity::applicationSpecificId(const QByteArray& machineId)
+{
+    // The machine id is a secret of the machine: what leaves it (crash reports) is a keyed hash of
+    // it for this application alone, which tells nothing about the machine id or other applications'
+    // ids, and stays the same across runs. Made as a random-form UUID, as the system makes its own
+    // application-specific ids.
+    QByteArray id = QMessageAuthenticationCode::hash(QByteArray::fromHex(kApplicationId), machineId,
+                                                     QCryptographicHash::Sha256)
+                        .left(16);
+    id[6] = char((id.at(6) & 0x0F) | 0x40);
+    id[8] = char((id.at(8) & 0x3F) | 0x80);
+    return QString::fromLatin1(id.toHex());
 }
 
 QString HardwareIdentity::hardwareUuid() const

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The machine's hardware ids: the firmware's DMI records where this user may read them, else the
-// system's machine id, which every installation has and which stays the same across boots.
+// The machine's hardware ids: the firmware's DMI records where this user may read them, else an id
+// derived for this application from the system's machine id, which every installation has and which
+// stays the same across boots.
 class HardwareIdentity
 {
 public:
@@ -20,6 +21,10 @@ public:
     // The machine's serial number, or the machine id in upper case when the firmware's serial can't
     // be read; empty when neither exists. Callers count an empty text or "0" as a missing id.
     QString serialNumber() const;
+
+    // 32 lower-case hexadecimal digits derived from the 16 bytes of a machine id for this application
+    // alone; the machine id itself never leaves the machine.
+    static QString applicationSpecificId(const QByteArray& machineId);
 
 private:
     QString readDmi(const char* entry) const;

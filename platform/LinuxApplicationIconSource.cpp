@@ -42,8 +42,10 @@ QImage LinuxApplicationIconSource::iconImage(const QString& icon, const QString&
 
 QString LinuxApplicationIconSource::desktopEntryIcon(const QString& desktopFile)
 {
+    // The path comes from outside: only a regular file is opened, never a FIFO or device that would
+    // block the reader.
     QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFileInfo(desktopFile).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream stream(&file);
     bool inMainGroup = false;

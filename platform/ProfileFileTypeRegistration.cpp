@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 const QString ProfileFileTypeRegistration::PROFILE_MIME_TYPE = QStringLiteral("application/x-vellacor-profile");
 const QString ProfileFileTypeRegistration::LEGACY_PROFILE_MIME_TYPE =
@@ -17,6 +20,8 @@ const QString ProfileFileTypeRegistration::DESKTOP_ENTRY_NAME = QStringLiteral("
 namespace {
 
 const QString kLogPrefix = QStringLiteral("ProfileFileTypeRegistration: ");
+// The executable path and version last registered.
+const QString kRegisteredKey = QStringLiteral("profileFileTypesRegistered");
 
 QByteArray mimePackage()
 {
@@ -42,9 +47,12 @@ ProfileFileTypeRegistration::ProfileFileTypeRegistration(const QString& dataFold
     , m_dataFolder(dataFolder)
     , m_executable(executable)
 {
-    m_commands = {{tools.mimeDatabase, m_dataFolder + QStringLiteral("/mime")},
-                  {tools.mimeDefault, QStringLiteral("default"), DESKTOP_ENTRY_NAME, PROFILE_MIME_TYPE,
-                   LEGACY_PROFILE_MIME_TYPE}};
+    m_mimeDefaultTool = tools.mimeDefault;
+    // The user may have chosen another application for a type: that choice is asked for first and
+    // kept; only a type without a default, or with this entry as its default, is claimed.
+    m_steps = {{{tools.mimeDatabase, m_dataFolder + QStringLiteral("/mime")}, QString()}};
+    for (const QString& type : {PROFILE_MIME_TYPE, LEGACY_PROFILE_MIME_TYPE})
+        m_steps.append({{tools.mimeDefault, QStringLiteral("query"), QStringLiteral("default"), type}, type});
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             fail(m_process.program() + QStringLiteral(" could not be started: ") + m_process.errorString());
@@ -56,8 +64,31 @@ ProfileFileTypeRegistration::ProfileFileTypeRegistration(const QString& dataFold
                          + QStringLiteral(": ") + QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed());
                     return;
                 }
+                if (!m_queriedType.isEmpty())
+                    takeDefaultAnswer(QString::fromLocal8Bit(m_process.readAllStandardOutput()).trimmed());
                 runNext();
             });
+}
+
+void ProfileFileTypeRegistration::takeDefaultAnswer(const QString& handler)
+{
+    if (handler.isEmpty() || handler == DESKTOP_ENTRY_NAME)
+        m_typesToClaim.append(m_queriedType);
+    else
+        Logger::getStream() << Logger::INFO << kLogPrefix << "kept " << handler << " as the default application of "
+                            << m_queriedType << Qt::endl;
+    m_queriedType.clear();
+    // After the last question, the one command that claims the free types.
+    const bool questionsLeft = std::any_of(m_steps.cbegin(), m_steps.cend(),
+                                           [](const Step& step) { return !step.queriedType.isEmpty(); });
+    if (!questionsLeft && !m_typesToClaim.isEmpty())
+        m_steps.append({QStringList{m_mimeDefaultTool, QStringLiteral("default"), DESKTOP_ENTRY_NAME} + m_typesToClaim,
+                        QString()});
+}
+
+QString ProfileFileTypeRegistration::registrationStamp() const
+{
+    return m_executable + QLatin1Char('\n') + QCoreApplication::applicationVersion();
 }
 
 ProfileFileTypeRegistration::ProfileFileTypeRegistration(QObject* parent)
@@ -112,6 +143,12 @@ bool ProfileFileTypeRegistration::writeFile(const QString& path, const QByteArra
 
 void ProfileFileTypeRegistration::start()
 {
+    // Once per executable path and version: the desktop keeps the registration between runs.
+    if (QSettings().value(kRegisteredKey).toString() == registrationStamp()) {
+        Logger::getStream() << Logger::INFO << kLogPrefix << "profile file types already registered" << Qt::endl;
+        QMetaObject::invokeMethod(this, [this]() { emit finished(true); }, Qt::QueuedConnection);
+        return;
+    }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Vellacor Fabrane\n"
@@ -128,19 +165,22 @@ void ProfileFileTypeRegistration::start()
 
 void ProfileFileTypeRegistration::runNext()
 {
-    if (m_commands.isEmpty()) {
+    if (m_steps.isEmpty()) {
+        QSettings().setValue(kRegisteredKey, registrationStamp());
         Logger::getStream() << Logger::INFO << kLogPrefix << "profile file types registered" << Qt::endl;
         emit finished(true);
         return;
     }
-    QStringList command = m_commands.takeFirst();
+    const Step step = m_steps.takeFirst();
+    m_queriedType = step.queriedType;
+    QStringList command = step.command;
     const QString program = command.takeFirst();
     m_process.start(program, command, QIODevice::ReadOnly);
 }
 
 void ProfileFileTypeRegistration::fail(const QString& reason)
 {
-    m_commands.clear();
+    m_steps.clear();
     Logger::getStream() << Logger::WARNING << kLogPrefix << reason << Qt::endl;
     emit finished(false);
 }

@@ -7,7 +7,8 @@
 
 // Makes the desktop open the two profile file types (".vellacor" and the legacy ".qvp") with this
 // application: a MIME package and a desktop entry in the user's data folder, then the desktop's
-// tools to rebuild the MIME database and to make the entry the default handler. The tools run one
+// tools to rebuild the MIME database and to make the entry the default handler of each type that has
+// no other default (one the user chose is kept). It runs once per executable path and version. The tools run one
 // after the other as argument lists, never through a shell; a failure is logged and reported by
 // `finished(false)`, and the application runs on.
 class ProfileFileTypeRegistration : public QObject
@@ -31,7 +32,8 @@ public:
     // The user's data folder, this application's executable and the system's tools.
     explicit ProfileFileTypeRegistration(QObject* parent = nullptr);
 
-    // Writes the files and starts the tools; returns at once.
+    // Writes the files and starts the tools, unless this executable and version registered already;
+    // returns at once.
     void start();
 
     QString mimePackagePath() const;
@@ -47,9 +49,22 @@ private:
     bool writeFile(const QString& path, const QByteArray& contents);
     void runNext();
     void fail(const QString& reason);
+    // The answer to the question for `m_queriedType`'s default application.
+    void takeDefaultAnswer(const QString& handler);
+    QString registrationStamp() const;
+
+    // One tool run; `queriedType` names the type whose default application it asks for.
+    struct Step
+    {
+        QStringList command;
+        QString queriedType;
+    };
 
     QString m_dataFolder;
     QString m_executable;
-    QList<QStringList> m_commands;
+    QString m_mimeDefaultTool;
+    QList<Step> m_steps;
+    QString m_queriedType;
+    QStringList m_typesToClaim;
     QProcess m_process;
 };

@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ App::App(QString name, QString dummyText, QString iconPath, QString dummyUrl)
     : QObject(nullptr)
     , m_name(std::move(name))
     , m_iconUrl(QUrl::fromLocalFile(iconPath))
-    , m_icon(iconPath)
+    , m_icon(iconFromFile(iconPath))
     , m_isSigned(true)
     , m_isDummy(true)
     , m_dummyText(std::move(dummyText))
@@ -59,7 +60,7 @@ App::App(QJsonObject record)
     m_name = running.title;
     m_id = running.title;
     m_iconUrl = QUrl::fromLocalFile(running.icon);
-    m_icon = QIcon(running.icon);
+    m_icon = iconFromFile(running.icon);
     m_executableName = running.executableName;
     m_processIdentifiers.insert(running.executableName);
     connectFilters();
@@ -286,5 +287,22 @@ QString App::configuredHelpUrl() const
 void App::setIconFromPath(const QString& iconPath)
 {
     m_iconUrl = QUrl::fromLocalFile(iconPath);
-    m_icon = QIcon(iconPath);
+    m_icon = iconFromFile(iconPath);
+}
+
+bool App::isIconFile(const QString& path)
+{
+    // A FIFO, a device or a socket would block the reader for ever: only regular files (and the
+    // application's own resources) are read.
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QIcon App::iconFromFile(const QString& path)
+{
+    return isIconFile(path) ? QIcon(path) : QIcon();
+}
+
+QImage App::imageFromFile(const QString& path)
+{
+    return isIconFile(path) ? QImage(path) : QImage();
 }

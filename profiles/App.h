@@ -79,6 +79,10 @@ public:
     // The path an application's icon image is loaded from: the local file of a file URL, otherwise the
     // Qt resource that the URL's path names (":" for an empty URL).
     static QString iconFilePath(const App& app);
+    // An icon or image read from `path` when it is a regular file (or a resource), else a null one.
+    static bool isIconFile(const QString& path);
+    static QIcon iconFromFile(const QString& path);
+    static QImage imageFromFile(const QString& path);
 
     // Whether an integration's help address may be opened: only web pages are.
     static bool isOpenableHelpUrl(const QString& url);

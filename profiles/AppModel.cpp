@@ -82,6 +82,7 @@ AppModel::AppModel(QObject* parent)
     qRegisterMetaType<App*>("App*");
     qRegisterMetaType<QSharedPointer<App>>("QSharedPointer<App>");
     qRegisterMetaType<QList<QSharedPointer<App>>>("QList<QSharedPointer<App>>");
+    AppList::registerMetaType();
 
     // The placeholder until the service's first list; its empty path leaves it invalid.
     const QSharedPointer<App> placeholder = makeIntegration(QString(), false);
@@ -254,7 +255,7 @@ QSharedPointer<App> AppModel::add(const QString& path, bool notify)
     }
     if (notify)
         emit appAdded(app->path());
-    emit dataChanged(all());
+    emit dataChanged(AppList(all()));
     return app;
 }
 
@@ -272,7 +273,7 @@ void AppModel::removePath(const QString& path)
         return;
     takePath(path);
     emit appRemoved(path);
-    emit dataChanged(all());
+    emit dataChanged(AppList(all()));
 }
 
 void AppModel::remove(const QString& id)
@@ -288,7 +289,7 @@ void AppModel::remove(const QString& id)
         removed = true;
     }
     if (removed)
-        emit dataChanged(all());
+        emit dataChanged(AppList(all()));
 }
 
 void AppModel::updateSecondary(const QJsonArray& apps)
@@ -314,7 +315,7 @@ void AppModel::updateSecondary(const QJsonArray& apps)
         _secondaryApps = running;
         endInsertRows();
     }
-    emit dataChanged(all());
+    emit dataChanged(AppList(all()));
 }
 
 void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
@@ -383,8 +384,9 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
     endResetModel();
 
     const QList<QSharedPointer<App>> rows = all();
-    emit dataChanged(rows);
-    emit dataSyncComplete(rows);
+    const AppList list(rows);
+    emit dataChanged(list);
+    emit dataSyncComplete(list);
 }
 
 QString AppModel::id(int row) const

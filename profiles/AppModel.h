@@ -1,6 +1,7 @@
 #pragma once
 
 #include "profiles/App.h"
+#include "profiles/AppList.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -95,9 +96,10 @@ signals:
     void appRemoved(QString path);
     void requestReload();
     void requestClearCustom();
-    // Shares its name with, and does not replace, the item-model signal; carries all().
-    void dataChanged(QList<QSharedPointer<App>> all);
-    void dataSyncComplete(QList<QSharedPointer<App>> all);
+    // Shares its name with, and does not replace, the item-model signal; carries all(), which QML
+    // reads as an array of application objects.
+    void dataChanged(AppList all);
+    void dataSyncComplete(AppList all);
 
 public slots:
     // Rebuilds the integrations from the service's application list and its package errors

@@ -208,8 +208,17 @@ QVariant IntegratedApp::key() const
 
 QImage IntegratedApp::iconData() const
 {
-    // Read at each call: the integration's icon file may be replaced while the application runs.
-    return QImage(iconFilePath(*this));
+    // The integration's icon file may be replaced while the application runs, but views read this
+    // property often: the file is read again only when its path, size or time has changed.
+    const QString path = iconFilePath(*this);
+    const QFileInfo info(path);
+    const QString stamp = path + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
+                          + QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (stamp != m_iconStamp) {
+        m_iconStamp = stamp;
+        m_iconImage = imageFromFile(path);
+    }
+    return m_iconImage;
 }
 
 bool IntegratedApp::builtIn() const

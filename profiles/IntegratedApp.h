@@ -2,6 +2,7 @@
 
 #include "profiles/App.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -44,4 +45,7 @@ private:
     void restoreQuickStartFilters();
 
     bool m_builtIn = false;
+    // The icon image last read, and the path, size and time of the file it was read from.
+    mutable QImage m_iconImage;
+    mutable QString m_iconStamp;
 };

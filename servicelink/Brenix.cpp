@@ -13,7 +13,9 @@
 #include "ui/PreviewLayoutDialog.h"
 #include "ui/ToastController.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -32,6 +34,8 @@ constexpr int kRetryAfterErrorMs = 3000;
 // Time between launching the service (or asking to connect) and opening the connection, so that the
 // service has had a moment to start listening.
 constexpr int kConnectDelayMs = 500;
+// The largest datagram there can be.
+constexpr qint64 kMaxDatagramSize = 65536;
 // How long the shut-down waits for the service to end after asking it to terminate.
 constexpr int kTerminateWaitMs = 3000;
 
@@ -123,10 +127,15 @@ Brenix* Brenix::getInstance(QObject* parent)
 
 void Brenix::stop()
 {
-    if (_instance) {
-        delete _instance;
-        _instance = nullptr;
-    }
+    // The shut-down waits a moment for the service, with events running: a second request to stop
+    // (another termination signal) must not delete the client again.
+    static bool stopping = false;
+    if (!_instance || stopping)
+        return;
+    stopping = true;
+    delete _instance;
+    _instance = nullptr;
+    stopping = false;
 }
 
 Brenix::Brenix(QObject* parent, const QString& serviceProgram)
@@ -146,6 +155,8 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     qRegisterMetaType<Brenix::FirmwareUpdateStatus>("Brenix::FirmwareUpdateStatus");
 
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    m_webSocket->setMaxAllowedIncomingMessageSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
+    m_webSocket->setMaxAllowedIncomingFrameSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
     m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
     m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::handleBinaryMessage);
     m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
@@ -240,6 +251,7 @@ Brenix::~Brenix()
     m_actuationSocket = nullptr;
 
     m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    waitForServiceToTakeTheClose();
     m_webSocket->deleteLater();
     m_webSocket = nullptr;
 
@@ -254,6 +266,26 @@ Brenix::~Brenix()
 
     if (_instance == this)
         _instance = nullptr;
+}
+
+void Brenix::waitForServiceToTakeTheClose()
+{
+    // The service ends on the exit command. One that ends on SIGTERM instead would never see the close
+    // frame still on its way: it gets a moment to take it before it is asked to end.
+    if (m_serviceProcess->state() == QProcess::NotRunning)
+        return;
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        m_serviceProcess->waitForFinished(CLOSE_WAIT_MS);
+        return;
+    }
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+            &QEventLoop::quit);
+    timeout.start(CLOSE_WAIT_MS);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Brenix::start()
@@ -302,8 +334,16 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
     default:
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
                             << Qt::endl;
-        if (state == QAbstractSocket::UnconnectedState)
+        if (state == QAbstractSocket::UnconnectedState) {
+            if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+                Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
+                                    << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again"
+                                    << Qt::endl;
+            // Without the service nobody reports the device link: it counts as down until the
+            // service says otherwise, so no device command is kept for a link that may be gone.
+            SerialHandler::getInstance()->serviceConnectionLost();
             failRunningFirmwareUpdate(tr("The connection to the Vellacor Service ended during the firmware update."));
+        }
         // A service that closes the connection cleanly raises no socket error; without this the
         // connection would stay down for the rest of the run although the service still runs.
         if (state == QAbstractSocket::UnconnectedState && !m_retryTimer->isActive()
@@ -531,19 +571,50 @@ void Brenix::updateAppStatus(const QJsonObject& status)
 
 void Brenix::handleActuationReadyRead()
 {
-    while (m_actuationSocket->hasPendingDatagrams()) {
-        QByteArray datagram;
-        datagram.resize(static_cast<int>(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0)));
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-        if (size > 0 && senderPort == DEVICE_DATA_PORT) {
-            datagram.truncate(static_cast<int>(size));
-            emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
-        } else {
-            Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
-                                << " bytes from  address " << sender.toString() << ":" << senderPort << Qt::endl;
-        }
+    // Anyone on this machine can send to the port: the work of one turn of the event loop is
+    // bounded, and the rest is left for the next turn so that the views stay responsive.
+    if (m_drainScheduled)
+        return;
+    if (!m_actuationSocket->hasPendingDatagrams()) {
+        // A notice that outlived its datagrams (a later turn read them): the socket signals nothing
+        // more until a read, so one is made; a datagram that has just come is taken as usual.
+        readOneDatagram(kMaxDatagramSize);
+        return;
+    }
+    drainActuationSocket();
+}
+
+void Brenix::readOneDatagram(qint64 bufferSize)
+{
+    QByteArray datagram;
+    datagram.resize(static_cast<int>(bufferSize));
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+    if (size > 0 && senderPort == DEVICE_DATA_PORT) {
+        datagram.truncate(static_cast<int>(size));
+        emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
+    } else if (size >= 0 && m_datagramWarnings.admit()) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
+                            << " bytes from  address " << sender.toString() << ":" << senderPort
+                            << m_datagramWarnings.suppressedNote() << Qt::endl;
+    }
+}
+
+void Brenix::drainActuationSocket()
+{
+    m_drainScheduled = false;
+    if (!m_actuationSocket)
+        return;
+    for (int handled = 0; handled < DATAGRAMS_PER_TURN; ++handled) {
+        if (!m_actuationSocket->hasPendingDatagrams())
+            return;
+        readOneDatagram(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0));
+    }
+    // The socket signals no more datagrams until the pending ones are read.
+    if (m_actuationSocket->hasPendingDatagrams()) {
+        m_drainScheduled = true;
+        QMetaObject::invokeMethod(this, &Brenix::drainActuationSocket, Qt::QueuedConnection);
     }
 }
 

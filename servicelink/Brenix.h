@@ -17,6 +17,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "shell/LogThrottle.h"
+
 class QTimer;
 class QUdpSocket;
 class QWebSocket;
@@ -118,6 +120,13 @@ public:
     static constexpr quint16 SERVICE_PORT = 59177;
     static constexpr quint16 ACTUATION_PORT = 59179;
     static constexpr quint16 DEVICE_DATA_PORT = 59178;
+    // The largest message taken from the service; real updates stay far below it.
+    static constexpr qint64 MAX_INCOMING_MESSAGE_SIZE = 64 * 1024 * 1024;
+    // Datagrams handled per turn of the event loop; the rest wait for the next turn.
+    static constexpr int DATAGRAMS_PER_TURN = 64;
+    // How long the shut-down waits for the service to end by itself after the exit command and the
+    // close frame, before it terminates it.
+    static constexpr int CLOSE_WAIT_MS = 500;
 
     static Brenix* _instance;
 
@@ -214,6 +223,9 @@ private:
     void retryConnection();
     void runConnectSequence();
     void logServiceOutput(const QByteArray& output);
+    void drainActuationSocket();
+    void readOneDatagram(qint64 bufferSize);
+    void waitForServiceToTakeTheClose();
 
     QUrl m_serviceAddress;
     QWebSocket* m_webSocket = nullptr;
@@ -234,4 +246,6 @@ private:
     QString m_firmwareUpdateError;
     // The firmware toast on offer; empty when none.
     QString m_firmwareToastId;
+    bool m_drainScheduled = false;
+    LogThrottle m_datagramWarnings;
 };

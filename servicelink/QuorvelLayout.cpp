@@ -9,6 +9,7 @@
 #include "servicelink/TwoByOneModuleGeometry.h"
 #include "servicelink/TwoByTwoModuleGeometry.h"
 #include "shell/Logger.h"
+#include "shell/SettingsWriter.h"
 #include "ui/QuorvelWindow.h"
 
 #include <QJsonArray>
@@ -48,15 +49,24 @@ bool isFlipManaged(QuorvelDefinitions::ModuleType type)
     }
 }
 
+// Warnings about one layout record; a record with thousands of bad modules gets a summary instead.
+constexpr int kWarningsPerBuild = 20;
+// A link event stamped further ahead of this machine's clock is taken as happening now: adopting its
+// time would make every later event look stale for the rest of the run.
+constexpr qint64 kMaxTimestampLeadMs = 10 * 60 * 1000;
+
 QSet<QString> readUuidSet(const QString& key)
 {
-    const QStringList list = QSettings().value(key).toStringList();
+    const QStringList list = SettingsWriter::getInstance()->value(key).toStringList();
     return QSet<QString>(list.begin(), list.end());
 }
 
 void writeUuidSet(const QString& key, const QSet<QString>& uuids)
 {
-    QSettings().setValue(key, QStringList(uuids.values()));
+    QStringList list = uuids.values();
+    // A set's order is arbitrary: sorted, an unchanged set is an unchanged value.
+    list.sort();
+    SettingsWriter::getInstance()->setValue(key, list);
 }
 
 } // namespace
@@ -99,7 +109,14 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
     QuorvelWindow::setLastState(QStringLiteral("clearing layout - json"));
     clearTree();
     QuorvelWindow::setLastState(QStringLiteral("creating layout - json"));
+    buildWarnings = 0;
+    const int knownDuplicates = _duplicatedUuids.size();
     buildTree(json, &root, nullptr, 0, uuidMap, indexMap);
+    if (_duplicatedUuids.size() != knownDuplicates)
+        saveDuplicatedModuleUuids();
+    if (buildWarnings > kWarningsPerBuild)
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree " << buildWarnings - kWarningsPerBuild
+                            << " more warnings about this layout not logged" << Qt::endl;
 
     // The core gets the flips before anyone hears of the new tree.
     recalculateOrientation();
@@ -122,10 +139,9 @@ void QuorvelLayout::buildTree(const QJsonObject& json, QuorvelNode** slot, Quorv
                               QMap<QString, QuorvelNode*>& uuids, QMap<int, QuorvelNode*>& indices)
 {
     const QString uuid = json.value(kUuidKey).toString();
-    if (uuids.contains(uuid) && !_duplicatedUuids.contains(uuid)) {
+    // Stored once the whole record is built: a record full of duplicates costs one write.
+    if (uuids.contains(uuid))
         _duplicatedUuids.insert(uuid);
-        saveDuplicatedModuleUuids();
-    }
 
     QuorvelNode* node = createNode(json, uuids, indices);
     *slot = node;
@@ -150,8 +166,9 @@ void QuorvelLayout::placeNode(QuorvelNode* node, QuorvelNode* parent, int port)
     if (port >= p->getPortCount()) {
         // A module whose record lists more ports than its footprint has: the module stays in the
         // tree, but where it lies is unknown, so it is left on its parent.
-        Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree port " << port << " of module "
-                            << parent->uuid << " has no place on its footprint" << Qt::endl;
+        if (admitBuildWarning())
+            Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree port " << port << " of module "
+                                << parent->uuid << " has no place on its footprint" << Qt::endl;
         g->setWorldPosition(p->getWorldPosition());
         return;
     }
@@ -186,7 +203,9 @@ QuorvelNode* QuorvelLayout::createNode(const QJsonObject& json, QMap<QString, Qu
     } else if (n == 5) {
         geometry = new OneByTwoModuleGeometry();
     } else {
-        Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t << Qt::endl;
+        if (admitBuildWarning())
+            Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t
+                                << Qt::endl;
         geometry = new OneByOneModuleGeometry();
     }
 
@@ -195,6 +214,11 @@ QuorvelNode* QuorvelLayout::createNode(const QJsonObject& json, QMap<QString, Qu
     indices.insert(i, node);
     uuids.insert(u, node);
     return node;
+}
+
+bool QuorvelLayout::admitBuildWarning()
+{
+    return ++buildWarnings <= kWarningsPerBuild;
 }
 
 void QuorvelLayout::deleteNode(QuorvelNode** node)
@@ -248,14 +272,27 @@ void QuorvelLayout::updateCoreRotation(int newRotation)
     emit rotationUpdated(*this);
 }
 
+QDateTime QuorvelLayout::plausibleTime(const QDateTime& timestamp)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (timestamp.isValid() && timestamp.msecsTo(now) >= -kMaxTimestampLeadMs)
+        return timestamp;
+    if (timestampWarnings.admit())
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout: link event time "
+                            << timestamp.toString(Qt::ISODateWithMs) << " is not plausible; taken as now"
+                            << timestampWarnings.suppressedNote() << Qt::endl;
+    return now;
+}
+
 bool QuorvelLayout::isStaleLinkEvent(const QDateTime& timestamp) const
 {
     // Nothing accepted yet: the first event always counts.
     return lastLinkEvent.isValid() && !(lastLinkEvent < timestamp);
 }
 
-void QuorvelLayout::handleLinkLost(const QDateTime& timestamp)
+void QuorvelLayout::handleLinkLost(const QDateTime& eventTime)
 {
+    const QDateTime timestamp = plausibleTime(eventTime);
     if (isStaleLinkEvent(timestamp)) {
         Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection closed message"
                             << Qt::endl;
@@ -274,10 +311,11 @@ void QuorvelLayout::handleLinkLost(const QDateTime& timestamp)
     emit layoutModelUpdated(*this);
 }
 
-void QuorvelLayout::handleLinkConnected(const QDateTime& timestamp)
+void QuorvelLayout::handleLinkConnected(const QDateTime& eventTime)
 {
     if (linkState == SerialHandler::OPEN)
         return;
+    const QDateTime timestamp = plausibleTime(eventTime);
     if (isStaleLinkEvent(timestamp)) {
         Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection open message"
                             << Qt::endl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servicelink/FlipSetting.h"
+#include "shell/LogThrottle.h"
 #include "shell/QuorvelDefinitions.h"
 
 #include <QDateTime>
@@ -85,6 +86,10 @@ private:
     void handleLinkLost(const QDateTime& timestamp);
     void handleLinkConnected(const QDateTime& timestamp);
     bool isStaleLinkEvent(const QDateTime& timestamp) const;
+    // The event's time, or now for a time that is invalid or implausibly far ahead.
+    QDateTime plausibleTime(const QDateTime& timestamp);
+    // Whether one more warning about the record being built is logged.
+    bool admitBuildWarning();
 
     QuorvelNode* root = nullptr;
     QMap<QString, QuorvelNode*> uuidMap;
@@ -95,4 +100,6 @@ private:
     QSet<QString> _allUuids;
     int linkState = 0;
     QDateTime lastLinkEvent;
+    int buildWarnings = 0;
+    LogThrottle timestampWarnings;
 };

@@ -21,6 +21,8 @@ const QString kErrorKey = QStringLiteral("error");
 const QString kStateOpen = QStringLiteral("open");
 const QString kStateClosed = QStringLiteral("closed");
 const QString kStateError = QStringLiteral("error");
+// A service's error text is logged up to this length.
+constexpr int kErrorInfoLimit = 500;
 
 } // namespace
 
@@ -102,8 +104,23 @@ void SerialHandler::readData(const QJsonObject& data, const QDateTime& timestamp
         QuorvelLayout::getInstance()->buildFromJSON(data.value(kLayoutKey).toObject());
         return;
     }
-    // A hardware error report ("error": {"err_id", "info"}) goes to analytics only; the link state
-    // is unchanged and the user sees nothing.
+    // A hardware error report ("error": {"err_id", "info"}) is logged (the analytics report joins
+    // it later); the link state is unchanged and the user sees nothing.
+    if (data.contains(kErrorKey) && errorLines.admit()) {
+        const QJsonObject error = data.value(kErrorKey).toObject();
+        Logger::getStream() << Logger::WARNING << "SerialHandler::readData hardware error "
+                            << error.value(QStringLiteral("err_id")).toVariant().toString() << ": "
+                            << error.value(QStringLiteral("info")).toVariant().toString().left(kErrorInfoLimit)
+                            << errorLines.suppressedNote() << Qt::endl;
+    }
+}
+
+void SerialHandler::serviceConnectionLost()
+{
+    if (state != OPEN)
+        return;
+    state = CLOSED;
+    emit dataResourceLost(QDateTime::currentDateTime());
 }
 
 void SerialHandler::readState(const QString& linkState, const QDateTime& timestamp)
@@ -163,10 +180,12 @@ void SerialHandler::clearHardwareSettings()
 {
     if (_hardwareCleared || protectedWrite || !QuorvelWindow::isAutoloadingTabsComplete())
         return;
+    // Nothing goes out while the link is closed; the maps count as cleared only once they did.
+    const bool sent = isLinkOpen();
     write(HIDSetting::emptyJson());
     write(JoystickSetting::emptyJson());
     write(MIDISetting::emptyJson());
-    _hardwareCleared = true;
+    _hardwareCleared = sent;
     // The service re-sends the active profile's maps; it queues this while the link is down.
     Brenix::getInstance()->send(Brenix::ASSIGN, QJsonObject());
 }

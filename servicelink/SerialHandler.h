@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include "shell/LogThrottle.h"
+
 // The application's proxy of the device link that the background service owns: keeps the link state
 // the service reports, hands layout records to the layout tree, and is the one door through which
 // device documents and screen-image pack data go to the service.
@@ -52,6 +54,9 @@ public slots:
     // Clears the key, joystick and MIDI maps of all modules once, then asks the service to assign
     // the active profile again.
     void clearHardwareSettings();
+    // The service connection is down: nobody reports the link, so it counts as closed until the
+    // service reports it again.
+    void serviceConnectionLost();
 
 signals:
     void dataResourceConnected(const QDateTime& timestamp);
@@ -71,5 +76,6 @@ private:
     std::atomic<bool> protectedWrite{false};
     // A layout record arrived while an upload held the link (GUI thread only).
     bool layoutHeldBack = false;
+    LogThrottle errorLines;
     static bool _hardwareCleared;
 };

@@ -9,6 +9,7 @@
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -53,7 +54,26 @@ bool isSameUser(QLocalSocket* socket)
     return credentials.uid == ::getuid();
 }
 
+// A path is far shorter; anything beyond is not read.
+constexpr qint64 kMaxHandOverBytes = 64 * 1024;
+
 } // namespace
+
+QString SingleApplication::handedOverFileName(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    QTextCodec::ConverterState state;
+    const QString name = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0)
+        return name;
+    // Any decoding would change the name, and the service takes names as text: such a file can't be
+    // loaded, which is said rather than loading a file of another name.
+    Logger::getStream() << Logger::WARNING << "SingleApplication: the handed-over file name "
+                        << QString::fromLatin1(bytes.toPercentEncoding("/"))
+                        << " is not valid UTF-8; the profile is not loaded" << Qt::endl;
+    return QString();
+}
 
 SingleApplication::SingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -71,11 +91,10 @@ SingleApplication::SingleApplication(int& argc, char** argv)
 
     installDockHandlers();
 
-    // The session manager's request to end the session is this desktop's terminate request.
-    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {
-        static_cast<LinuxDesktopIntegration*>(DesktopIntegration::instance())
-            ->invokeDelegateMethod(LinuxDesktopIntegration::TERMINATE_SELECTOR);
-    });
+    // The session manager asks for a commit at checkpoints as well as at logout: that is no reason
+    // to close, and Qt's stand-in handling would close every window. The session really ends with
+    // the session manager's quit, which event() turns into the terminate request.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
 
     _instance = this;
 }
@@ -120,6 +139,15 @@ void SingleApplication::closeServer()
     m_server = nullptr;
 }
 
+void SingleApplication::relaunchAfterReleasing(RunGuard& guard, RunGuard& olderGenerationGuard,
+                                               const std::function<void()>& relaunch)
+{
+    closeServer();
+    olderGenerationGuard.release();
+    guard.release();
+    relaunch();
+}
+
 void SingleApplication::installDockHandlers()
 {
     DesktopIntegration* desktop = DesktopIntegration::instance();
@@ -162,6 +190,10 @@ bool SingleApplication::quitFromDockMenuHandler(void*, const char*, void*)
 
 bool SingleApplication::event(QEvent* e)
 {
+    if (e->type() == QEvent::Quit
+        && static_cast<LinuxDesktopIntegration*>(DesktopIntegration::instance())
+               ->invokeDelegateMethod(LinuxDesktopIntegration::TERMINATE_SELECTOR))
+        return true;
     if (e->type() == QEvent::FileOpen) {
         m_fileName = static_cast<QFileOpenEvent*>(e)->file();
         Logger::getStream() << Logger::INFO << "SingleApplication::event : File open event received qvp file: "
@@ -205,11 +237,11 @@ void SingleApplication::handleReadyRead()
     if (!socket)
         return;
     if (socket->bytesAvailable() > 0) {
-        QByteArray bytes = socket->readAll();
+        QByteArray bytes = socket->read(kMaxHandOverBytes);
         const int nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
-        m_fileName = QString::fromUtf8(bytes);
+        m_fileName = handedOverFileName(bytes);
         Logger::getStream() << "handleReadyRead: File read from the socket: " << m_fileName << Qt::endl;
         emit showUp();
     }

@@ -4,7 +4,10 @@
 #include <QLocalSocket>
 #include <QString>
 
+#include <functional>
+
 class QLocalServer;
+class RunGuard;
 
 // The application object. It listens on a local server for the profile file that a second start
 // hands over, takes the desktop's file-open events, and installs the handlers of the dock icon's
@@ -29,10 +32,17 @@ public:
     // The first argument when there are at least two and it ends with ".vellacor" (case-sensitive).
     static QString profileFileArgument(const QStringList& arguments);
 
+    // The file name in a hand-over message: empty for an empty message and for one that is not
+    // valid UTF-8 (logged), whose name no text could keep.
+    static QString handedOverFileName(const QByteArray& bytes);
+
     Q_INVOKABLE QString getQvpFile() const;
 
     // Stops listening, so that a relaunched instance can take the name.
     void closeServer();
+    // Starts this application again (`relaunch`) once the new process would find the server's name
+    // and both run guards free; else it would end at its guard and hand its argument to this process.
+    void relaunchAfterReleasing(RunGuard& guard, RunGuard& olderGenerationGuard, const std::function<void()>& relaunch);
 
     static bool dockClickHandler(void* receiver, const char* selector, void* argument);
     static bool quitFromDockMenuHandler(void* receiver, const char* selector, void* argument);

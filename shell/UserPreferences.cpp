@@ -387,8 +387,11 @@ QMap<UserPreferences::Feature, bool> UserPreferences::buildFeatureFlags() const
             flags.insert(feature.key(), false);
             continue;
         }
-        // Without a client id there is nothing to bucket by; exempt features are never rolled out.
-        if (!hasClientId || ROLLOUT_EXEMPT_FEATURES.contains(feature.key())) {
+        // Without a client id there is nothing to bucket by; exempt features are never rolled out; and
+        // until a roll-out percentage has arrived (offline, or a feed without one) a feature keeps its
+        // default, or the update check on start-up would silently stop.
+        if (!hasClientId || ROLLOUT_EXEMPT_FEATURES.contains(feature.key())
+            || !settings.contains(kRolloutsGroup + feature.value())) {
             flags.insert(feature.key(), DEFAULT_ON_FEATURES.contains(feature.key()));
             continue;
         }

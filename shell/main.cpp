@@ -25,6 +25,7 @@
 #include "shell/QuorvelProtocolHandler.h"
 #include "shell/QuorvelTranslations.h"
 #include "shell/RunGuard.h"
+#include "shell/SettingsWriter.h"
 #include "shell/SingleApplication.h"
 #include "shell/UnixSignalHandler.h"
 #include "shell/UserPreferences.h"
@@ -176,10 +177,13 @@ void openConsoleLog()
 }
 
 // Hands the first argument over to the running instance: a relative path is made absolute against
-// this start's working folder, since the running instance has a folder of its own.
-bool forwardToRunningInstance(const QString& argument)
+// this start's working folder, since the running instance has a folder of its own. The name goes as
+// the bytes the system gave, so a name that is not valid UTF-8 arrives unchanged.
+bool forwardToRunningInstance(const QByteArray& argument)
 {
-    const QString fileName = QDir::isRelativePath(argument) ? QDir::current().absoluteFilePath(argument) : argument;
+    QByteArray fileName = argument;
+    if (!fileName.startsWith('/'))
+        fileName = QFile::encodeName(QDir::currentPath()) + '/' + fileName;
     auto* socket = new QLocalSocket();
     socket->connectToServer(SingleApplication::serverPath(), QIODevice::ReadWrite);
     if (!socket->waitForConnected(kHandOverTimeoutMs)) {
@@ -188,7 +192,7 @@ bool forwardToRunningInstance(const QString& argument)
         delete socket;
         return false;
     }
-    return writeToSocket(socket, fileName.toUtf8());
+    return writeToSocket(socket, fileName);
 }
 
 } // namespace
@@ -209,8 +213,9 @@ int main(int argc, char* argv[])
     if (!guard.tryToRun()) {
         openConsoleLog();
         bool forwarded = true;
-        if (argc > 1)
-            forwarded = forwardToRunningInstance(QFile::decodeName(argv[1]));
+        // An empty argument names no file.
+        if (argc > 1 && argv[1][0] != '\0')
+            forwarded = forwardToRunningInstance(QByteArray(argv[1]));
         if (forwarded)
             Logger::getStream() << Logger::WARNING
                                 << "Another instance of the application is already running. This instance will now "
@@ -351,16 +356,15 @@ int main(int argc, char* argv[])
     settings.setValue(kCrashedKey, false);
     settings.sync();
     QuorvelWindow::setLastState(kAppClosedState);
+    // Breadcrumbs are written at most once a second; the last ones reach the file now, before a
+    // relaunched run writes its own.
+    SettingsWriter::getInstance()->flush();
     delete logUtilities;
 
     if (QuorvelWindow::isAppRestarting) {
-        // The new process must find the name of the server and both guards free, or it would end at
-        // its guard and hand its argument to this process. The crash check's clean-end mark belongs
-        // before this point too, so that it can't overwrite the new run's mark.
-        app.closeServer();
-        olderGenerationGuard.release();
-        guard.release();
-        QuorvelWindow::restartQuorvelApp();
+        // The crash check's clean-end mark belongs before this point, so that it can't overwrite the
+        // new run's mark.
+        app.relaunchAfterReleasing(guard, olderGenerationGuard, &QuorvelWindow::restartQuorvelApp);
     }
     return exitCode;
 }

@@ -2,9 +2,13 @@
 # Refreshes the German translation source from the translatable texts of the code and the QML views
 # (tr(), qsTr(), QT_TR_NOOP, QT_TRANSLATE_NOOP). New texts arrive unfinished; translate them in
 # resources/translations/translate_german.ts (by hand or with Qt Linguist). The build compiles the file.
+#
+# Usage: update-translations.sh [TS_FILE]   (default: the German file; the test suite passes a copy)
+# LUPDATE names the lupdate to run (default: the one on PATH).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ts="$(realpath -m "${1:-$root/resources/translations/translate_german.ts}")"
 cd "$root"
 
 folders=()
@@ -15,4 +19,4 @@ for dir in shell servicelink profiles assignments ui views updates diagnostics l
 done
 
 # -I . resolves the repository-rooted includes, so each tr() gets its class as context.
-lupdate -locations none -I . "${folders[@]}" -ts resources/translations/translate_german.ts
+"${LUPDATE:-lupdate}" -locations none -I . "${folders[@]}" -ts "$ts"

@@ -2,20 +2,27 @@
 
 #include "platform/ProcessLauncher.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
 #include "shell/QMLAdder.h"
+#include "shell/SettingsWriter.h"
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,6 +31,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -208,9 +216,21 @@ QuorvelWindow* QuorvelWindow::getInstance()
 
 void QuorvelWindow::setLastState(const QString& state)
 {
-    QSettings settings;
-    settings.setValue(kLastStateKey, state);
-    settings.setValue(kLastSessionTimeKey, QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime);
+    const qint64 sessionTime = QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime;
+    // Called for every layout record and link event, so an unchanged state writes nothing. The
+    // writer gathers writes on the GUI thread; a worker's breadcrumb is handed over to it.
+    auto write = [state, sessionTime] {
+        SettingsWriter* writer = SettingsWriter::getInstance();
+        if (writer->value(kLastStateKey).toString() == state)
+            return;
+        writer->setValue(kLastStateKey, state);
+        writer->setValue(kLastSessionTimeKey, sessionTime);
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        write();
+    else
+        QMetaObject::invokeMethod(application, write, Qt::QueuedConnection);
     if (const BreadcrumbObserver observer = s_breadcrumbObserver.load())
         observer(state);
 }
@@ -797,4 +817,9 @@ void QuorvelWindow::showUp()
     // Loading the profile is the service client's work; until it exists the file is only named.
     const QString file = SingleApplication::_instance ? SingleApplication::_instance->getQvpFile() : QString();
     Logger::getStream() << Logger::INFO << "QuorvelWindow::showUp profile file: " << file << Qt::endl;
+    if (!file.isEmpty() && Brenix::_instance)
+        Brenix::_instance->send(Brenix::LOAD_PROFILE,
+                                QJsonObject{{QStringLiteral("fileName"), file},
+                                            {QStringLiteral("flipData"),
+                                             QJsonArray::fromStringList(QuorvelLayout::getInstance()->getFlippedUuids())}});
 }

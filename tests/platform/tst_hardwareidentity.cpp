@@ -38,11 +38,13 @@ void TestHardwareIdentity::ids_data()
     QTest::newRow("firmware records") << QByteArray("4c4c4544-0042-3510-8052-b7c04f4a3132\n")
                                       << QByteArray("  C02XK1ABJGH5\n") << id
                                       << "4C4C4544-0042-3510-8052-B7C04F4A3132" << "C02XK1ABJGH5";
+    // Not the machine id itself but HMAC-SHA256 keyed with it over the application's id, cut to a
+    // random-form UUID (worked out independently of this code).
     QTest::newRow("machine id only") << QByteArray() << QByteArray() << id
-                                     << "3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4"
-                                     << "3D1219C7C4C5404AAA1F6D2A48ADFDA4";
+                                     << "369D519F-B8F5-42E0-ABB1-9E2CC7FE56E0"
+                                     << "369D519FB8F542E0ABB19E2CC7FE56E0";
     QTest::newRow("firmware serial 0 is kept") << QByteArray() << QByteArray("0\n") << id
-                                               << "3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4" << "0";
+                                               << "369D519F-B8F5-42E0-ABB1-9E2CC7FE56E0" << "0";
     QTest::newRow("malformed machine id") << QByteArray() << QByteArray() << QByteArray("not-an-id\n") << ""
                                           << "";
     QTest::newRow("nothing readable") << QByteArray() << QByteArray() << QByteArray() << "" << "";

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -16,6 +19,7 @@ class TestProcessTable : public QObject
 private slots:
     void killsOnlyTheExactName();
     void namesLongerThanTheKernelsShortName();
+    void sparesOtherUsersProcesses();
 
 private:
     std::unique_ptr<QProcess> startAs(const QString& name);
@@ -69,6 +73,29 @@ void TestProcessTable::namesLongerThanTheKernelsShortName()
     QVERIFY(listed);
     process->kill();
     process->waitForFinished(5000);
+}
+
+void TestProcessTable::sparesOtherUsersProcesses()
+{
+    if (::getuid() != 0)
+        QSKIP("starting a process as another user needs root");
+    // A folder the other user may enter, with the helper's name on a harmless program.
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadOther | QFile::ExeOther));
+    const QString program = folder.filePath(QStringLiteral("Quorvel Service Helper"));
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), program));
+    QProcess other;
+    other.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                           QStringLiteral("--clear-groups"), program, QStringLiteral("60")});
+    QVERIFY(other.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::executableName(other.processId()) == QLatin1String("Quorvel Service Helper"),
+                             5000);
+
+    QCOMPARE(ProcessTable::killByName({QStringLiteral("Quorvel Service Helper")}), 0);
+    QVERIFY(!other.waitForFinished(300));
+    other.kill();
+    other.waitForFinished(5000);
 }
 
 FABRANE_TEST_MAIN(TestProcessTable)

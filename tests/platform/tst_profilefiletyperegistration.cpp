@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -24,6 +25,9 @@ class TestProfileFileTypeRegistration : public QObject
 private slots:
     void registersBothFileTypes();
     void missingToolIsLogged();
+    void registeredOncePerExecutableAndVersion();
+    void defaultChosenByTheUserIsKept_data();
+    void defaultChosenByTheUserIsKept();
     void execLineQuotesThePath_data();
     void execLineQuotesThePath();
 };
@@ -70,6 +74,110 @@ void TestProfileFileTypeRegistration::missingToolIsLogged()
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(LogTail::allText().contains(QStringLiteral("Warning: ProfileFileTypeRegistration: ") + tools.mimeDatabase
                                       + QStringLiteral(" could not be started")));
+}
+
+namespace {
+
+// Stand-ins for the desktop's tools: each call is appended to "calls"; `xdg-mime query default`
+// answers with the text in "default-<type with / as _>", if any.
+ProfileFileTypeRegistration::Tools fakeTools(const QString& folder)
+{
+    const QString script = folder + QStringLiteral("/tool.sh");
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n"
+               "echo \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/calls\"\n"
+               "if [ \"$1\" = query ]; then\n"
+               "  answer=\"$(dirname \"$0\")/default-$(echo \"$3\" | tr / _)\"\n"
+               "  [ -f \"$answer\" ] && cat \"$answer\"\n"
+               "fi\n"
+               "exit 0\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(script, folder + QStringLiteral("/update-mime-database"));
+    QFile::link(script, folder + QStringLiteral("/xdg-mime"));
+    ProfileFileTypeRegistration::Tools tools;
+    tools.mimeDatabase = folder + QStringLiteral("/update-mime-database");
+    tools.mimeDefault = folder + QStringLiteral("/xdg-mime");
+    return tools;
+}
+
+QStringList calls(const QString& folder)
+{
+    return readText(folder + QStringLiteral("/calls")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool runRegistration(const QString& data, const QString& executable, const ProfileFileTypeRegistration::Tools& tools)
+{
+    ProfileFileTypeRegistration registration(data, executable, tools);
+    QSignalSpy finished(&registration, &ProfileFileTypeRegistration::finished);
+    registration.start();
+    return finished.wait(10000) && finished.count() == 1 && finished.first().first().toBool();
+}
+
+} // namespace
+
+void TestProfileFileTypeRegistration::registeredOncePerExecutableAndVersion()
+{
+    TestEnvironment::clearSettings();
+    QTemporaryDir folder;
+    const auto tools = fakeTools(folder.path());
+    const QString data = folder.filePath(QStringLiteral("data"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+
+    QVERIFY(runRegistration(data, QStringLiteral("/opt/a/app"), tools));
+    QCOMPARE(calls(folder.path()).size(), 4);
+    // The same executable and version again: the desktop still knows them, nothing runs.
+    QVERIFY(runRegistration(data, QStringLiteral("/opt/a/app"), tools));
+    QCOMPARE(calls(folder.path()).size(), 4);
+    // A moved executable or a new version registers again.
+    QVERIFY(runRegistration(data, QStringLiteral("/opt/b/app"), tools));
+    QCOMPARE(calls(folder.path()).size(), 8);
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.4"));
+    QVERIFY(runRegistration(data, QStringLiteral("/opt/b/app"), tools));
+    QCOMPARE(calls(folder.path()).size(), 12);
+    QCoreApplication::setApplicationVersion(QString());
+}
+
+void TestProfileFileTypeRegistration::defaultChosenByTheUserIsKept_data()
+{
+    QTest::addColumn<QString>("profileDefault");
+    QTest::addColumn<QString>("legacyDefault");
+    QTest::addColumn<QString>("claim");
+
+    const QString ours = ProfileFileTypeRegistration::DESKTOP_ENTRY_NAME;
+    const QString both = QStringLiteral("xdg-mime default ") + ours
+                         + QStringLiteral(" application/x-vellacor-profile application/x-vellacor-legacy-profile");
+    QTest::newRow("no defaults") << "" << "" << both;
+    QTest::newRow("ours already") << ours << ours << both;
+    QTest::newRow("the user's editor for the legacy type")
+        << "" << "texteditor.desktop"
+        << QStringLiteral("xdg-mime default ") + ours + QStringLiteral(" application/x-vellacor-profile");
+    QTest::newRow("the user's choice for both") << "other.desktop" << "texteditor.desktop" << QString();
+}
+
+void TestProfileFileTypeRegistration::defaultChosenByTheUserIsKept()
+{
+    QFETCH(QString, profileDefault);
+    QFETCH(QString, legacyDefault);
+    QFETCH(QString, claim);
+    TestEnvironment::clearSettings();
+    QTemporaryDir folder;
+    const auto tools = fakeTools(folder.path());
+    const auto answer = [&folder](const char* type, const QString& text) {
+        QFile file(folder.filePath(QStringLiteral("default-application_") + QLatin1String(type)));
+        return text.isEmpty() || (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8() + '\n') > 0);
+    };
+    QVERIFY(answer("x-vellacor-profile", profileDefault));
+    QVERIFY(answer("x-vellacor-legacy-profile", legacyDefault));
+
+    QVERIFY(runRegistration(folder.filePath(QStringLiteral("data")), QStringLiteral("/opt/a/app"), tools));
+    QStringList expected = {QStringLiteral("update-mime-database ") + folder.filePath(QStringLiteral("data/mime")),
+                            QStringLiteral("xdg-mime query default application/x-vellacor-profile"),
+                            QStringLiteral("xdg-mime query default application/x-vellacor-legacy-profile")};
+    if (!claim.isEmpty())
+        expected.append(claim);
+    QCOMPARE(calls(folder.path()), expected);
 }
 
 void TestProfileFileTypeRegistration::execLineQuotesThePath_data()

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -76,6 +77,7 @@ private slots:
     void everyUpdateMakesFreshObjects();
     void openBundleOpensOnlyFolders();
     void qmlReadsTheApplications();
+    void qmlReadsTheSignalledApplications();
 
 private:
     // Two integrations (one of them the service's default application) and one running application.
@@ -436,6 +438,30 @@ void TestAppModel::qmlReadsTheApplications()
     engine.collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_model->getByIndex(2)->name(), QStringLiteral("Notes"));
+}
+
+void TestAppModel::qmlReadsTheSignalledApplications()
+{
+    // The lists of dataChanged and dataSyncComplete reach QML handlers as application objects.
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("AppModel"), m_model);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml 2.15\n"
+                      "QtObject {\n"
+                      "  property string changed\n"
+                      "  property string synced\n"
+                      "  property var connections: Connections {\n"
+                      "    target: AppModel\n"
+                      "    function onDataChanged(all) { changed = all.map(function(app) { return app.name }).join(',') }\n"
+                      "    function onDataSyncComplete(all) { synced = all[0].name + ',' + all.length }\n"
+                      "  }\n"
+                      "}\n",
+                      QUrl());
+    QScopedPointer<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    fillStandardList();
+    QCOMPARE(root->property("changed").toString(), QStringLiteral("Photo,Universal,Notes"));
+    QCOMPARE(root->property("synced").toString(), QStringLiteral("Photo,2"));
 }
 
 FABRANE_TEST_MAIN(TestAppModel)

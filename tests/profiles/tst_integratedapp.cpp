@@ -2,6 +2,12 @@
 #include "SignalRecorder.h"
 #include "TestEnvironment.h"
 
+#include <QImage>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 #include "profiles/IntegratedApp.h"
 #include "shell/UserPreferences.h"
 
@@ -93,6 +99,8 @@ private slots:
     void quickStartEntry_data();
     void quickStartEntry();
     void recordWithoutIconDropsTheDefaultIcon();
+    void iconsOnlyFromRegularFiles();
+    void iconReadAgainOnlyWhenTheFileChanges();
     void emptyEnglishTranslationsKeepThePreviousOnes();
     void emptyProfilesListClearsStoredProfiles();
     void filterStateSurvivesARestart();
@@ -381,6 +389,47 @@ void TestIntegratedApp::recordWithoutIconDropsTheDefaultIcon()
     recorder.clear();
     app.sync(record);
     QVERIFY(!recorder.names().contains("iconChanged"));
+}
+
+void TestIntegratedApp::iconsOnlyFromRegularFiles()
+{
+    // A FIFO (or a device) named as the icon would block a reader for ever: it is never opened.
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("icon.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), folder.path()}) {
+        QVariantMap record = demoRecord();
+        record.insert(QStringLiteral("icon"), path);
+        IntegratedApp app(record.value(QStringLiteral("path")).toString(), nullptr, true);
+        app.sync(record);
+        QCOMPARE(app.iconUrl(), QUrl::fromLocalFile(path));
+        QVERIFY(app.icon().isNull());
+        QVERIFY(app.iconData().isNull());
+
+        App running(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), path}});
+        QVERIFY(running.icon().isNull());
+    }
+}
+
+void TestIntegratedApp::iconReadAgainOnlyWhenTheFileChanges()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("icon.png"));
+    const auto writeIcon = [&path](int side) {
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image.save(path);
+    };
+    QVERIFY(writeIcon(8));
+    QVariantMap record = demoRecord();
+    record.insert(QStringLiteral("icon"), path);
+    IntegratedApp app(record.value(QStringLiteral("path")).toString(), nullptr, true);
+    app.sync(record);
+    QCOMPARE(app.iconData().size(), QSize(8, 8));
+
+    // A replaced file is read again.
+    QVERIFY(writeIcon(16));
+    QCOMPARE(app.iconData().size(), QSize(16, 16));
 }
 
 void TestIntegratedApp::emptyEnglishTranslationsKeepThePreviousOnes()

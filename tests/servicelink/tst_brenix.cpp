@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -122,6 +123,10 @@ private slots:
     void applicationUpdatesReachTheList();
     void actuationDatagrams();
     void deviceDataCutOffFromProxy();
+    void datagramFloodBoundedPerTurn();
+    void foreignDatagramWarningsLimited();
+    void oversizedMessageRefused();
+    void deviceLinkUnknownWhileDisconnected();
 
 private:
     // The connection that the command table writes through, made on its first row.
@@ -244,9 +249,14 @@ void TestBrenix::queueFlushedOldestFirstAfterFailedAttempts()
     client.start();
     client.send(Brenix::GET, QJsonValue(QStringLiteral("b")));
 
-    // Nobody listens: two refused attempts, 3 s apart.
-    QTRY_VERIFY_WITH_TIMEOUT(logCount(QStringLiteral("Brenix::handleError: Socket encountered error")) >= errorsBefore + 2,
-                             kConnectWaitMs);
+    // Nobody listens: two refused attempts, 3 s apart (the abandon of a hanging attempt takes 1 s:
+    // swapping the two would fail here).
+    const QString refused = QStringLiteral("Brenix::handleError: Socket encountered error");
+    QTRY_VERIFY_WITH_TIMEOUT(logCount(refused) >= errorsBefore + 1, kConnectWaitMs);
+    QElapsedTimer retried;
+    retried.start();
+    QTRY_VERIFY_WITH_TIMEOUT(logCount(refused) >= errorsBefore + 2, kConnectWaitMs);
+    QVERIFY2(qAbs(retried.elapsed() - 3000) < 500, qPrintable(QString::number(retried.elapsed())));
     QVERIFY(logText().contains(QStringLiteral("Info: Brenix::handleError: Retrying in 3 seconds...")));
     client.send(Brenix::GET, QJsonValue(QStringLiteral("c")));
 
@@ -272,8 +282,12 @@ void TestBrenix::hangingAttemptAbandonedAndRetried()
     client.start();
 
     QTRY_VERIFY_WITH_TIMEOUT(service.accepted >= 1, kConnectWaitMs);
-    // About 1 s later the hanging attempt is aborted and a new one made.
+    QElapsedTimer abandoned;
+    abandoned.start();
+    // About 1 s later the hanging attempt is aborted and a new one made (the retry after an error
+    // waits 3 s: swapping the two would fail here).
     QTRY_VERIFY_WITH_TIMEOUT(service.accepted >= 2, 4000);
+    QVERIFY2(qAbs(abandoned.elapsed() - 1000) < 400, qPrintable(QString::number(abandoned.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(service.closedByClient >= 1, 4000);
     QVERIFY(logText().contains(QStringLiteral("Info: Brenix::Brenix retrying socket connection")));
     QVERIFY(logText().contains(QStringLiteral(
@@ -370,7 +384,10 @@ void TestBrenix::serviceOutputLogged()
 
 void TestBrenix::shutDownWhileConnected()
 {
-    ScriptedService process(QStringLiteral("exec sleep 60"));
+    // A service that ends on SIGTERM, noting whether the close of the connection had reached it.
+    ScriptedService process(QStringLiteral(
+        "trap 'if [ -e closeSeen ]; then echo seen > order; else echo unseen > order; fi; exit 0' TERM\n"
+        "while :; do sleep 0.05; done"));
     FakeService service;
     QVERIFY(service.listen());
     auto* client = new Brenix(nullptr, process.program());
@@ -379,14 +396,21 @@ void TestBrenix::shutDownWhileConnected()
     client->start();
     QVERIFY(connected.wait(kConnectWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 4, kConnectWaitMs);
+    connect(service.lastClient(), &QWebSocket::aboutToClose, this, [&process]() {
+        QFile(process.folder() + QStringLiteral("/closeSeen")).open(QIODevice::WriteOnly);
+    });
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     delete client;
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-    // The process has ended by the time the client is gone, without counting as a crash.
+    // The process has ended by the time the client is gone, without counting as a crash, and the
+    // close had reached the service before it was asked to end.
     QVERIFY(!process.isAlive());
     QCOMPARE(crashed.count(), 0);
+    QCOMPARE(process.read(QStringLiteral("order")), QStringLiteral("seen\n"));
+    // The wait for the close is bounded (the 3 s kill is the other bound).
+    QVERIFY(after - before < Brenix::CLOSE_WAIT_MS + 3000);
 
     // The exit command, then the close frame with the normal-closure code.
     QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 6, kConnectWaitMs);
@@ -747,6 +771,112 @@ void TestBrenix::deviceDataCutOffFromProxy()
     QCOMPARE(int(handler->state), 1);
     // Every other update still works.
     QCOMPARE(rotation.count(), 1);
+    Brenix::_instance = nullptr;
+}
+
+void TestBrenix::datagramFloodBoundedPerTurn()
+{
+    Brenix client;
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+
+    // More datagrams than one turn takes, all waiting before the client looks.
+    constexpr int count = 150;
+    for (int k = 0; k < count; ++k)
+        service.writeDatagram(QByteArray(R"({"l": {"u": ")") + QByteArray::number(k) + R"("}})", QHostAddress::LocalHost,
+                              Brenix::ACTUATION_PORT);
+    QTest::qSleep(200);
+    client.handleActuationReadyRead();
+    QCOMPARE(spy.count(), Brenix::DATAGRAMS_PER_TURN);
+    // The rest follow in later turns, in order, the newest last.
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), count, kConnectWaitMs);
+    QCOMPARE(spy.last().at(0).toJsonObject().value("l").toObject().value("u").toString(), QString::number(count - 1));
+}
+
+void TestBrenix::foreignDatagramWarningsLimited()
+{
+    Brenix client;
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    QUdpSocket stranger;
+    QVERIFY(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    LogTail log;
+
+    constexpr int count = 150;
+    for (int k = 0; k < count; ++k)
+        stranger.writeDatagram("{}", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    // The service's datagram after the flood keeps its meaning.
+    service.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QVERIFY(spy.wait(kConnectWaitMs));
+    QCOMPARE(spy.count(), 1);
+    const QString warning = QStringLiteral("Brenix::handleReadReady Invalid");
+    QCOMPARE(log.lines().filter(warning).size(), 10);
+
+    // The next warning after the quiet time tells how many were left out.
+    QTest::qWait(1100);
+    stranger.writeDatagram("{}", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines().filter(warning).size(), 11, kConnectWaitMs);
+    QVERIFY2(log.lines().filter(warning).last().endsWith(QStringLiteral(" (140 similar lines not logged)")),
+             qPrintable(log.lines().filter(warning).last()));
+}
+
+void TestBrenix::oversizedMessageRefused()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+    QSignalSpy updates(&client, &Brenix::update);
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    LogTail log;
+
+    // One byte over the cap: refused, logged, and the connection opened again.
+    QByteArray message(int(Brenix::MAX_INCOMING_MESSAGE_SIZE) + 1, ' ');
+    message.replace(0, 12, R"({"apps": 1 })");
+    service.lastClient()->sendBinaryMessage(message);
+    message.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("Warning: Brenix: refused a message larger than "
+                                                                "67108864 bytes")).isEmpty(),
+                             kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
+    QCOMPARE(updates.count(), 0);
+}
+
+void TestBrenix::deviceLinkUnknownWhileDisconnected()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    auto* client = new Brenix(nullptr, process.program());
+    Brenix::_instance = client;
+    SerialHandler* handler = SerialHandler::getInstance();
+    QSignalSpy lost(handler, &SerialHandler::dataResourceLost);
+    QSignalSpy connected(client, &Brenix::connected);
+    client->start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 1, kConnectWaitMs);
+    client->handleBinaryMessage(R"({"core": {"state": "open"}})");
+    QCOMPARE(int(handler->state), int(SerialHandler::OPEN));
+
+    // The connection drops: the link counts as closed, so device documents are not kept for later.
+    service.lastClient()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(int(handler->state), int(SerialHandler::CLOSED), kConnectWaitMs);
+    QCOMPARE(lost.count(), 1);
+    for (int k = 0; k < 100; ++k)
+        handler->write(QJsonDocument(QJsonObject{{"flip", k}}));
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 2, kConnectWaitMs);
+    QTest::qWait(200);
+    for (const QByteArray& event : qAsConst(service.events))
+        QVERIFY2(!event.contains("flip"), event.constData());
+
+    delete client;
     Brenix::_instance = nullptr;
 }
 

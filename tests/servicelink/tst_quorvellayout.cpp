@@ -11,8 +11,10 @@
 #include "servicelink/TwoByOneModuleGeometry.h"
 #include "servicelink/TwoByTwoModuleGeometry.h"
 #include "shell/Logger.h"
+#include "shell/SettingsWriter.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -92,6 +94,10 @@ private slots:
     void flipDocumentsOnRebuildAndRotation();
     void staleLinkEvents();
     void deviceErrorCountsAsLinkLoss();
+    void hostileRecordsStayLinearAndQuiet();
+    void burstOfLayoutsWritesSettingsRarelyAndKeepsTheNewest();
+    // Last: it leaves the test clock at this machine's time.
+    void implausibleLinkTimes();
 
 private:
     QDateTime nextTime()
@@ -111,7 +117,8 @@ private:
     }
 
     std::unique_ptr<ConnectedServiceLink> m_link;
-    QDateTime m_clock = QDateTime::currentDateTime();
+    // Behind this machine's clock, so that no test time counts as implausibly far ahead.
+    QDateTime m_clock = QDateTime::currentDateTime().addDays(-1);
 };
 
 void TestQuorvelLayout::initTestCase()
@@ -274,6 +281,7 @@ void TestQuorvelLayout::duplicateUuids()
     QCOMPARE(layout->getModule(2)->uuid, QStringLiteral("twin"));
 
     QVERIFY(QuorvelLayout::_duplicatedUuids.contains(QStringLiteral("twin")));
+    SettingsWriter::getInstance()->flush();
     QSettings settings;
     QCOMPARE(settings.value("duplicateUuids").toStringList().count(QStringLiteral("twin")), 1);
     const QStringList all = settings.value("allUuids").toStringList();
@@ -449,6 +457,75 @@ void TestQuorvelLayout::deviceErrorCountsAsLinkLoss()
     QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), (QList<QByteArray>{R"({"get":["layout"]})",
                                                                  R"({"core":{"flip":[{"i":2,"m":0}]}})"}),
                               kWaitMs);
+}
+
+void TestQuorvelLayout::implausibleLinkTimes()
+{
+    // A loss stamped far ahead (or not at all) is taken as happening now: it still clears the tree,
+    // but later events, stamped with this machine's time, are not stale and ask for the layout again.
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QDateTime& time : {now.addYears(10), now.addDays(1), QDateTime()}) {
+        // This machine's clock passes the events it stamped before.
+        QTest::qWait(10);
+        layout->buildFromJSON(record(R"({"u": "future", "t": 1, "c": [null, null, null]})"));
+        QVERIFY(m_link->clear());
+        LogTail log;
+
+        linkEvent("closed", time);
+        QVERIFY2(!layout->exists(), qPrintable(time.toString(Qt::ISODate)));
+        QVERIFY(!log.lines().filter(QStringLiteral("is not plausible; taken as now")).isEmpty());
+        // The test clock is a day behind; the next open carries this machine's time.
+        m_clock = QDateTime::currentDateTime().addMSecs(1);
+        linkEvent("open", m_clock);
+        QVERIFY(log.lines().filter(QStringLiteral("Missed connection")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), (QList<QByteArray>{R"({"get":["layout"]})"}), kWaitMs);
+    }
+}
+
+void TestQuorvelLayout::hostileRecordsStayLinearAndQuiet()
+{
+    // A record of thousands of modules that all share one uuid and all lack a footprint: duplicates
+    // are stored once, and the warnings stop after a few with a count of the rest.
+    QJsonObject leaf{{"u", "same"}, {"t", 1}, {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}}};
+    QJsonObject level = leaf;
+    for (int depth = 0; depth < 5; ++depth)
+        level = QJsonObject{{"u", "same"}, {"t", 1}, {"c", QJsonArray{level, level, level, level}}};
+    LogTail log;
+    build(level);
+
+    QCOMPARE(QuorvelLayout::getInstance()->getModulesByTreePosition().size(), 1 + 4 + 16 + 64 + 256 + 1024);
+    QVERIFY(QuorvelLayout::_duplicatedUuids.contains(QStringLiteral("same")));
+    const QStringList warnings = log.lines().filter(QStringLiteral("Warning: QuorvelLayout::"));
+    QCOMPARE(warnings.size(), 21);
+    QVERIFY(warnings.last().contains(QStringLiteral(" more warnings about this layout not logged")));
+    SettingsWriter::getInstance()->flush();
+    QCOMPARE(QSettings().value("duplicateUuids").toStringList().count(QStringLiteral("same")), 1);
+}
+
+void TestQuorvelLayout::burstOfLayoutsWritesSettingsRarelyAndKeepsTheNewest()
+{
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    linkEvent("open", nextTime());
+    SettingsWriter::getInstance()->flush();
+    const QString settingsFile = QSettings().fileName();
+    const auto fileText = [&settingsFile]() {
+        QFile file(settingsFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString before = fileText();
+
+    // Every record is new (the uuids change), so each one changes the breadcrumbs and the uuids seen.
+    for (int k = 0; k < 2000; ++k)
+        layout->buildFromJSON(QJsonObject{{"u", QStringLiteral("burst%1").arg(k)}, {"t", 1}, {"i", 1},
+                                          {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}});
+    // None of them was written yet: the file is written at most once a second for them.
+    QCOMPARE(fileText(), before);
+    QVERIFY(layout->getModule(QStringLiteral("burst1999")));
+    QCOMPARE(layout->getModules().size(), 1);
+    // A moment later the last state and every uuid are in the file.
+    QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(QStringLiteral("burst1999")), kWaitMs);
+    QVERIFY(fileText().contains(QStringLiteral("lastState=creating layout - json")));
 }
 
 FABRANE_TEST_MAIN(TestQuorvelLayout)

@@ -62,6 +62,7 @@ private slots:
     void layoutHeldBackDuringUploadIsAskedForAfter();
     void documentsOnlyWhileLinkOpen();
     void clearHardwareSettingsOnce();
+    void hardwareErrorsAreLogged();
     void workerThreadCallsThroughBlockingQueuedInvocations();
 
 private:
@@ -276,9 +277,34 @@ void TestSerialHandler::clearHardwareSettingsOnce()
         R"({"assign":{}})"};
     QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(false), expected, kWaitMs);
 
-    // A written document ends the cleared state, so that no later test inherits it.
+    // Nothing went out on the closed link, so the maps do not count as cleared: the next clearing on
+    // an open link sends them.
+    QVERIFY(m_link->clear());
     setLink(SerialHandler::OPEN);
+    handler->clearHardwareSettings();
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(false),
+                              (QList<QByteArray>{R"({"core":{"hidmap":[]}})", R"({"core":{"joymap":[]}})",
+                                                 R"({"core":{"midimap":[]}})", R"({"assign":{}})"}),
+                              kWaitMs);
+
+    // A written document ends the cleared state, so that no later test inherits it.
     handler->write(QJsonDocument(QJsonObject{{"boot", 1}}));
+}
+
+void TestSerialHandler::hardwareErrorsAreLogged()
+{
+    SerialHandler* handler = SerialHandler::getInstance();
+    setLink(SerialHandler::OPEN);
+    LogTail log;
+    handler->readData(QJsonDocument::fromJson(R"({"error": {"err_id": 16, "info": "sensor stalled"}})").object(),
+                      QDateTime::currentDateTime());
+    QCOMPARE(log.lines(), QStringList{"Warning: SerialHandler::readData hardware error 16: sensor stalled"});
+    QCOMPARE(int(handler->state), int(SerialHandler::OPEN));
+
+    // A core that reports errors without end fills no log.
+    for (int k = 0; k < 1000; ++k)
+        handler->readData(QJsonDocument::fromJson(R"({"error": {"err_id": 17}})").object(), QDateTime::currentDateTime());
+    QVERIFY(log.lines().size() <= 10);
 }
 
 void TestSerialHandler::workerThreadCallsThroughBlockingQueuedInvocations()

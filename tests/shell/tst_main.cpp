@@ -30,7 +30,15 @@ public:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         if (!workingFolder.isEmpty())
             m_process.setWorkingDirectory(workingFolder);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"), arguments);
+        m_process.start(program(), arguments);
+    }
+    // Started by the shell, whose word `firstArgument` (e.g. "$(printf '\\351')") becomes the first
+    // argument: for arguments that are no valid text.
+    explicit Application(const char* firstArgument)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + QLatin1String(firstArgument), program()});
     }
     ~Application()
     {
@@ -63,6 +71,8 @@ public:
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
 private:
+    static QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"); }
+
     QProcess m_process;
     QByteArray m_output;
 };
@@ -81,6 +91,8 @@ class TestMain : public QObject
 private slots:
     void init();
     void secondStartForwardsItsFileAndLeavesTheLogAlone();
+    void handedOverNamesKeepTheirBytes();
+    void unreachableInstanceMeansProfilesNotForwarded();
     void olderGenerationBlocksTheStart();
     void terminationSignalsCloseCleanly_data();
     void terminationSignalsCloseCleanly();
@@ -117,12 +129,53 @@ void TestMain::secondStartForwardsItsFileAndLeavesTheLogAlone()
                                 + "/profiles/My Profile.qvp\n";
     QVERIFY2(first.waitForOutput(expected), first.output().constData());
     QVERIFY(first.waitForOutput("QuorvelWindow::showUp profile file: " + folder.path().toUtf8()));
+    // ... and the service is asked to load it.
+    QVERIFY2(first.waitForOutput("[BRENIX] service-sim: received loadProfile"), first.output().constData());
 
     // The starts that ended at the guard opened no log of their own, so nothing was rotated either.
     QCOMPARE(logFiles().size(), 1);
 
     first.signal(SIGTERM);
     QVERIFY(first.waitForEnd());
+}
+
+void TestMain::handedOverNamesKeepTheirBytes()
+{
+    Application first;
+    QVERIFY(first.waitForStart());
+
+    // An empty argument names no file: nothing is handed over.
+    Application empty({QString()});
+    QVERIFY(empty.waitForEnd());
+    QVERIFY(empty.output().contains(kForwardedLine));
+    QVERIFY(!empty.output().contains("writeToSocket"));
+
+    // A name that is not valid UTF-8 arrives with its bytes; no text can keep it, so it is not loaded.
+    Application latin1("\"$(printf '/tmp/caf\\351.vellacor')\"");
+    QVERIFY(latin1.waitForEnd());
+    QVERIFY2(latin1.output().contains(kForwardedLine), latin1.output().constData());
+    QVERIFY2(first.waitForOutput("SingleApplication: the handed-over file name /tmp/caf%E9.vellacor is not valid "
+                                 "UTF-8; the profile is not loaded"),
+             first.output().constData());
+    QVERIFY(!first.output().contains("received loadProfile"));
+
+    first.signal(SIGTERM);
+    QVERIFY(first.waitForEnd());
+}
+
+void TestMain::unreachableInstanceMeansProfilesNotForwarded()
+{
+    // The guard is held, but nobody listens for a hand-over.
+    RunGuard guard(QStringLiteral("VellacorFabrane"));
+    QVERIFY(guard.tryToRun());
+    Application second({QStringLiteral("/tmp/lost.vellacor")});
+    QVERIFY(second.waitForEnd());
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.output().contains("Another instance of the application is already running. This instance will "
+                                      "now close. Profiles NOT forwarded."),
+             second.output().constData());
+    QVERIFY(second.output().contains("Could not reach the running instance"));
+    QVERIFY(logFiles().isEmpty());
 }
 
 void TestMain::olderGenerationBlocksTheStart()

@@ -2,12 +2,21 @@
 
 #include "LogTail.h"
 #include "platform/LinuxDesktopIntegration.h"
+#include "shell/RunGuard.h"
 #include "shell/SingleApplication.h"
 #include "ui/QuorvelWindow.h"
 
 #include <QFileOpenEvent>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +55,11 @@ private slots:
     void fileOpenEventTakesAnyFile();
     void dockHandlersAreRegistered();
     void dockClickShowsTheWindow();
+    void otherUsersConnectionRefused();
+    void sessionCheckpointClosesNothingSessionEndCloses();
     void terminateRequestForceCloses();
+    // Last: it closes the server.
+    void relaunchFindsGuardsAndServerFree();
 };
 
 void TestSingleApplication::serverNameDropsUnwantedCharacters()
@@ -84,6 +97,9 @@ void TestSingleApplication::handOver_data()
     QTest::newRow("non-ASCII") << QString("/home/u/Ünïcode prof.vellacor").toUtf8()
                                << "/home/u/Ünïcode prof.vellacor";
     QTest::newRow("cut at NUL") << QByteArray("/a.vellacor\0tail", 16) << "/a.vellacor";
+    // No text can keep such a name, and the service takes names as text: nothing is loaded.
+    QTest::newRow("not UTF-8") << QByteArray("/home/u/caf\xe9.vellacor") << "";
+    QTest::newRow("nothing before NUL") << QByteArray("\0/a.vellacor", 12) << "";
 }
 
 void TestSingleApplication::handOver()
@@ -102,6 +118,10 @@ void TestSingleApplication::handOver()
     QVERIFY(showUp.wait(kWaitMs));
     QCOMPARE(showUp.count(), 1);
     QCOMPARE(SingleApplication::_instance->getQvpFile(), fileName);
+    if (QTest::currentDataTag() == QByteArray("not UTF-8"))
+        QVERIFY(LogTail::allText().contains(QStringLiteral("Warning: SingleApplication: the handed-over file name "
+                                                           "/home/u/caf%E9.vellacor is not valid UTF-8; the profile "
+                                                           "is not loaded")));
 }
 
 void TestSingleApplication::handOverWaitsForThePeerToClose()
@@ -170,6 +190,61 @@ void TestSingleApplication::dockClickShowsTheWindow()
     QCOMPARE(desktop()->activationPolicy(), DesktopIntegration::Regular);
 }
 
+void TestSingleApplication::otherUsersConnectionRefused()
+{
+    if (::getuid() != 0)
+        QSKIP("connecting as another user needs root");
+    // Loosen the folders and the socket so that the other user gets as far as the server: the
+    // kernel's credentials of the connection are what is left to refuse it.
+    const QString socketPath = SingleApplication::serverPath();
+    const QFileInfo socketInfo(socketPath);
+    const QStringList folders = {TestEnvironment::root(), socketInfo.absolutePath()};
+    QList<QFile::Permissions> before;
+    for (const QString& folder : folders) {
+        before.append(QFile::permissions(folder));
+        QVERIFY(QFile::setPermissions(folder, before.last() | QFile::ExeOther));
+    }
+    QVERIFY(::chmod(QFile::encodeName(socketPath).constData(), 0777) == 0);
+
+    const QString fileBefore = SingleApplication::_instance->getQvpFile();
+    QSignalSpy showUp(SingleApplication::_instance, &SingleApplication::showUp);
+    QProcess client;
+    client.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                            QStringLiteral("--hand-over"), socketPath, QStringLiteral("/evil.vellacor")});
+    QVERIFY(client.waitForFinished(kWaitMs));
+    const QByteArray output = client.readAllStandardOutput() + client.readAllStandardError();
+    for (int k = 0; k < folders.size(); ++k)
+        QFile::setPermissions(folders.at(k), before.at(k));
+    // The client reached the server and wrote its name ...
+    QVERIFY2(client.exitCode() == 0, output.constData());
+    // ... which was dropped unread.
+    QTRY_VERIFY_WITH_TIMEOUT(LogTail::allText().contains(
+                                 QStringLiteral("Warning: SingleApplication: refused a connection of another user")),
+                             kWaitMs);
+    QVERIFY(!showUp.wait(300));
+    QCOMPARE(SingleApplication::_instance->getQvpFile(), fileBefore);
+}
+
+void TestSingleApplication::sessionCheckpointClosesNothingSessionEndCloses()
+{
+    // Qt's stand-in session handling would close every window at each commit request, checkpoints
+    // included: it is off.
+    QVERIFY(!QGuiApplication::isFallbackSessionManagementEnabled());
+
+    // The session manager's quit at the real end is the terminate request: an orderly close.
+    if (!QuorvelWindow::getInstance())
+        QuorvelWindow::initializeWindow(nullptr);
+    QPointer<QuorvelWindow> window = QuorvelWindow::getInstance();
+    LogTail log;
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(SingleApplication::_instance, &quit);
+    QVERIFY(log.lines().contains(QStringLiteral("Warning: QuorvelWindow::forceClose() : Started")));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
+    // The next test wants a window again.
+    QuorvelWindow::initializeWindow(nullptr);
+}
+
 void TestSingleApplication::terminateRequestForceCloses()
 {
     QVERIFY(QuorvelWindow::getInstance());
@@ -180,8 +255,46 @@ void TestSingleApplication::terminateRequestForceCloses()
     QCOMPARE(QuorvelWindow::getInstance(), nullptr);
 }
 
+// `--hand-over <socket> <name>`: the second start's side of a hand-over, without any Qt, so that it
+// can run as another user; exits with 0 once the name is written.
+void TestSingleApplication::relaunchFindsGuardsAndServerFree()
+{
+    RunGuard guard(SingleApplication::serverName());
+    RunGuard olderGeneration(QStringLiteral("QuorvelQuorvelAppV2"));
+    QVERIFY(guard.tryToRun() && olderGeneration.tryToRun());
+    bool relaunched = false;
+    SingleApplication::_instance->relaunchAfterReleasing(guard, olderGeneration, [&]() {
+        relaunched = true;
+        // What the new process finds as it starts.
+        QVERIFY(!RunGuard(SingleApplication::serverName()).isAnotherRunning());
+        QVERIFY(!RunGuard(QStringLiteral("QuorvelQuorvelAppV2")).isAnotherRunning());
+        QLocalSocket socket;
+        socket.connectToServer(SingleApplication::serverPath());
+        QVERIFY(!socket.waitForConnected(1000));
+    });
+    QVERIFY(relaunched);
+}
+
+int handOverAsClient(const char* socketPath, const char* name)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, socketPath, sizeof address.sun_path - 1);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::perror("connect");
+        return 1;
+    }
+    const ssize_t length = ssize_t(::strlen(name));
+    const bool written = ::write(fd, name, size_t(length)) == length;
+    ::close(fd);
+    return written ? 0 : 2;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && ::strcmp(argv[1], "--hand-over") == 0)
+        return handOverAsClient(argv[2], argv[3]);
     TestEnvironment::prepare("TestSingleApplication");
     TestEnvironment::setApplicationIdentity();
     Logger::initPLogger();

@@ -262,7 +262,8 @@ void TestUserPreferences::rolloutBuckets_data()
     // Buckets of the ids below: "a1b2c3" 3, "client-0001" 78, "x" 67, "" 79.
     QTest::newRow("no client id, 0%") << QVariant() << QVariant(0u) << true;
     QTest::newRow("no client id, nothing stored") << QVariant() << QVariant() << true;
-    QTest::newRow("nothing stored") << QVariant("a1b2c3") << QVariant() << false;
+    // No roll-out has arrived yet (offline, or a feed without one): the default holds.
+    QTest::newRow("nothing stored") << QVariant("a1b2c3") << QVariant() << true;
     QTest::newRow("0%") << QVariant("a1b2c3") << QVariant(0u) << false;
     QTest::newRow("100%") << QVariant("a1b2c3") << QVariant(100u) << true;
     QTest::newRow("150% counts as 0") << QVariant("a1b2c3") << QVariant(150u) << false;
@@ -298,23 +299,26 @@ void TestUserPreferences::receivingRollouts()
 {
     QSettings().setValue(QStringLiteral("Analytics-cid"), QStringLiteral("a1b2c3"));
     UserPreferences preferences;
-    QVERIFY(!preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
+    // Default-on until a percentage arrives; the bucket of "a1b2c3" is 3.
+    QVERIFY(preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
     QSignalSpy updatedSpy(&preferences, &UserPreferences::rolloutsUpdated);
     LogTail log;
 
-    preferences.setRollouts({{QStringLiteral("SOFTWARE_UPDATE"), 4u}, {QStringLiteral("LATER_FEATURE"), 50u}});
+    preferences.setRollouts({{QStringLiteral("SOFTWARE_UPDATE"), 3u}, {QStringLiteral("LATER_FEATURE"), 50u}});
     QCOMPARE(updatedSpy.count(), 1);
-    QVERIFY(preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
+    QVERIFY(!preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
     QCOMPARE(QSettings().value(QStringLiteral("rollouts/LATER_FEATURE")).toUInt(), 50u);
     QCOMPARE(log.lines(),
              QStringList({"Info: UserPreferences::setRollouts", "Info: Settings Updated:: set Feature:LATER_FEATURE to 50",
-                          "Info: Settings Updated:: set Feature:SOFTWARE_UPDATE to 4",
+                          "Info: Settings Updated:: set Feature:SOFTWARE_UPDATE to 3",
                           "Info: UserPreferences::buildFeatureFlags rollout threshold for a1b2c3:SOFTWARE_UPDATE - 3% "
-                          "current Threshold is: 4"}));
+                          "current Threshold is: 3"}));
 
     // An empty feed changes nothing stored but still recomputes and tells the window.
     preferences.setRollouts({});
     QCOMPARE(updatedSpy.count(), 2);
+    QVERIFY(!preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
+    preferences.setRollouts({{QStringLiteral("SOFTWARE_UPDATE"), 4u}});
     QVERIFY(preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
 }
 

@@ -1,6 +1,11 @@
 #include "LogTail.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "shell/Logger.h"
 #include "shell/VersionUtility.h"
 
@@ -190,15 +195,27 @@ void TestVersionUtility::installedManifests()
 void TestVersionUtility::missingManifestFallsBack()
 {
     const QString manifest = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/setup/components.xml");
-    const QString moved = manifest + QStringLiteral(".moved");
-    QVERIFY(QFile::rename(manifest, moved));
+    if (QFile::exists(manifest)) {
+        // The installed manifest stays where it is, since other tests read it: a copy of this test
+        // runs this case where there is none.
+        QTemporaryDir folder;
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+        const QString copy = folder.filePath(QStringLiteral("bin/")
+                                             + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(copy, {QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(run.waitForFinished(60000));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
+        return;
+    }
 
     const QString appVersion = VersionUtility::getAppVersionString();
     const QString warning = lastLogLine();
     const QString fingerprint = VersionUtility::getAllVersionsAsString();
     QList<VersionUtility::Package> packages{VersionUtility::Package()};
     VersionUtility::getCurrentVersions(&packages);
-    QVERIFY(QFile::rename(moved, manifest));
 
     QCOMPARE(appVersion, QStringLiteral("4.0"));
     QVERIFY2(warning.contains(QStringLiteral("Warning: Error opening ../Resources/setup/components.xml: ")),

@@ -4,12 +4,19 @@
 #include <QDir>
 #include <QSettings>
 
+#include <cstdlib>
+
 QTemporaryDir* TestEnvironment::s_root = nullptr;
 
 void TestEnvironment::prepare(const char* testName)
 {
     s_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/fabrane-") + QLatin1String(testName)
                                + QStringLiteral("-XXXXXX"));
+    // The folder goes when the test ends, after the application object and whatever it started.
+    std::atexit([]() {
+        delete s_root;
+        s_root = nullptr;
+    });
     const QString root = s_root->path();
     const struct {
         const char* variable;

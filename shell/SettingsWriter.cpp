@@ -1,0 +1,53 @@
+#include "shell/SettingsWriter.h"
+
+#include <QCoreApplication>
+
+SettingsWriter* SettingsWriter::getInstance()
+{
+    static SettingsWriter* instance = nullptr;
+    if (!instance) {
+        instance = new SettingsWriter();
+        // Whatever is still waiting reaches the file when the application object goes.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, instance, &SettingsWriter::flush);
+        qAddPostRoutine([]() { instance->flush(); });
+    }
+    return instance;
+}
+
+SettingsWriter::SettingsWriter()
+{
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &SettingsWriter::flush);
+}
+
+QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue) const
+{
+    const auto pending = m_pending.constFind(key);
+    if (pending != m_pending.constEnd())
+        return pending.value();
+    return m_settings.value(key, defaultValue);
+}
+
+void SettingsWriter::setValue(const QString& key, const QVariant& value)
+{
+    if (this->value(key) == value && (m_pending.contains(key) || m_settings.contains(key)))
+        return;
+    m_pending.insert(key, value);
+    if (!m_sinceLastWrite.isValid() || m_sinceLastWrite.elapsed() >= MIN_INTERVAL_MS)
+        flush();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start(int(MIN_INTERVAL_MS - m_sinceLastWrite.elapsed()));
+}
+
+void SettingsWriter::flush()
+{
+    m_flushTimer.stop();
+    if (m_pending.isEmpty())
+        return;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_settings.setValue(it.key(), it.value());
+    m_pending.clear();
+    m_settings.sync();
+    m_sinceLastWrite.start();
+}
