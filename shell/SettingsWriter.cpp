@@ -31,9 +31,20 @@ QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue)
 
 void SettingsWriter::setValue(const QString& key, const QVariant& value)
 {
-    if (this->value(key) == value && (m_pending.contains(key) || m_settings.contains(key)))
+    setValues({{key, value}});
+}
+
+void SettingsWriter::setValues(const QVariantMap& values)
+{
+    bool changed = false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (value(it.key()) == it.value() && (m_pending.contains(it.key()) || m_settings.contains(it.key())))
+            continue;
+        m_pending.insert(it.key(), it.value());
+        changed = true;
+    }
+    if (!changed)
         return;
-    m_pending.insert(key, value);
     if (!m_sinceLastWrite.isValid() || m_sinceLastWrite.elapsed() >= MIN_INTERVAL_MS)
         flush();
     else if (!m_flushTimer.isActive())

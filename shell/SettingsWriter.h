@@ -20,6 +20,8 @@ public:
     static SettingsWriter* getInstance();
 
     void setValue(const QString& key, const QVariant& value);
+    // Several values that belong together reach the file in the same write.
+    void setValues(const QVariantMap& values);
     // The stored value, including one still waiting to be written.
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
     // Writes what is waiting now; the exit path calls it before the last settings are written.

@@ -223,8 +223,7 @@ void QuorvelWindow::setLastState(const QString& state)
         SettingsWriter* writer = SettingsWriter::getInstance();
         if (writer->value(kLastStateKey).toString() == state)
             return;
-        writer->setValue(kLastStateKey, state);
-        writer->setValue(kLastSessionTimeKey, sessionTime);
+        writer->setValues({{kLastStateKey, state}, {kLastSessionTimeKey, sessionTime}});
     };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread())

@@ -40,7 +40,9 @@ QStringList unfinishedMessages(const QString& path, int* current, QString* error
             const QString text = numerus ? QStringLiteral("numerus") : xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (!gone)
                 ++*current;
-            if (!gone && (type == QLatin1String("unfinished") || text.trimmed().isEmpty()))
+            // A blank text (a title placeholder) is rightly translated by a blank one.
+            const bool blank = text.trimmed().isEmpty() && !source.trimmed().isEmpty();
+            if (!gone && (type == QLatin1String("unfinished") || blank))
                 unfinished.append(context + QStringLiteral(": ") + source);
         }
     }

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "ui/QuorvelWindow.h"
 
 #include "platform/CrashReportDatabase.h"
 #include "shell/Logger.h"
@@ -103,6 +104,10 @@ private slots:
 void TestMain::init()
 {
     TestEnvironment::clearSettings();
+    // A registered user: the application view starts the service at once (no onboarding).
+    QSettings settings;
+    settings.setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
+    settings.sync();
     QDir(Logger::defaultLogDirPath()).removeRecursively();
 }
 
