@@ -10,6 +10,9 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/QuorvelRemoteNotifications.h"
+#include "ui/SystemTrayController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -166,6 +169,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     mainWindow->setWindowTitle(kWindowTitle);
     mainWindow->setCentralWidget(central);
 
+    // The notices feed carries the feature roll-outs; the preferences decide with them.
+    QObject::connect(QuorvelRemoteNotifications::getInstance(), &QuorvelRemoteNotifications::featureRollouts,
+                     getUserPreferences(), &UserPreferences::setRollouts);
+
     if (isLoggedInfo())
         addApplicationView();
     else
@@ -317,6 +324,10 @@ void QuorvelWindow::addApplicationView()
         brenix->start();
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
+
+    QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
+
+    QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
 
     applicationViewBuilt = true;
     autoLoadPresets();
@@ -725,6 +736,12 @@ void QuorvelWindow::cleanup()
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
     setLastState(QStringLiteral("closed open dialogs"));
 
+    // Only what still exists is deleted: the accessors would build it anew.
+    if (HeadsUpDisplay::_instance)
+        HeadsUpDisplay::_instance->deleteLater();
+    if (QuorvelRemoteNotifications::_instance)
+        QuorvelRemoteNotifications::_instance->deleteLater();
+
     if (pDefinitions)
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
@@ -733,6 +750,11 @@ void QuorvelWindow::cleanup()
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
+
+    if (SystemTrayController* tray = SystemTrayController::_instance) {
+        tray->deleteLater();
+        setLastState(QStringLiteral("system tray controller deleted"));
+    }
 
     if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
         utilities->deleteLater();
