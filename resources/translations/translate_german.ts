@@ -110,6 +110,51 @@
     </message>
 </context>
 <context>
+    <name>ClickSelectMenu</name>
+    <message>
+        <source>Click to set</source>
+        <translation>Zum Festlegen klicken</translation>
+    </message>
+</context>
+<context>
+    <name>CustomTable</name>
+    <message>
+        <source>Unknown App</source>
+        <translation>Unbekannte App</translation>
+    </message>
+    <message>
+        <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
+        <translation>Keine Integrationen geladen. Bitte wählen Sie eine Integration über die Schaltfläche &apos;+&apos; aus.</translation>
+    </message>
+</context>
+<context>
+    <name>HeadsUpDisplay</name>
+    <message>
+        <source>Profile Switched</source>
+        <translation>Profil gewechselt</translation>
+    </message>
+    <message>
+        <source>App Mode Switched</source>
+        <translation>App-Modus gewechselt</translation>
+    </message>
+    <message>
+        <source>New Profile</source>
+        <translation>Neues Profil</translation>
+    </message>
+    <message>
+        <source>Notification Panel</source>
+        <translation>Benachrichtigungsfeld</translation>
+    </message>
+    <message>
+        <source>Plugin Status</source>
+        <translation>Plug-in-Status</translation>
+    </message>
+    <message>
+        <source>You can drag me!</source>
+        <translation>Sie können mich verschieben!</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -230,12 +275,114 @@
         <source>Check for updates on startup</source>
         <translation>Beim Start nach Updates suchen</translation>
     </message>
+    <message>
+        <source>SysTray</source>
+        <translation>Infobereich</translation>
+    </message>
+    <message>
+        <source>Fabrane couldn&apos;t detect any system tray on this system.</source>
+        <translation>Fabrane konnte auf diesem System keinen Infobereich finden.</translation>
+    </message>
+</context>
+<context>
+    <name>QuickStartIcon</name>
+    <message>
+        <source>Not Tagged</source>
+        <translation>Ohne Tag</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Dials:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Drehregler:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Sliders:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Schieberegler:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Keys:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Tasten:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Rotunels:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Rotunels:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Modes:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Modi:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Notes:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Notizen:&lt;/b&gt; %1</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvelWindow</name>
+    <message>
+        <source>Fabrane is running in the menu bar. You are on the &quot;%1&quot; %2 profile.</source>
+        <translation>Fabrane läuft in der Menüleiste. Sie sind im %2-Profil &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>RegistrationTextField</name>
+    <message>
+        <source>%1 may not be empty</source>
+        <translation>%1 darf nicht leer sein</translation>
+    </message>
+</context>
+<context>
+    <name>ResetButton</name>
+    <message>
+        <source>Reset to Default</source>
+        <translation>Auf Standard zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
 </context>
 <context>
     <name>SerialHandler</name>
     <message>
         <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
         <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemTrayController</name>
+    <message>
+        <source>Vellacor Fabrane is running</source>
+        <translation>Vellacor Fabrane läuft</translation>
+    </message>
+    <message>
+        <source>Open Fabrane</source>
+        <translation>Fabrane öffnen</translation>
+    </message>
+    <message>
+        <source>Vellacor Updates</source>
+        <translation>Vellacor-Updates</translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation>Kundensupport</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane: please select an application</source>
+        <translation>Vellacor Fabrane: Bitte wählen Sie eine Anwendung aus</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane: $1 - $2</source>
+        <translation>Vellacor Fabrane: $1 - $2</translation>
     </message>
 </context>
 <context>
