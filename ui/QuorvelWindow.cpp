@@ -508,6 +508,8 @@ QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::Dia
     dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
         onDialogDestroyed(object, type, launchQueued);
     }));
+    if (SystemTrayController* tray = SystemTrayController::_instance)
+        tray->setDialogsEnabled(false);
     isDialogOpen[type] = true;
 
     QMetaObject::invokeMethod(dialog, "open");
@@ -521,6 +523,9 @@ void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::Dialo
 {
     QObject::disconnect(dialogs.value(dialog));
     dialogs.remove(dialog);
+    // The tray's dialog entries come back once no dialog of the window is left open.
+    if (SystemTrayController* tray = SystemTrayController::_instance; tray && dialogs.isEmpty())
+        tray->setDialogsEnabled(true);
     isDialogOpen[type] = false;
 
     if (isForceClose)
