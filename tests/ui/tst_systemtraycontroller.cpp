@@ -61,7 +61,8 @@ void TestSystemTrayController::withoutATrayHostOnlyTheMessageIsShown()
     ScriptedMessageBoxPresenter messages;
     SystemTrayController* controller = SystemTrayController::getInstance();
     m_host->available = true;
-    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.isEmpty());
+    QTRY_COMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, QMessageBox::Critical);
     QCOMPARE(messages.shown.first().title, QStringLiteral("SysTray"));
     QCOMPARE(messages.shown.first().text, QStringLiteral("Fabrane couldn't detect any system tray on this system."));
