@@ -12,6 +12,9 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/QuorvelRemoteNotifications.h"
+#include "ui/SystemTrayController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -173,6 +176,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
 
     mainWindow->setWindowTitle(kWindowTitle);
     mainWindow->setCentralWidget(central);
+
+    // The notices feed carries the feature roll-outs; the preferences decide with them.
+    QObject::connect(QuorvelRemoteNotifications::getInstance(), &QuorvelRemoteNotifications::featureRollouts,
+                     getUserPreferences(), &UserPreferences::setRollouts);
 
     if (isLoggedInfo())
         addApplicationView();
@@ -339,6 +346,10 @@ void QuorvelWindow::addApplicationView()
         brenix->start();
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
+
+    QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
+
+    QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
 
     applicationViewBuilt = true;
     autoLoadPresets();
@@ -516,6 +527,8 @@ QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::Dia
     dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
         onDialogDestroyed(object, type, launchQueued);
     }));
+    if (SystemTrayController* tray = SystemTrayController::_instance)
+        tray->setDialogsEnabled(false);
     isDialogOpen[type] = true;
 
     QMetaObject::invokeMethod(dialog, "open");
@@ -529,6 +542,9 @@ void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::Dialo
 {
     QObject::disconnect(dialogs.value(dialog));
     dialogs.remove(dialog);
+    // The tray's dialog entries come back once no dialog of the window is left open.
+    if (SystemTrayController* tray = SystemTrayController::_instance; tray && dialogs.isEmpty())
+        tray->setDialogsEnabled(true);
     isDialogOpen[type] = false;
 
     if (isForceClose)
@@ -743,6 +759,12 @@ void QuorvelWindow::cleanup()
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
     setLastState(QStringLiteral("closed open dialogs"));
 
+    // Only what still exists is deleted: the accessors would build it anew.
+    if (HeadsUpDisplay::_instance)
+        HeadsUpDisplay::_instance->deleteLater();
+    if (QuorvelRemoteNotifications::_instance)
+        QuorvelRemoteNotifications::_instance->deleteLater();
+
     if (pDefinitions)
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
@@ -751,6 +773,11 @@ void QuorvelWindow::cleanup()
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
+
+    if (SystemTrayController* tray = SystemTrayController::_instance) {
+        tray->deleteLater();
+        setLastState(QStringLiteral("system tray controller deleted"));
+    }
 
     if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
         utilities->deleteLater();
