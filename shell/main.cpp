@@ -29,6 +29,8 @@
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/ToastController.h"
+#include "ui/ViewResources.h"
 
 #include "BuildSettings.h"
 
@@ -226,6 +228,8 @@ int main(int argc, char* argv[])
     // The language of this run.
     QuorvelTranslations::getInstance()->applyAppTranslations();
 
+    // The embedded views, images and icon font, which the style sheet already refers to.
+    ViewResources::registerResources();
     setStylesheet(app);
 
     // The one QML engine of the process.
@@ -260,8 +264,11 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("ProfileModel"), ProfileModel::getInstance());
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
     context->setContextProperty(QStringLiteral("LedColors"), Assignment::ledColorModel());
-    context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
-    context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    // These two are deleted before the engine (the window's clean-up, the forced close): their
+    // properties clear themselves then.
+    QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
+    QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,
     // App, Profile, Assignment, Setting, BRENIX, QuickStartFilters, the nine setting kinds,
@@ -275,8 +282,8 @@ int main(int argc, char* argv[])
     SettingQmlTypes::registerQmlTypes();
     qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/views/styles/Theme.qml")), "Vellacor.styles.theme", 1, 0,
-                             "Theme");
+    qmlRegisterType<ToastController>(kQmlTypesUri, 1, 0, "ToastController");
+    ViewResources::registerThemeSingleton();
 
     // Running applications' icons for the views; the engine owns the provider.
     QMLAdder::getGlobalQMLEngine()->addImageProvider(QStringLiteral("runningAppIcons"),

@@ -1,80 +1,768 @@
 #include "ui/QuorvelWindow.h"
 
+#include "platform/ProcessLauncher.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
+#include "shell/MacUtilities.h"
+#include "shell/OSUtilities.h"
+#include "shell/QMLAdder.h"
 #include "shell/SingleApplication.h"
+#include "shell/UserPreferences.h"
+#include "shell/VersionUtility.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QVBoxLayout>
 
-QuorvelWindow* QuorvelWindow::s_instance = nullptr;
+#include <atomic>
+
+const QString QuorvelWindow::LOGIN_INFO_QSETTING_PARAM = QStringLiteral("liqp!7dafe");
+const QString QuorvelWindow::RESTART_ARGUMENT = QStringLiteral("appRestartedFromLanguageChange");
+
 bool QuorvelWindow::isAppRestarting = false;
+
+QuorvelWindow* QuorvelWindow::mainWindow = nullptr;
+CrashFinder* QuorvelWindow::crashFinder = nullptr;
+QPointer<QQmlContext> QuorvelWindow::rootContext;
+QVBoxLayout* QuorvelWindow::mainLayout = nullptr;
+QPointer<QQuickWidget> QuorvelWindow::onboardingView;
+QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
+bool QuorvelWindow::applicationViewBuilt = false;
+
+QString QuorvelWindow::lastState;
+qint64 QuorvelWindow::m_lastSessionTIme = 0;
+qint64 QuorvelWindow::m_appSessionStartTime = 0;
+bool QuorvelWindow::appClosingStartedPrevSession = false;
+bool QuorvelWindow::isFirstAppLaunch = false;
+bool QuorvelWindow::showAppsRestartRequiredNotification = false;
+bool QuorvelWindow::autoloadingTabsComplete = false;
+bool QuorvelWindow::isDoneInitializing = false;
+bool QuorvelWindow::isDoneInitializingMainView = false;
+bool QuorvelWindow::isForceClose = false;
+bool QuorvelWindow::isClosing = false;
+bool QuorvelWindow::isClosed = false;
+
+QStringList QuorvelWindow::dialogUrls;
+QList<QVariantMap> QuorvelWindow::dialogProperties;
+QMap<QObject*, QMetaObject::Connection> QuorvelWindow::dialogs;
+QMap<int, bool> QuorvelWindow::isDialogOpen;
+bool QuorvelWindow::startupDialogsComplete = false;
+int QuorvelWindow::moduleSettingsWindowX = 0;
+int QuorvelWindow::moduleSettingsWindowY = 0;
+bool QuorvelWindow::firstModuleSettingsLoad = true;
+
+int QuorvelWindow::m_numModulesConnected = 0;
+QVariantMap QuorvelWindow::m_moduleDisconnectionDataSession;
+QVariantMap QuorvelWindow::m_moduleDisconnectionDataLifetime;
+QVariantMap QuorvelWindow::m_moduleDisconnectionDataLastSession;
 
 namespace {
 
-const QString kCrashedKey = QStringLiteral("crashed");
 const QString kLastStateKey = QStringLiteral("lastState");
 const QString kLastSessionTimeKey = QStringLiteral("lastSessionTime");
-const QString kRestartArgument = QStringLiteral("appRestartedFromLanguageChange");
+const QString kDisconnectionsSessionKey = QStringLiteral("moduleDisconnectionInfoSession");
+const QString kDisconnectionsLifetimeKey = QStringLiteral("moduleDisconnectionInfoLifetime");
+const QString kGeometryKey = QStringLiteral("geometry");
+const QString kWindowStateKey = QStringLiteral("windowState");
+const QString kFirstLaunchKey = QStringLiteral("ftadtlk");
+const QString kAppClosingStartedKey = QStringLiteral("appClosingStarted");
+const QString kCrashedKey = QStringLiteral("crashed");
 
-QElapsedTimer startedTimer()
+const QString kWindowTitle = QStringLiteral("Fabrane (Legacy 4.1)");
+const QString kAppIcon = QStringLiteral(":/img/app_logo.png");
+const QString kOnboardingUrl = QStringLiteral("qrc:/views/Onboarding.qml");
+const QString kInfoDialogUrl = QStringLiteral("qrc:/views/dialogs/CustomDialog.qml");
+const QString kIssueReportUrl = QStringLiteral("qrc:/views/menu_dialogs/IssueReport.qml");
+
+constexpr int kWindowStateVersion = 0;
+constexpr int kDeferredCloseDelayMs = 1;
+
+// The default size of a window that has none, and the limits that no screen makes smaller.
+constexpr int kDefaultWidth = 925;
+constexpr int kDefaultHeight = 675;
+constexpr int kMinimumWidthCap = 617;
+constexpr int kMinimumHeightCap = 450;
+constexpr int kScreenMargin = 50;
+
+std::atomic<QuorvelWindow::BreadcrumbObserver> s_breadcrumbObserver{nullptr};
+
+Logger& log(Logger::LogLevel level)
 {
-    QElapsedTimer timer;
-    timer.start();
-    return timer;
+    return Logger::getStream() << level;
 }
-
-// Started when the program is loaded, so it measures the whole run.
-const QElapsedTimer kRunTimer = startedTimer();
-
-// This window loads no tabs: they count as loaded once it exists.
-bool s_tabsLoaded = false;
 
 } // namespace
 
-QuorvelWindow::QuorvelWindow(CrashFinder* crashFinder)
-    : m_crashFinder(crashFinder)
+QuorvelWindow::QuorvelWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Vellacor Fabrane"));
-    resize(1024, 700);
 }
 
 QuorvelWindow::~QuorvelWindow()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    QSettings().setValue(kCrashedKey, false);
+    // Signal handlers, the dock and the single-instance server ask for the window at any time; once
+    // it is gone they must find none rather than a dangling one.
+    if (mainWindow == this)
+        mainWindow = nullptr;
 }
 
-void QuorvelWindow::initializeWindow(CrashFinder* crashFinder)
+// --- Start-up -----------------------------------------------------------------------------------
+
+void QuorvelWindow::initializeWindow(CrashFinder* finder)
 {
-    if (s_instance)
+    QSettings settings;
+    crashFinder = finder;
+    // Whether the previous run had begun closing is the crash check's finding; without a crash check
+    // object the previous run counts as not closing.
+    appClosingStartedPrevSession = false;
+
+    // Read before this run's first breadcrumb overwrites them.
+    lastState = settings.value(kLastStateKey).toString();
+    m_lastSessionTIme = settings.value(kLastSessionTimeKey, 0).toLongLong();
+    m_appSessionStartTime = QDateTime::currentMSecsSinceEpoch();
+    m_moduleDisconnectionDataLastSession = settings.value(kDisconnectionsSessionKey).toMap();
+    m_moduleDisconnectionDataLifetime = settings.value(kDisconnectionsLifetimeKey).toMap();
+
+    setLastState(QStringLiteral("initializing"));
+    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
+    rootContext = engine ? engine->rootContext() : nullptr;
+
+    if (mainWindow)
         return;
-    s_instance = new QuorvelWindow(crashFinder);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->metaObject()->indexOfSignal("showUp()") >= 0)
-        QObject::connect(QCoreApplication::instance(), SIGNAL(showUp()), s_instance, SLOT(showUp()));
-    s_instance->show();
-    s_tabsLoaded = true;
-    // The main view launches the service once it is built; start-up has only configured the client.
-    if (Brenix::_instance)
-        Brenix::_instance->start();
+
+    mainWindow = new QuorvelWindow();
+    QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
+    pDefinitions = new QuorvelDefinitions();
+    QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
+    if (rootContext)
+        rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
+
+    mainLayout = new QVBoxLayout();
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    auto* central = new QWidget();
+    central->setObjectName(QStringLiteral("central"));
+    central->setLayout(mainLayout);
+
+    readGeometrySettings();
+    mainWindow->setUnifiedTitleAndToolBarOnMac(true);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, mainWindow, &QuorvelWindow::setWindowSizeLimits);
+    mainWindow->setWindowSizeLimits();
+
+    mainWindow->setWindowTitle(kWindowTitle);
+    mainWindow->setCentralWidget(central);
+
+    if (isLoggedInfo())
+        addApplicationView();
+    else
+        addOnboardingView();
+
+    // By name: only the application object of a real run declares the signal.
+    if (qApp->metaObject()->indexOfSignal("showUp()") >= 0)
+        QObject::connect(qApp, SIGNAL(showUp()), mainWindow, SLOT(showUp()));
+
+    // Growing the window by one pixel and back makes the layouts settle around the new view.
+    mainWindow->resize(mainWindow->width() + 1, mainWindow->height() + 1);
+    mainWindow->resize(mainWindow->width() - 1, mainWindow->height() - 1);
+
+    mainWindow->setWindowIcon(QIcon(kAppIcon));
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &QuorvelWindow::onAboutToQuit, Qt::DirectConnection);
+
+    if (isClosing) {
+        // A close arrived while the views were being built: carry it out now that they are.
+        setLastState(QStringLiteral("deferring app close"));
+        auto* timer = new QTimer(mainWindow);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, mainWindow, []() {
+            log(Logger::WARNING) << "QuorvelWindow::initializeWindow : App close attempted while initializing window"
+                                 << Qt::endl;
+            if (mainWindow)
+                mainWindow->close();
+        });
+        timer->start(kDeferredCloseDelayMs);
+    }
+
+    setLastState(QStringLiteral("initialization completed"));
+    isDoneInitializingMainView = true;
+    log(Logger::DEBUG) << "QuorvelWindow::initializeWindow : end" << Qt::endl;
 }
 
 QuorvelWindow* QuorvelWindow::getInstance()
 {
-    return s_instance;
+    return mainWindow;
 }
 
 void QuorvelWindow::setLastState(const QString& state)
 {
     QSettings settings;
     settings.setValue(kLastStateKey, state);
-    settings.setValue(kLastSessionTimeKey, kRunTimer.elapsed());
+    settings.setValue(kLastSessionTimeKey, QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime);
+    if (const BreadcrumbObserver observer = s_breadcrumbObserver.load())
+        observer(state);
+}
+
+QString QuorvelWindow::getLastState()
+{
+    return lastState;
+}
+
+void QuorvelWindow::setBreadcrumbObserver(BreadcrumbObserver observer)
+{
+    s_breadcrumbObserver.store(observer);
+}
+
+void QuorvelWindow::readGeometrySettings()
+{
+    if (!mainWindow)
+        return;
+    QSettings settings;
+    mainWindow->restoreGeometry(settings.value(kGeometryKey).toByteArray());
+    mainWindow->restoreState(settings.value(kWindowStateKey).toByteArray(), kWindowStateVersion);
+}
+
+QuorvelWindow::SizeLimits QuorvelWindow::sizeLimitsFor(const QSize& screen, const QSize& window)
+{
+    int minimumWidth = qMin(screen.width() - kScreenMargin, kMinimumWidthCap);
+    if (minimumWidth <= 0)
+        minimumWidth = kDefaultWidth;
+    int minimumHeight = qMin(screen.height() - kScreenMargin, kMinimumHeightCap);
+    if (minimumHeight <= 0)
+        minimumHeight = kDefaultHeight;
+
+    // A window too large for the screen falls back to the minimum, not to the screen's size.
+    int width = window.width();
+    if (width == 0)
+        width = kDefaultWidth;
+    else if (width < minimumWidth || width > screen.width() - kScreenMargin)
+        width = minimumWidth;
+    int height = window.height();
+    if (height == 0)
+        height = kDefaultHeight;
+    else if (height < minimumHeight || height > screen.height() - kScreenMargin)
+        height = minimumHeight;
+
+    return {QSize(width, height), QSize(minimumWidth, minimumHeight)};
+}
+
+void QuorvelWindow::setWindowSizeLimits()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const SizeLimits limits = sizeLimitsFor(screen->size(), size());
+    resize(limits.size);
+    setMinimumWidth(limits.minimum.width());
+    setMinimumHeight(limits.minimum.height());
+}
+
+bool QuorvelWindow::isLoggedInfo()
+{
+    return QSettings().value(LOGIN_INFO_QSETTING_PARAM, false).toBool();
+}
+
+void QuorvelWindow::addOnboardingView()
+{
+    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
+    if (!engine) {
+        log(Logger::WARNING) << "QuorvelWindow::addOnboardingView : no QML engine, the onboarding is not shown"
+                             << Qt::endl;
+        mainWindow->show();
+        return;
+    }
+    onboardingView = new QQuickWidget(engine, mainWindow);
+    onboardingView->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    onboardingView->setSource(QUrl(kOnboardingUrl));
+    for (const QQmlError& error : onboardingView->errors())
+        log(Logger::WARNING) << "QuorvelWindow::addOnboardingView : " << error.toString() << Qt::endl;
+    // The view's QML may have closed the window (and so deleted the view) while it was created.
+    if (!onboardingView)
+        return;
+    onboardingView->setContentsMargins(0, 0, 0, 0);
+    onboardingView->setAttribute(Qt::WA_AlwaysStackOnTop);
+    onboardingView->setMinimumWidth(300);
+    onboardingView->show();
+    mainLayout->addWidget(onboardingView);
+    mainWindow->show();
+}
+
+void QuorvelWindow::addApplicationView()
+{
+    UserPreferences* preferences = getUserPreferences();
+    QMLAdder::setContextObject(QStringLiteral("_userPreferences"), preferences);
+
+    QSettings settings;
+    if (!settings.contains(kFirstLaunchKey)) {
+        isFirstAppLaunch = true;
+        settings.setValue(kFirstLaunchKey, QString::number(QDateTime::currentMSecsSinceEpoch()));
+        log(Logger::INFO) << "First time user launch: " << settings.value(kFirstLaunchKey).toLongLong() << Qt::endl;
+    }
+
+    // The entry point creates the service client before the window; without one (tests) there is no
+    // service to start.
+    if (Brenix* brenix = Brenix::_instance) {
+        brenix->start();
+        QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
+    }
+
+    applicationViewBuilt = true;
+    autoLoadPresets();
+
+    dialogUrls.clear();
+    dialogProperties.clear();
+
+    setLastState(QStringLiteral("initialization completed"));
+    isDoneInitializing = true;
+    log(Logger::DEBUG) << "QuorvelWindow::addApplicationView : end" << Qt::endl;
+
+    launchNextDialog();
+    showNormalFromTray();
+}
+
+void QuorvelWindow::autoLoadPresets()
+{
+    autoloadingTabsComplete = false;
+    setLastState(QStringLiteral("autoloading tabs"));
+    autoloadingTabsComplete = true;
+}
+
+bool QuorvelWindow::hasApplicationView()
+{
+    return applicationViewBuilt;
+}
+
+void QuorvelWindow::showNormalFromTray()
+{
+    if (!mainWindow)
+        return;
+    MacUtilities::showDockIcon();
+    mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+}
+
+void QuorvelWindow::submitLoginInfo(const QString& name, const QString& email, const QString& store,
+                                    const QString& otherStoreValue)
+{
+    // The registration form has validated the address already; an empty one means "Later". The
+    // user information itself goes to analytics, never to the log.
+    Q_UNUSED(name)
+    Q_UNUSED(store)
+    Q_UNUSED(otherStoreValue)
+    if (!email.isEmpty())
+        QSettings().setValue(LOGIN_INFO_QSETTING_PARAM, true);
+}
+
+void QuorvelWindow::closeOnboarding()
+{
+    removeOnboardingView();
+    if (!hasApplicationView())
+        addApplicationView();
+}
+
+void QuorvelWindow::cleanUpOnboarding()
+{
+    removeOnboardingView();
+}
+
+void QuorvelWindow::removeOnboardingView()
+{
+    if (!onboardingView)
+        return;
+    onboardingView->close();
+    if (mainWindow && mainWindow->centralWidget() && mainWindow->centralWidget()->layout())
+        mainWindow->centralWidget()->layout()->removeWidget(onboardingView);
+    onboardingView->deleteLater();
+    onboardingView = nullptr;
+}
+
+UserPreferences* QuorvelWindow::getUserPreferences()
+{
+    return UserPreferences::getInstance();
+}
+
+// --- Dialogs ------------------------------------------------------------------------------------
+
+void QuorvelWindow::queueDialog(const QString& url, const QVariantMap& properties)
+{
+    if (dialogUrls.contains(url))
+        return;
+    dialogUrls.append(url);
+    log(Logger::DEBUG) << "QuorvelWindow::queueDialog - Queing: " << url << Qt::endl;
+    dialogProperties.append(properties);
+}
+
+void QuorvelWindow::prependDialog(const QString& url, const QVariantMap& properties)
+{
+    if (dialogUrls.contains(url))
+        return;
+    dialogUrls.prepend(url);
+    dialogProperties.prepend(properties);
+}
+
+QObject* QuorvelWindow::launchNextDialog()
+{
+    while (!dialogUrls.isEmpty() && !dialogProperties.isEmpty() && !isClosed && !isClosing) {
+        const QString url = dialogUrls.takeFirst();
+        log(Logger::DEBUG) << "QuorvelWindow::launchNextDialog - Launching: " << url << Qt::endl;
+        const QVariantMap properties = dialogProperties.takeFirst();
+
+        LaunchOutcome outcome = LaunchOutcome::Failed;
+        QObject* dialog = createDialog(url, QuorvelDefinitions::NORMAL, true, properties, &outcome);
+        if (outcome == LaunchOutcome::Launched)
+            return dialog;
+        if (outcome == LaunchOutcome::KindOpen) {
+            // It waits at the front until the open dialog is destroyed, which launches it. The load
+            // may have run a nested event loop, so it may be back in the queue already.
+            log(Logger::INFO) << "QuorvelWindow::launchNextDialog - Prepended dialog " << url << Qt::endl;
+            prependDialog(url, properties);
+            return nullptr;
+        }
+        // A dialog that can't be made would come first again on every later call and hold up every
+        // dialog behind it, so it is dropped and the next one gets its turn.
+        log(Logger::WARNING) << "QuorvelWindow::launchNextDialog - Dropped dialog " << url << Qt::endl;
+    }
+    setLastState(QStringLiteral("finished launching startup dialogs"));
+    startupDialogsComplete = true;
+    log(Logger::DEBUG) << "QuorvelWindow::launchNextDialog - Done launching dialogs" << Qt::endl;
+    return nullptr;
+}
+
+QObject* QuorvelWindow::launchDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
+                                     const QVariantMap& properties)
+{
+    LaunchOutcome outcome = LaunchOutcome::Failed;
+    return createDialog(url, type, launchQueued, properties, &outcome);
+}
+
+QObject* QuorvelWindow::launchDialog(const QString& url, int type, bool launchQueued)
+{
+    return launchDialog(url, static_cast<QuorvelDefinitions::DialogType>(type), launchQueued, QVariantMap());
+}
+
+QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
+                                     const QVariantMap& properties, LaunchOutcome* outcome)
+{
+    *outcome = LaunchOutcome::KindOpen;
+    if (isDialogOpen.value(type))
+        return nullptr;
+    *outcome = LaunchOutcome::Failed;
+
+    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
+    QObject* dialog = nullptr;
+    if (engine) {
+        QQmlComponent component(engine, QUrl(url), QQmlComponent::PreferSynchronous);
+        QEventLoop loading;
+        QObject::connect(&component, &QQmlComponent::statusChanged, &loading, [&loading](QQmlComponent::Status status) {
+            if (status != QQmlComponent::Loading)
+                loading.quit();
+        });
+        if (component.isLoading())
+            loading.exec();
+        if (component.isError())
+            log(Logger::FATAL) << component.errorString() << Qt::endl;
+
+        // Other events ran while the component loaded: a dialog of this kind may have opened.
+        if (isDialogOpen.value(type)) {
+            *outcome = LaunchOutcome::KindOpen;
+            return nullptr;
+        }
+        if (component.isReady())
+            dialog = component.create(engine->rootContext());
+    }
+    if (!dialog) {
+        log(Logger::WARNING) << "QuorvelWindow::launchDialog failed to create dialog component" << Qt::endl;
+        return nullptr;
+    }
+    // The dialog lives until its QML hands it to destroyObject; the script engine's collector must
+    // not take it earlier because QML was handed a pointer to it.
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
+        dialog->setProperty(it.key().toUtf8().constData(), it.value());
+
+    dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
+        onDialogDestroyed(object, type, launchQueued);
+    }));
+    isDialogOpen[type] = true;
+
+    QMetaObject::invokeMethod(dialog, "open");
+    setUpDialog(dialog);
+    MacUtilities::showDockIcon();
+    *outcome = LaunchOutcome::Launched;
+    return dialog;
+}
+
+void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::DialogType type, bool launchQueued)
+{
+    QObject::disconnect(dialogs.value(dialog));
+    dialogs.remove(dialog);
+    isDialogOpen[type] = false;
+
+    if (isForceClose)
+        QCoreApplication::quit();
+    // Not from inside the destruction: making the next dialog's window processes events, and those
+    // could still reach the half-destroyed one.
+    if (launchQueued)
+        QMetaObject::invokeMethod(qApp, &QuorvelWindow::launchNextDialog, Qt::QueuedConnection);
+
+    const UserPreferences* preferences = UserPreferences::_instance;
+    if (dialogs.isEmpty() && preferences && preferences->isCloseToTray() && (!mainWindow || mainWindow->isHidden()))
+        MacUtilities::hideDockIcon();
+}
+
+void QuorvelWindow::launchInfoDialog(const QString& messageTitle, const QString& message)
+{
+    QObject* dialog = launchDialog(kInfoDialogUrl, QuorvelDefinitions::INFO, false, QVariantMap());
+    if (!dialog)
+        return;
+    dialog->setProperty("messageText", message);
+    if (QQuickWindow* window = findDialogWindow(dialog))
+        window->setTitle(messageTitle);
+}
+
+QQuickWindow* QuorvelWindow::findDialogWindow(QObject* dialogObj)
+{
+    if (!dialogObj)
+        return nullptr;
+    for (QObject* child : dialogObj->children()) {
+        if (auto* window = qobject_cast<QQuickWindow*>(child))
+            return window;
+    }
+    return nullptr;
+}
+
+void QuorvelWindow::setUpDialog(QObject* dialogObj)
+{
+    if (QQuickWindow* window = findDialogWindow(dialogObj))
+        setUpWindow(window);
+}
+
+void QuorvelWindow::setUpWindow(QQuickWindow* window)
+{
+    if (!window)
+        return;
+    window->setModality(Qt::ApplicationModal);
+    window->setMinimumSize(window->size());
+    window->setMaximumSize(window->size());
+    window->setFlags(window->flags() & ~Qt::WindowContextHelpButtonHint);
+    window->setIcon(QIcon(kAppIcon));
+}
+
+void QuorvelWindow::setUpModuleSettingsWindow(QQuickWindow* window)
+{
+    if (window)
+        window->setIcon(QIcon(kAppIcon));
+}
+
+void QuorvelWindow::destroyObject(QObject* object)
+{
+    if (object)
+        object->deleteLater();
+}
+
+bool QuorvelWindow::isFirstModuleSettingsLoad()
+{
+    return firstModuleSettingsLoad;
+}
+
+void QuorvelWindow::setFirstModuleSettingsLoad(bool firstLoad)
+{
+    firstModuleSettingsLoad = firstLoad;
+}
+
+bool QuorvelWindow::isStartupDialogsComplete()
+{
+    return startupDialogsComplete;
+}
+
+int QuorvelWindow::getModuleSettingsWindowX() const
+{
+    return moduleSettingsWindowX;
+}
+
+void QuorvelWindow::setModuleSettingsWindowX(int x)
+{
+    if (x == moduleSettingsWindowX)
+        return;
+    moduleSettingsWindowX = x;
+    emit moduleSettingsWindowXChanged();
+}
+
+int QuorvelWindow::getModuleSettingsWindowY() const
+{
+    return moduleSettingsWindowY;
+}
+
+void QuorvelWindow::setModuleSettingsWindowY(int y)
+{
+    if (y == moduleSettingsWindowY)
+        return;
+    moduleSettingsWindowY = y;
+    emit moduleSettingsWindowYChanged();
+}
+
+int QuorvelWindow::getNumModulesConnected() const
+{
+    return m_numModulesConnected;
+}
+
+void QuorvelWindow::deleteInstance(QObject* instance)
+{
+    if (instance)
+        instance->deleteLater();
+}
+
+void QuorvelWindow::startIssueReport(bool launchQueued)
+{
+    Logger::getStream() << Logger::INFO << "QuorvelWindow::startIssueReport launchQueued " << launchQueued << Qt::endl;
+    launchDialog(kIssueReportUrl, QuorvelDefinitions::NORMAL, launchQueued, QVariantMap());
+}
+
+// --- Closing ------------------------------------------------------------------------------------
+
+void QuorvelWindow::closeEvent(QCloseEvent* event)
+{
+    log(Logger::DEBUG) << "QuorvelWindow::closeEvent : start" << Qt::endl;
+    for (QObject* dialog : dialogs.keys())
+        dialog->deleteLater();
+
+    const UserPreferences* preferences = UserPreferences::_instance;
+    if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose) {
+        setLastState(QStringLiteral("closing to menu bar"));
+        log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Start closing to system tray" << Qt::endl;
+        event->ignore();
+        hide();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        MacUtilities::hideDockIcon();
+        log(Logger::INFO) << "QuorvelWindow::closeEvent : Finished closing to system tray" << Qt::endl;
+    } else {
+        emit aboutToQuit();
+        QSettings settings;
+        settings.setValue(kLastSessionTimeKey, QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime);
+        settings.setValue(kAppClosingStartedKey, true);
+        log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Attempting to clean up application" << Qt::endl;
+
+        if (!isDoneInitializingMainView) {
+            event->ignore();
+            if (!isClosing) {
+                log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Deferring application quit until initialization complete"
+                                   << Qt::endl;
+                isClosing = true;
+            }
+            return;
+        }
+        if (isClosed) {
+            event->ignore();
+        } else {
+            settings.setValue(kGeometryKey, saveGeometry());
+            settings.setValue(kWindowStateKey, saveState(kWindowStateVersion));
+            cleanup();
+            event->accept();
+            // The window may not be the last one on screen (a tray or preview window), so the run is
+            // ended here rather than left to the last window's close.
+            QCoreApplication::quit();
+        }
+        settings.setValue(kCrashedKey, false);
+        log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Finished application cleanup" << Qt::endl;
+    }
+    log(Logger::DEBUG) << "QuorvelWindow::closeEvent : end" << Qt::endl;
+}
+
+void QuorvelWindow::forceClose()
+{
+    log(Logger::WARNING) << "QuorvelWindow::forceClose() : Started" << Qt::endl;
+    isForceClose = true;
+    close();
+    Brenix::stop();
+    QSettings().setValue(kCrashedKey, false);
+    log(Logger::INFO) << "QuorvelWindow::forceClose() : Force Close Successful" << Qt::endl;
+}
+
+void QuorvelWindow::cleanup()
+{
+    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Starting" << Qt::endl;
+    if (isClosed)
+        return;
+    isClosed = true;
+
+    setLastState(QStringLiteral("performing closing operations"));
+    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Quitting application" << Qt::endl;
+
+    if (mainWindow && qApp->metaObject()->indexOfSignal("showUp()") >= 0)
+        QObject::disconnect(qApp, SIGNAL(showUp()), mainWindow, SLOT(showUp()));
+
+    // The accessors would create what is already gone; only what still exists is stopped or deleted.
+    if (SerialHandler* serialHandler = SerialHandler::_instance)
+        serialHandler->stopDeviceEvents();
+    if (Brenix* brenix = Brenix::_instance)
+        brenix->disconnectSerialPortSignals();
+    log(Logger::DEBUG) << "QuorvelWindow::cleanup : SerialHandler flushed" << Qt::endl;
+    setLastState(QStringLiteral("serial closing operations completed"));
+
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+
+    setLastState(QStringLiteral("closing open dialogs"));
+    for (QObject* dialog : dialogs.keys()) {
+        if (QQuickWindow* window = findDialogWindow(dialog))
+            window->close();
+    }
+    removeOnboardingView();
+    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
+    setLastState(QStringLiteral("closed open dialogs"));
+
+    if (pDefinitions)
+        pDefinitions->deleteLater();
+    if (UserPreferences* preferences = UserPreferences::_instance)
+        preferences->deleteLater();
+    setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
+
+    if (Brenix* brenix = Brenix::_instance)
+        brenix->deleteLater();
+
+    if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
+        utilities->deleteLater();
+    setLastState(QStringLiteral("OS utilities deleted"));
+
+    if (SerialHandler* serialHandler = SerialHandler::_instance)
+        serialHandler->deleteLater();
+
+    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished cleanup operations" << Qt::endl;
+    setLastState(QStringLiteral("closing operations completed"));
+}
+
+void QuorvelWindow::onAboutToQuit()
+{
+    setLastState(QStringLiteral("about to quit"));
+    QSettings().setValue(kCrashedKey, false);
+}
+
+QString QuorvelWindow::closeToTrayNotificationText(const QString& profileTitle, const QString& appName)
+{
+    return tr("Fabrane is running in the menu bar. You are on the \"%1\" %2 profile.").arg(profileTitle, appName);
+}
+
+void QuorvelWindow::restartQuorvelApp()
+{
+    // The absolute path of this executable: the first argument may be relative to a working folder
+    // that is not the new process's.
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!ProcessLauncher::instance()->startDetached(program, {RESTART_ARGUMENT}))
+        log(Logger::WARNING) << "QuorvelWindow::restartQuorvelApp could not start " << program << Qt::endl;
 }
 
 void QuorvelWindow::setIsAppRestarting(bool shouldRestart)
@@ -82,51 +770,32 @@ void QuorvelWindow::setIsAppRestarting(bool shouldRestart)
     isAppRestarting = shouldRestart;
 }
 
-void QuorvelWindow::restartQuorvelApp()
+bool QuorvelWindow::getIsClosed()
 {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {kRestartArgument});
-}
-
-void QuorvelWindow::startIssueReport(bool launchQueued)
-{
-    Logger::getStream() << Logger::INFO << "QuorvelWindow::startIssueReport launchQueued " << launchQueued << Qt::endl;
+    return isClosing || isClosed;
 }
 
 bool QuorvelWindow::isAutoloadingTabsComplete()
 {
-    return s_tabsLoaded;
+    return autoloadingTabsComplete;
 }
 
-void QuorvelWindow::forceClose()
+bool QuorvelWindow::getIsDoneInitializing()
 {
-    Logger::getStream() << Logger::WARNING << "QuorvelWindow::forceClose() : Started" << Qt::endl;
-    m_forceClose = true;
-    close();
-    Brenix::stop();
-    QSettings().setValue(kCrashedKey, false);
-    Logger::getStream() << Logger::WARNING << "QuorvelWindow::forceClose() : Finished" << Qt::endl;
+    return isDoneInitializing;
 }
+
+bool QuorvelWindow::getIsDoneInitializingMainView()
+{
+    return isDoneInitializingMainView;
+}
+
+// --- Reactions ----------------------------------------------------------------------------------
 
 void QuorvelWindow::showUp()
 {
-    show();
-    raise();
-    activateWindow();
+    showNormalFromTray();
     // Loading the profile is the service client's work; until it exists the file is only named.
     const QString file = SingleApplication::_instance ? SingleApplication::_instance->getQvpFile() : QString();
     Logger::getStream() << Logger::INFO << "QuorvelWindow::showUp profile file: " << file << Qt::endl;
-}
-
-void QuorvelWindow::closeEvent(QCloseEvent* event)
-{
-    // This window has no tray to close to: closing it ends the application the orderly way, with
-    // the service stopped and a clean end recorded.
-    if (!m_forceClose) {
-        // Qt ignores a close requested while this one is under way, so the forced close follows it.
-        event->ignore();
-        QTimer::singleShot(0, this, &QuorvelWindow::forceClose);
-        return;
-    }
-    event->accept();
-    QCoreApplication::quit();
 }

@@ -1,45 +1,182 @@
 #pragma once
 
+#include "shell/QuorvelDefinitions.h"
+
 #include <QMainWindow>
+#include <QMap>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 class CrashFinder;
+class QQmlContext;
+class QQuickWidget;
+class QQuickWindow;
+class QVBoxLayout;
+class UserPreferences;
 
-// The main window, as far as the application shell needs it: one empty window, with the statics
-// that start-up, the signal handler, the dock handlers and the URL handler call.
+// The one main window of the application, and the access point through which the rest of the
+// application reaches the shared controllers, writes the crash breadcrumb, opens QML dialogs and
+// ends the run. There is only ever one window, so all state is static: code that runs before the
+// window exists, or after it was deleted, still finds consistent answers.
 class QuorvelWindow : public QMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(int numModulesConnected READ getNumModulesConnected NOTIFY modulesConnected)
+    Q_PROPERTY(int moduleSettingsWindowX READ getModuleSettingsWindowX WRITE setModuleSettingsWindowX NOTIFY
+                   moduleSettingsWindowXChanged)
+    Q_PROPERTY(int moduleSettingsWindowY READ getModuleSettingsWindowY WRITE setModuleSettingsWindowY NOTIFY
+                   moduleSettingsWindowYChanged)
 
 public:
-    // Builds and shows the one main window and connects the application object's showUp().
+    // Settings key of the registration mark.
+    static const QString LOGIN_INFO_QSETTING_PARAM;
+    // The one argument a relaunched instance is given.
+    static const QString RESTART_ARGUMENT;
+
+    // What setWindowSizeLimits makes of a window on a screen.
+    struct SizeLimits
+    {
+        QSize size;
+        QSize minimum;
+    };
+
+    // --- Start-up -------------------------------------------------------------------------------
+
+    // The whole start-up of the window; called once by the entry point with its crash check object.
     static void initializeWindow(CrashFinder* crashFinder);
-    // The main window; null before initializeWindow and after the window has been closed.
+    // The main window; null before the initialisation and once the window has been deleted.
     static QuorvelWindow* getInstance();
 
-    // Crash breadcrumb: the state and the milliseconds since this run started.
-    static void setLastState(const QString& state);
+    // Crash breadcrumb: the milestone and the milliseconds since this run began its initialisation.
+    // Safe from any thread: it opens its own settings object.
+    Q_INVOKABLE static void setLastState(const QString& state);
+    // The previous run's last breadcrumb.
+    static QString getLastState();
+    // Sees every breadcrumb as it is written, on the writer's thread (tests); null for none.
+    using BreadcrumbObserver = void (*)(const QString& state);
+    static void setBreadcrumbObserver(BreadcrumbObserver observer);
 
-    static bool isAppRestarting;
-    Q_INVOKABLE void setIsAppRestarting(bool shouldRestart);
-    // Starts this application's executable again, by its absolute path.
+    static void readGeometrySettings();
+    static SizeLimits sizeLimitsFor(const QSize& screen, const QSize& window);
+    Q_INVOKABLE static bool isLoggedInfo();
+    static void addOnboardingView();
+    static void addApplicationView();
+    Q_INVOKABLE static void submitLoginInfo(const QString& name, const QString& email, const QString& store,
+                                            const QString& otherStoreValue = QString());
+    Q_INVOKABLE static void closeOnboarding();
+    static void cleanUpOnboarding();
+    static UserPreferences* getUserPreferences();
+    // The application view has been built (the profile tabs exist).
+    static bool hasApplicationView();
+
+    // --- Dialogs --------------------------------------------------------------------------------
+
+    static void queueDialog(const QString& url, const QVariantMap& properties = QVariantMap());
+    static void prependDialog(const QString& url, const QVariantMap& properties = QVariantMap());
+    // Creates and opens one QML dialog; null when a dialog of that kind is open or none could be made.
+    static QObject* launchDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
+                                 const QVariantMap& properties);
+    Q_INVOKABLE QObject* launchDialog(const QString& url, int type, bool launchQueued = false);
+    Q_INVOKABLE static void launchInfoDialog(const QString& messageTitle, const QString& message);
+    Q_INVOKABLE static QQuickWindow* findDialogWindow(QObject* dialogObj);
+    Q_INVOKABLE static void setUpDialog(QObject* dialogObj);
+    Q_INVOKABLE static void setUpWindow(QQuickWindow* window);
+    Q_INVOKABLE static void setUpModuleSettingsWindow(QQuickWindow* window);
+    Q_INVOKABLE static void destroyObject(QObject* object);
+    static bool isFirstModuleSettingsLoad();
+    static void setFirstModuleSettingsLoad(bool firstLoad);
+    static bool isStartupDialogsComplete();
+
+    int getModuleSettingsWindowX() const;
+    void setModuleSettingsWindowX(int x);
+    int getModuleSettingsWindowY() const;
+    void setModuleSettingsWindowY(int y);
+
+    int getNumModulesConnected() const;
+
+    // --- Closing --------------------------------------------------------------------------------
+
+    static void cleanup();
+    // The text of the close-to-tray notice for a profile and its application's name.
+    static QString closeToTrayNotificationText(const QString& profileTitle, const QString& appName);
     static void restartQuorvelApp();
-
-    static void startIssueReport(bool launchQueued);
+    static bool isAppRestarting;
+    Q_INVOKABLE static void setIsAppRestarting(bool shouldRestart);
+    static bool getIsClosed();
     static bool isAutoloadingTabsComplete();
+    static bool getIsDoneInitializing();
+    static bool getIsDoneInitializingMainView();
+
+    static void startIssueReport(bool launchQueued = false);
 
     ~QuorvelWindow() override;
 
 public slots:
     void forceClose();
     void showUp();
+    void setWindowSizeLimits();
+    static QObject* launchNextDialog();
+    void deleteInstance(QObject* instance);
+    static void autoLoadPresets();
+
+signals:
+    void modulesConnected(int numModulesConnected);
+    void aboutToQuit();
+    void moduleSettingsWindowXChanged();
+    void moduleSettingsWindowYChanged();
+
+public:
+    // The window's state, read (and a few flags set) across the application.
+    static QuorvelWindow* mainWindow;
+    static CrashFinder* crashFinder;
+    static QPointer<QQmlContext> rootContext;
+    static QVBoxLayout* mainLayout;
+    static QPointer<QQuickWidget> onboardingView;
+    static QPointer<QuorvelDefinitions> pDefinitions;
+    static bool applicationViewBuilt;
+
+    static QString lastState;
+    static qint64 m_lastSessionTIme;
+    static qint64 m_appSessionStartTime;
+    static bool appClosingStartedPrevSession;
+    static bool isFirstAppLaunch;
+    static bool showAppsRestartRequiredNotification;
+    static bool autoloadingTabsComplete;
+    static bool isDoneInitializing;
+    static bool isDoneInitializingMainView;
+    static bool isForceClose;
+    static bool isClosing;
+    static bool isClosed;
+
+    static QStringList dialogUrls;
+    static QList<QVariantMap> dialogProperties;
+    static QMap<QObject*, QMetaObject::Connection> dialogs;
+    static QMap<int, bool> isDialogOpen;
+    static bool startupDialogsComplete;
+    static int moduleSettingsWindowX;
+    static int moduleSettingsWindowY;
+    static bool firstModuleSettingsLoad;
+
+    static int m_numModulesConnected;
+    static QVariantMap m_moduleDisconnectionDataSession;
+    static QVariantMap m_moduleDisconnectionDataLifetime;
+    static QVariantMap m_moduleDisconnectionDataLastSession;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit QuorvelWindow(CrashFinder* crashFinder);
+    QuorvelWindow();
 
-    static QuorvelWindow* s_instance;
-    CrashFinder* m_crashFinder = nullptr;
-    bool m_forceClose = false;
+    enum class LaunchOutcome { Launched, KindOpen, Failed };
+    static QObject* createDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
+                                 const QVariantMap& properties, LaunchOutcome* outcome);
+    static void onDialogDestroyed(QObject* dialog, QuorvelDefinitions::DialogType type, bool launchQueued);
+    static void onAboutToQuit();
+    static void removeOnboardingView();
+    static void showNormalFromTray();
 };

@@ -232,6 +232,13 @@
     </message>
 </context>
 <context>
+    <name>QuorvelWindow</name>
+    <message>
+        <source>Fabrane is running in the menu bar. You are on the &quot;%1&quot; %2 profile.</source>
+        <translation>Fabrane läuft in der Menüleiste weiter. Du bist im %2 Profil &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>SerialHandler</name>
     <message>
         <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>

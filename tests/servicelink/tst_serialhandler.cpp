@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -254,6 +255,8 @@ void TestSerialHandler::clearHardwareSettingsOnce()
     // Not before the window has loaded its tabs' profiles.
     handler->clearHardwareSettings();
     QVERIFY(!QuorvelWindow::isAutoloadingTabsComplete());
+    // A registered user: the window builds the application view, which loads the tabs' profiles.
+    QSettings().setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
     QuorvelWindow::initializeWindow(nullptr);
     QVERIFY(QuorvelWindow::isAutoloadingTabsComplete());
 

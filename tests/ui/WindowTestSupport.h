@@ -1,0 +1,87 @@
+#pragma once
+
+#include "shell/QMLAdder.h"
+#include "ui/QuorvelWindow.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QStringList>
+#include <QTimer>
+
+namespace WindowTestSupport {
+
+// What runUntilQuit returns when nothing quit the application in time.
+constexpr int kTimedOut = 99;
+
+// Runs the application's event loop until something quits it, at most `boundMs`; returns the exit
+// code (0 for QCoreApplication::quit). Code that quits the application runs inside it, so that a
+// quit never leaves later event loops of the test returning at once.
+inline int runUntilQuit(int boundMs = 5000)
+{
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(kTimedOut); });
+    bound.start(boundMs);
+    return QCoreApplication::exec();
+}
+
+// Every breadcrumb written since the last clear().
+class Breadcrumbs
+{
+public:
+    Breadcrumbs() { QuorvelWindow::setBreadcrumbObserver(&Breadcrumbs::record); }
+    ~Breadcrumbs() { QuorvelWindow::setBreadcrumbObserver(nullptr); }
+
+    static QStringList& written()
+    {
+        static QStringList states;
+        return states;
+    }
+    void clear() { written().clear(); }
+
+private:
+    static void record(const QString& state) { written().append(state); }
+};
+
+// Sends the onboarding view's URL to a stand-in view of the test.
+class OnboardingRedirect : public QQmlAbstractUrlInterceptor
+{
+public:
+    explicit OnboardingRedirect(const QUrl& replacement)
+        : m_replacement(replacement)
+    {
+    }
+
+    QUrl intercept(const QUrl& url, DataType) override
+    {
+        return url == QUrl(QStringLiteral("qrc:/views/Onboarding.qml")) ? m_replacement : url;
+    }
+
+private:
+    QUrl m_replacement;
+};
+
+// The application's one QML engine, made global as the entry point does, with the onboarding view
+// replaced by a view of the test.
+struct GlobalEngine
+{
+    explicit GlobalEngine(const QUrl& onboarding)
+        : redirect(onboarding)
+    {
+        engine.setUrlInterceptor(&redirect);
+        QMLAdder::setGlobalQMLEngine(&engine);
+    }
+
+    OnboardingRedirect redirect;
+    QQmlApplicationEngine engine;
+};
+
+inline QObject* contextObject(const QString& name)
+{
+    return QMLAdder::getGlobalQMLEngine()->rootContext()->contextProperty(name).value<QObject*>();
+}
+
+} // namespace WindowTestSupport

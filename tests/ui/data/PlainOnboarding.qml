@@ -1,0 +1,5 @@
+import QtQuick 2.15
+
+// An onboarding view that only takes its place.
+Item {
+}

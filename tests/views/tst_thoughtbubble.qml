@@ -1,0 +1,160 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/views/components"
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    Component {
+        id: targetComponent
+        Rectangle {
+            property alias bubble: bubble
+            x: 300
+            y: 250
+            width: 100
+            height: 40
+            ThoughtBubble {
+                id: bubble
+            }
+        }
+    }
+
+    TestCase {
+        name: "ThoughtBubble"
+        when: windowShown
+
+        function makeTarget(properties) {
+            var target = createTemporaryObject(targetComponent, root)
+            for (var key in properties)
+                target.bubble[key] = properties[key]
+            return target
+        }
+
+        function find(item, name) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.objectName === name)
+                    return child
+                var inner = find(child, name)
+                if (inner)
+                    return inner
+            }
+            return null
+        }
+
+        function layerOpacity(target) {
+            return find(target.bubble, "bubbleLayer").opacity
+        }
+
+        function test_emptyTextNeverShows() {
+            var target = makeTarget({ startVisible: true })
+            mouseMove(target, 50, 20)
+            verify(target.bubble.active)
+            wait(150)
+            compare(layerOpacity(target), 0)
+        }
+
+        function test_showsWhileHoveredAndPassesClicksOn() {
+            var target = makeTarget({ text: "Hello" })
+            var clicks = 0
+            var below = createTemporaryQmlObject("import QtQuick 2.15; MouseArea { anchors.fill: parent; z: -1 }",
+                                                 target)
+            below.clicked.connect(function() { clicks++ })
+            var entered = createTemporaryObject(signalSpy, root, { target: target.bubble, signalName: "mouseAreaEntered" })
+            var exited = createTemporaryObject(signalSpy, root, { target: target.bubble, signalName: "mouseAreaExited" })
+
+            compare(layerOpacity(target), 0)
+            mouseMove(target, 50, 20)
+            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 1, 1000)
+            compare(entered.count, 1)
+            mouseClick(target, 50, 20)
+            compare(clicks, 1)
+
+            mouseMove(root, 5, 5)
+            compare(exited.count, 1)
+            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 0, 1000)
+        }
+
+        function test_startVisibleShowsAtOnceAndEndsWithTheFirstLeave() {
+            var target = makeTarget({ text: "Welcome", startVisible: true })
+            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 1, 1000)
+            mouseMove(target, 50, 20)
+            mouseMove(root, 5, 5)
+            verify(!target.bubble.startVisible)
+            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 0, 1000)
+        }
+
+        function test_longTextsWrapAtMaxWidth() {
+            var shortTarget = makeTarget({ text: "Short" })
+            var bubble = find(shortTarget.bubble, "bubble")
+            verify(bubble.width < 200)
+
+            var longText = "A text that is clearly longer than twenty characters"
+            var longBubble = createTemporaryQmlObject(
+                        "import QtQuick 2.15; import \"qrc:/views/components\"; Item { width: 10; height: 10; "
+                        + "property alias bubble: b; ThoughtBubble { id: b; maxWidth: 150; padding: 10; text: \""
+                        + longText + "\" } }", root)
+            compare(find(longBubble.bubble, "bubble").width, 150 + 10)
+        }
+
+        // Bubble and nubbin places around a 100 x 40 parent, with padding 15 (nubbin square 10).
+        function test_placement_data() {
+            return [
+                { tag: "top", alignment: 0, above: true, hCentred: true },
+                { tag: "bottom", alignment: 1, above: false, hCentred: true },
+                { tag: "left", alignment: 2, side: "left" },
+                { tag: "right", alignment: 3, side: "right" },
+                { tag: "topLeft", alignment: 4, above: true, rightAligned: true },
+                { tag: "topRight", alignment: 5, above: true, leftAligned: true },
+                { tag: "bottomLeft", alignment: 6, above: false, rightAligned: true },
+                { tag: "bottomRight", alignment: 7, above: false, leftAligned: true }
+            ]
+        }
+
+        function test_placement(data) {
+            var target = makeTarget({ text: "Tip", alignment: data.alignment })
+            var bubble = find(target.bubble, "bubble")
+            var nubbin = find(target.bubble, "nubbin")
+            if (data.side === "left") {
+                compare(bubble.x + bubble.width, -10)
+                compare(bubble.y + bubble.height, target.height)
+                compare(nubbin.x, bubble.x + bubble.width)
+                compare(nubbin.y + nubbin.height / 2, target.height / 2)
+                return
+            }
+            if (data.side === "right") {
+                compare(bubble.x, target.width + 10)
+                compare(bubble.y + bubble.height, target.height)
+                compare(nubbin.x + nubbin.width, bubble.x)
+                compare(nubbin.y + nubbin.height / 2, target.height / 2)
+                return
+            }
+            if (data.above) {
+                compare(bubble.y + bubble.height, -10)
+                compare(nubbin.y, bubble.y + bubble.height)
+            } else {
+                compare(bubble.y, target.height + 10)
+                compare(nubbin.y + nubbin.height, bubble.y)
+            }
+            if (data.hCentred) {
+                compare(bubble.x + bubble.width / 2, target.width / 2)
+                compare(nubbin.x + nubbin.width / 2, target.width / 2)
+            }
+            if (data.rightAligned) {
+                compare(bubble.x + bubble.width, target.width)
+                compare(nubbin.x + nubbin.width, bubble.x + bubble.width - 2)
+            }
+            if (data.leftAligned) {
+                compare(bubble.x, 0)
+                compare(nubbin.x, bubble.x + 2)
+            }
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Vellacor.styles.theme 1.0
+
+// A single-line input that shows its validation error in its frame and in a tooltip.
+TextField {
+    id: control
+
+    property string validationError
+    readonly property bool hasError: !acceptableInput && validationError !== ""
+
+    font.pixelSize: 14
+    maximumLength: 256
+    selectByMouse: true
+
+    background: Rectangle {
+        objectName: "frame"
+        implicitWidth: 200
+        implicitHeight: 40
+        border.width: control.activeFocus || control.hasError ? 2 : 1
+        border.color: control.activeFocus ? Theme.vellacorBlue
+                                          : control.hasError ? Theme.status.error : "lightgray"
+    }
+
+    ToolTip {
+        id: errorTip
+        objectName: "errorTip"
+        parent: control
+        visible: control.hasError
+        text: control.validationError
+        y: -height - 6
+        contentItem: Text {
+            text: errorTip.text
+            font.pixelSize: 14
+            color: "white"
+            wrapMode: Text.WordWrap
+        }
+        background: Rectangle {
+            color: "#333333"
+            radius: 5
+        }
+    }
+}

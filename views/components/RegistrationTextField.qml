@@ -1,0 +1,39 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "../scripts/brand.js" as Brand
+
+// A captioned input that checks itself when it loses the focus.
+ColumnLayout {
+    id: root
+
+    property string label
+    property alias value: field.text
+    // Any text with at least one non-blank character; blanks around and between words are fine.
+    property QtObject validator: RegularExpressionValidator {
+        regularExpression: /\s*\S.*/
+    }
+    property string validationError: qsTr("%1 may not be empty").arg(label)
+    readonly property alias acceptableInput: field.acceptableInput
+    property alias field: field
+
+    function checkValidation() {
+        field.validationError = field.acceptableInput ? "" : root.validationError
+    }
+
+    Label {
+        text: root.label
+        font.pixelSize: 14
+        color: Brand.BLUE
+    }
+
+    CustomTextField {
+        id: field
+        Layout.fillWidth: true
+        validator: root.validator
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                root.checkValidation()
+        }
+    }
+}
