@@ -16,8 +16,8 @@
         <translation>%1 wird nicht ausgeführt</translation>
     </message>
     <message>
-        <source>Cannot load custom app from &quot;%1&quot; (empty or does not exist)</source>
-        <translation>Benutzerdefinierte App kann nicht aus &quot;%1&quot; geladen werden (leer oder nicht vorhanden)</translation>
+        <source>Cannot load custom app from "%1" (empty or does not exist)</source>
+        <translation>Benutzerdefinierte App kann nicht aus "%1" geladen werden (leer oder nicht vorhanden)</translation>
     </message>
 </context>
 <context>
@@ -110,6 +110,24 @@
     </message>
 </context>
 <context>
+    <name>ClickSelectMenu</name>
+    <message>
+        <source>Click to set</source>
+        <translation>Zum Festlegen klicken</translation>
+    </message>
+</context>
+<context>
+    <name>CustomTable</name>
+    <message>
+        <source>Unknown App</source>
+        <translation>Unbekannte App</translation>
+    </message>
+    <message>
+        <source>No integrations loaded. Please select an integration using the '+' button.</source>
+        <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -181,7 +199,7 @@
         <translation>Neues Profil</translation>
     </message>
     <message>
-        <source>Here&apos;s my &lt;b&gt;%1&lt;/b&gt; profile for &lt;b&gt;%2&lt;/b&gt;</source>
+        <source>Here's my &lt;b&gt;%1&lt;/b&gt; profile for &lt;b&gt;%2&lt;/b&gt;</source>
         <translation>Hier ist mein Profil &lt;b&gt;%1&lt;/b&gt; für &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
 </context>
@@ -232,10 +250,62 @@
     </message>
 </context>
 <context>
+    <name>QuickStartIcon</name>
+    <message>
+        <source>Not Tagged</source>
+        <translation>Ohne Tags</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Dials:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Drehregler:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Sliders:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Schieberegler:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Keys:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Tasten:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Rotunels:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Rotunels:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Modes:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Modi:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Notes:&lt;/b&gt; %1</source>
+        <translation>&lt;b&gt;Notizen:&lt;/b&gt; %1</translation>
+    </message>
+</context>
+<context>
     <name>QuorvelWindow</name>
     <message>
-        <source>Fabrane is running in the menu bar. You are on the &quot;%1&quot; %2 profile.</source>
-        <translation>Fabrane läuft in der Menüleiste weiter. Du bist im %2 Profil &quot;%1&quot;.</translation>
+        <source>Fabrane is running in the menu bar. You are on the "%1" %2 profile.</source>
+        <translation>Fabrane läuft in der Menüleiste weiter. Du bist im %2 Profil "%1".</translation>
+    </message>
+</context>
+<context>
+    <name>RegistrationTextField</name>
+    <message>
+        <source>%1 may not be empty</source>
+        <translation>%1 darf nicht leer sein</translation>
+    </message>
+</context>
+<context>
+    <name>ResetButton</name>
+    <message>
+        <source>Reset to Default</source>
+        <translation>Auf Standard zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
     </message>
 </context>
 <context>

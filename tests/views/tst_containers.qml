@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
 import Vellacor.styles.theme 1.0
 import "qrc:/views/components"
 import "qrc:/views/scripts/brand.js" as Brand
@@ -82,28 +83,7 @@ Item {
         name: "Containers"
         when: windowShown
 
-        function find(item, name) {
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name)
-                    return child
-                var inner = find(child, name)
-                if (inner)
-                    return inner
-            }
-            return null
-        }
 
-        function findAll(item, name, found) {
-            found = found || []
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name && child.visible)
-                    found.push(child)
-                findAll(child, name, found)
-            }
-            return found
-        }
 
         function init() {
             AppModel.calls = []
@@ -112,9 +92,9 @@ Item {
 
         function test_titledAreaLoadsItsContentAndExtras() {
             var area = createTemporaryObject(titledComponent, root)
-            verify(find(area, "page"))
-            verify(find(area, "extra"))
-            var frame = find(area, "frame")
+            verify(Helpers.findChild(area, "page"))
+            verify(Helpers.findChild(area, "extra"))
+            var frame = Helpers.findChild(area, "frame")
             compare(frame.border.width, 2)
             compare(frame.border.color, Brand.BLUE)
             compare(frame.height, 300 - 35)
@@ -125,20 +105,20 @@ Item {
             var loaded = createTemporaryObject(spyComponent, root, { target: title, signalName: "loaded" })
             var clicked = createTemporaryObject(spyComponent, root, { target: title, signalName: "clicked" })
             compare(title.loaderItem, null)
-            compare(find(title, "contentFrame").visible, false)
-            compare(find(title, "titleBar").color, "#ffffff")
-            compare(find(title, "title").color, Brand.BLUE)
+            compare(Helpers.findChild(title, "contentFrame").visible, false)
+            compare(Helpers.findChild(title, "titleBar").color, "#ffffff")
+            compare(Helpers.findChild(title, "title").color, Brand.BLUE)
 
-            mouseClick(find(title, "title"))
+            mouseClick(Helpers.findChild(title, "title"))
             compare(clicked.count, 1)
             title.expanded = true
             compare(loaded.count, 1)
             var first = title.loaderItem
             verify(first)
-            compare(find(title, "titleBar").color, Brand.BLUE)
-            compare(find(title, "title").color, "#ffffff")
-            compare(find(title, "title").font.weight, Font.DemiBold)
-            tryVerify(function() { return find(title, "contentFrame").height > 200 }, 1000)
+            compare(Helpers.findChild(title, "titleBar").color, Brand.BLUE)
+            compare(Helpers.findChild(title, "title").color, "#ffffff")
+            compare(Helpers.findChild(title, "title").font.weight, Font.DemiBold)
+            tryVerify(function() { return Helpers.findChild(title, "contentFrame").height > 200 }, 1000)
 
             title.expanded = false
             compare(title.loaderItem, null)
@@ -152,38 +132,38 @@ Item {
             title.setSearchState("searching")
             compare(title.searchBox.state, "searching")
             compare(title.loaderItem.state, "searching")
-            compare(find(title, "title").visible, false)
+            compare(Helpers.findChild(title, "title").visible, false)
             compare(title.searchBox.width, 400)
             title.searchBox.endSearch()
             compare(title.loaderItem.state, "")
-            compare(find(title, "title").visible, true)
+            compare(Helpers.findChild(title, "title").visible, true)
             compare(title.searchBox.width, 40)
         }
 
         function test_tableWithOnlySignedOrSecondaryAppsShowsTheEmptyText() {
             var table = createTemporaryObject(tableComponent, root, { model: onlySigned })
             verify(!table.hasChildren)
-            compare(find(table, "emptyText").visible, true)
+            compare(Helpers.findChild(table, "emptyText").visible, true)
         }
 
         function test_tableRowsSelectAndOpenTheirFolder() {
             var table = createTemporaryObject(tableComponent, root, { model: mixed })
             verify(table.hasChildren)
-            compare(find(table, "emptyText").visible, false)
-            var names = findAll(table, "name").map(function(t) { return t.text })
+            compare(Helpers.findChild(table, "emptyText").visible, false)
+            var names = Helpers.findVisibleChildren(table, "name").map(function(t) { return t.text })
             compare(names, ["Mine", "Unknown App"])
-            var dots = findAll(table, "statusDot")
+            var dots = Helpers.findVisibleChildren(table, "statusDot")
             compare(dots[0].color, "#00aa00")
             compare(dots[1].color, "#ff0000")
 
-            var rows = findAll(table, "name").map(function(t) { return t.parent.parent })
+            var rows = Helpers.findVisibleChildren(table, "name").map(function(t) { return t.parent.parent })
             mouseClick(rows[1], 20, 15)
             compare(table.selectedIndex, 2)
             compare(rows[1].color, Brand.BLUE)
-            compare(findAll(table, "name")[1].color, "#ffffff")
+            compare(Helpers.findVisibleChildren(table, "name")[1].color, "#ffffff")
             compare(rows[0].color, "#ffffff")
 
-            mouseClick(findAll(table, "folderIcon")[0])
+            mouseClick(Helpers.findVisibleChildren(table, "folderIcon")[0])
             compare(AppModel.calls.length, 1)
             compare(AppModel.calls[0].name, "openBundle")
             compare(AppModel.calls[0].args[0], "/home/me/mine")
@@ -204,9 +184,9 @@ Item {
 
         function test_quickStartCard(data) {
             var card = createTemporaryObject(cardComponent, root, { profile: data.profile })
-            compare(find(card, "title").text, data.profile.title)
+            compare(Helpers.findChild(card, "title").text, data.profile.title)
             for (var i = 0; i < data.lines.length; ++i)
-                compare(find(card, "line" + i).text, data.lines[i])
+                compare(Helpers.findChild(card, "line" + i).text, data.lines[i])
             mouseClick(card)
             compare(_presetController.calls.length, 1)
             compare(_presetController.calls[0].args, [data.profile.location, false, false, true])

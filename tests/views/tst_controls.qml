@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 1.4 as OlderControls
 import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
 import Vellacor.styles.theme 1.0
 import "qrc:/views/components"
 import "qrc:/views/scripts/brand.js" as Brand
@@ -43,27 +44,16 @@ Item {
         name: "Controls"
         when: windowShown
 
-        function find(item, name) {
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name)
-                    return child
-                var inner = find(child, name)
-                if (inner)
-                    return inner
-            }
-            return null
-        }
 
         function test_buttonKeepsItsWidthWhenHovered() {
             var button = createTemporaryObject(buttonComponent, root, { leadingIcon: "\uf067" })
             var width = button.width
-            var label = find(button, "label")
+            var label = Helpers.findChild(button, "label")
             compare(label.font.weight, Font.Normal)
             mouseMove(button, button.width / 2, button.height / 2)
             verify(button.hovering)
             compare(label.font.weight, Font.DemiBold)
-            compare(find(button, "leadingIcon").font.pixelSize, 15)
+            compare(Helpers.findChild(button, "leadingIcon").font.pixelSize, 15)
             compare(button.width, width)
             mouseMove(root, 1, 1)
             verify(!button.hovering)
@@ -72,8 +62,8 @@ Item {
         function test_buttonWidthIsTextPlusTwentyPlusIcons() {
             var plain = createTemporaryObject(buttonComponent, root, { text: "" })
             compare(plain.width, 20)
-            compare(find(plain, "label").visible, false)
-            compare(find(plain, "tailingIcon").visible, false)
+            compare(Helpers.findChild(plain, "label").visible, false)
+            compare(Helpers.findChild(plain, "tailingIcon").visible, false)
             var withIcons = createTemporaryObject(buttonComponent, root,
                                                   { text: "", leadingIcon: "\uf067", tailingIcon: "\uf067" })
             verify(withIcons.width > 20 + 2 * 8)
@@ -95,7 +85,7 @@ Item {
             compare(button.background.border.color, Brand.BLUE)
             compare(button.background.border.width, 2)
             compare(button.background.radius, 5)
-            compare(find(button, "label").color, data.content)
+            compare(Helpers.findChild(button, "label").color, data.content)
         }
 
         function test_buttonClicksAndTooltip() {
@@ -120,10 +110,10 @@ Item {
             compare(box.color, Brand.BLUE)
             compare(box.indicator.width, 20)
             compare(box.indicator.border.width, 2)
-            compare(find(box.indicator, "checkMark").visible, false)
+            compare(Helpers.findChild(box.indicator, "checkMark").visible, false)
             mouseClick(box)
             verify(box.checked)
-            compare(find(box.indicator, "checkMark").visible, true)
+            compare(Helpers.findChild(box.indicator, "checkMark").visible, true)
             box.enabled = false
             compare(box.color, Brand.GREY)
             compare(box.indicator.border.color, Brand.GREY)

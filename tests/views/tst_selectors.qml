@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
 import "qrc:/views/components"
 import "qrc:/views/scripts/brand.js" as Brand
 
@@ -73,17 +74,6 @@ Item {
         name: "Selectors"
         when: windowShown
 
-        function find(item, name) {
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name)
-                    return child
-                var inner = find(child, name)
-                if (inner)
-                    return inner
-            }
-            return null
-        }
 
         function test_highlighterBarFollowsTheCheckedState() {
             var title = createTemporaryObject(titleComponent, root)
@@ -137,7 +127,7 @@ Item {
             var box = createTemporaryObject(dropDownComponent, root)
             compare(box.height, 50)
             compare(box.box.height, 30)
-            compare(find(box, "caption").visible, true)
+            compare(Helpers.findChild(box, "caption").visible, true)
             compare(box.text, "1")
             box.currentIndex = 2
             compare(box.text, "3")
@@ -150,7 +140,7 @@ Item {
             compare(frame.border.color, Brand.BLUE)
 
             var untitled = createTemporaryObject(dropDownComponent, root, { title: "" })
-            compare(find(untitled, "caption").visible, false)
+            compare(Helpers.findChild(untitled, "caption").visible, false)
         }
 
         function test_resetButtonCallsBackAndTurns_data() {
@@ -185,14 +175,14 @@ Item {
             var menu = holder.menu
             compare(menu.height, 200)
             compare(menu.width, 300)
-            compare(find(menu, "info").text, "Click to set")
+            compare(Helpers.findChild(menu, "info").text, "Click to set")
 
-            var box = find(menu, "box")
+            var box = Helpers.findChild(menu, "box")
             mouseClick(box)
             compare(menu.currentIndex, 1)
             compare(menu.selectedText, "Stop")
             compare(menu.selectedFunction, "stop")
-            compare(find(menu, "info").text, "Stops playback")
+            compare(Helpers.findChild(menu, "info").text, "Stops playback")
             mouseClick(box)
             mouseClick(box)
             compare(menu.currentIndex, 0)

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
 import Vellacor.styles.theme 1.0
 import "qrc:/views/components"
 
@@ -45,17 +46,6 @@ Item {
         name: "TextInput"
         when: windowShown
 
-        function find(item, name) {
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name)
-                    return child
-                var inner = find(child, name)
-                if (inner)
-                    return inner
-            }
-            return null
-        }
 
         function test_textFieldFrame_data() {
             return [
@@ -101,10 +91,10 @@ Item {
         function test_searchBoxOpensAndCloses() {
             var box = createTemporaryObject(searchComponent, root)
             compare(box.width, 50)
-            compare(find(box, "input").visible, false)
-            compare(find(box, "closeIcon").visible, false)
+            compare(Helpers.findChild(box, "input").visible, false)
+            compare(Helpers.findChild(box, "closeIcon").visible, false)
 
-            mouseClick(find(box, "searchIcon"))
+            mouseClick(Helpers.findChild(box, "searchIcon"))
             compare(box.state, "searching")
             compare(box.width, 300)
             verify(box.hasInputFocus)
@@ -131,7 +121,7 @@ Item {
             box.startSearch()
             keyClick(Qt.Key_X)
             var changes = createTemporaryObject(spyComponent, root, { target: box, signalName: "textChanged" })
-            mouseClick(find(box, "closeIcon"))
+            mouseClick(Helpers.findChild(box, "closeIcon"))
             compare(box.state, "")
             compare(box.searchText, "")
             compare(changes.count, 1)
@@ -140,11 +130,11 @@ Item {
         function test_searchBoxThatDoesNotExpand() {
             var box = createTemporaryObject(searchComponent, root, { expandable: false, expandedWidth: 240 })
             compare(box.width, 240)
-            compare(find(box, "input").visible, true)
+            compare(Helpers.findChild(box, "input").visible, true)
             box.startSearch()
             box.endSearch()
             compare(box.width, 240)
-            compare(find(box, "input").visible, true)
+            compare(Helpers.findChild(box, "input").visible, true)
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
 import "qrc:/views/components"
 
 Item {
@@ -32,20 +33,9 @@ Item {
             return target
         }
 
-        function find(item, name) {
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name)
-                    return child
-                var inner = find(child, name)
-                if (inner)
-                    return inner
-            }
-            return null
-        }
 
         function layerOpacity(target) {
-            return find(target.bubble, "bubbleLayer").opacity
+            return Helpers.findChild(target.bubble, "bubbleLayer").opacity
         }
 
         function test_emptyTextNeverShows() {
@@ -67,28 +57,28 @@ Item {
 
             compare(layerOpacity(target), 0)
             mouseMove(target, 50, 20)
-            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 1, 1000)
+            tryCompare(Helpers.findChild(target.bubble, "bubbleLayer"), "opacity", 1, 1000)
             compare(entered.count, 1)
             mouseClick(target, 50, 20)
             compare(clicks, 1)
 
             mouseMove(root, 5, 5)
             compare(exited.count, 1)
-            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 0, 1000)
+            tryCompare(Helpers.findChild(target.bubble, "bubbleLayer"), "opacity", 0, 1000)
         }
 
         function test_startVisibleShowsAtOnceAndEndsWithTheFirstLeave() {
             var target = makeTarget({ text: "Welcome", startVisible: true })
-            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 1, 1000)
+            tryCompare(Helpers.findChild(target.bubble, "bubbleLayer"), "opacity", 1, 1000)
             mouseMove(target, 50, 20)
             mouseMove(root, 5, 5)
             verify(!target.bubble.startVisible)
-            tryCompare(find(target.bubble, "bubbleLayer"), "opacity", 0, 1000)
+            tryCompare(Helpers.findChild(target.bubble, "bubbleLayer"), "opacity", 0, 1000)
         }
 
         function test_longTextsWrapAtMaxWidth() {
             var shortTarget = makeTarget({ text: "Short" })
-            var bubble = find(shortTarget.bubble, "bubble")
+            var bubble = Helpers.findChild(shortTarget.bubble, "bubble")
             verify(bubble.width < 200)
 
             var longText = "A text that is clearly longer than twenty characters"
@@ -96,7 +86,7 @@ Item {
                         "import QtQuick 2.15; import \"qrc:/views/components\"; Item { width: 10; height: 10; "
                         + "property alias bubble: b; ThoughtBubble { id: b; maxWidth: 150; padding: 10; text: \""
                         + longText + "\" } }", root)
-            compare(find(longBubble.bubble, "bubble").width, 150 + 10)
+            compare(Helpers.findChild(longBubble.bubble, "bubble").width, 150 + 10)
         }
 
         // Bubble and nubbin places around a 100 x 40 parent, with padding 15 (nubbin square 10).
@@ -115,8 +105,8 @@ Item {
 
         function test_placement(data) {
             var target = makeTarget({ text: "Tip", alignment: data.alignment })
-            var bubble = find(target.bubble, "bubble")
-            var nubbin = find(target.bubble, "nubbin")
+            var bubble = Helpers.findChild(target.bubble, "bubble")
+            var nubbin = Helpers.findChild(target.bubble, "nubbin")
             if (data.side === "left") {
                 compare(bubble.x + bubble.width, -10)
                 compare(bubble.y + bubble.height, target.height)

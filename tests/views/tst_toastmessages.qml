@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
 import QuorvelDefinitions 1.0
 import Vellacor.styles.theme 1.0
 import "qrc:/views/tab_content_loader"
@@ -50,17 +51,6 @@ Item {
             return null
         }
 
-        function childNamed(item, name) {
-            for (var i = 0; i < item.children.length; ++i) {
-                var child = item.children[i]
-                if (child.objectName === name)
-                    return child
-                var inner = childNamed(child, name)
-                if (inner)
-                    return inner
-            }
-            return null
-        }
 
         function test_startsFromTheHeldToastsInIdOrderThenAppends() {
             var held = [toastController.addToast("one", ToastController.INFO),
@@ -89,7 +79,7 @@ Item {
             var id = toastController.addToast("A toast", data.type)
             var toast = delegateOf(list, id)
             verify(toast)
-            var indicator = childNamed(toast, "indicator")
+            var indicator = Helpers.findChild(toast, "indicator")
             compare(indicator.text, data.glyph)
             compare(indicator.color, data.color)
             compare(toast.color, Theme.background.standard)
@@ -105,7 +95,7 @@ Item {
             var closed = toastController.addToast("closed", ToastController.INFO)
 
             var toast = delegateOf(first, closed)
-            var closeArea = childNamed(toast, "closeArea")
+            var closeArea = Helpers.findChild(toast, "closeArea")
             compare(closeArea.width, 50)
             mouseClick(closeArea)
 
@@ -128,12 +118,12 @@ Item {
                         "Firmware update available. Open <a href=\"vellacorUpdatesPage\">Help &gt; Vellacor Updates</a>",
                         ToastController.INFO)
             var other = toastController.addToast("<a href=\"https://example.org\">elsewhere</a>", ToastController.INFO)
-            var message = childNamed(delegateOf(list, other), "message")
+            var message = Helpers.findChild(delegateOf(list, other), "message")
             message.linkActivated("https://example.org")
             compare(_mainWindow.calls.length, 0)
             verify(toastController.hasToast(other))
 
-            message = childNamed(delegateOf(list, id), "message")
+            message = Helpers.findChild(delegateOf(list, id), "message")
             message.linkActivated("vellacorUpdatesPage")
             compare(_mainWindow.calls.length, 1)
             compare(_mainWindow.calls[0].name, "openVellacorUpdatesPage")

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import Vellacor.styles.theme 1.0
 
 // A single-line input that shows its validation error in its frame and in a tooltip.
@@ -26,7 +27,8 @@ TextField {
         id: errorTip
         objectName: "errorTip"
         parent: control
-        visible: control.hasError
+        // A popup can only open once the field is in a window.
+        visible: control.hasError && control.Window.window !== null
         text: control.validationError
         y: -height - 6
         contentItem: Text {
