@@ -442,7 +442,12 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         break;
     case PROFILES:
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received profiles" << Qt::endl;
-        emit profilesData(data.toArray().toVariantList());
+        // Anything but a list is no list of profiles; taken as one, it would close every tab.
+        if (data.isArray())
+            emit profilesData(data.toArray().toVariantList());
+        else
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
+                                << Qt::endl;
         break;
     case PROFILEQVP:
         shareProfile(data.toObject());

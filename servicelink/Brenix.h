@@ -170,9 +170,10 @@ signals:
     void connected();
     void update(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
     void coreDataReceived(const QJsonObject& data, const QDateTime& timestamp);
+    // The open profiles, as the service reports them in every profiles update.
+    void profilesData(QVariantList profilesData);
     void screenRotationChanged(int rotation);
     void brenixProcessCrashed(int exitCode);
-    void profilesData(const QVariantList& profiles);
     void appInstalled(const QString& path);
     void appInstallFailed(const QString& path);
     void feedbackSent(const QJsonObject& data);

@@ -88,8 +88,6 @@ void TestBrenixUpdates::receivers_data()
     QTest::newRow("profiles") << QByteArray(R"({"profiles": [{"id": "a"}, {"id": "b"}]})")
                               << QByteArray(SIGNAL(profilesData(QVariantList)))
                               << QVariant(QVariantList{QVariantMap{{"id", "a"}}, QVariantMap{{"id", "b"}}});
-    QTest::newRow("profiles not an array") << QByteArray(R"({"profiles": {"id": "a"}})")
-                                           << QByteArray(SIGNAL(profilesData(QVariantList))) << QVariant(QVariantList());
     QTest::newRow("installed") << QByteArray(R"({"appInstalled": "/apps/demo"})")
                                << QByteArray(SIGNAL(appInstalled(QString))) << QVariant("/apps/demo");
     QTest::newRow("not installed") << QByteArray(R"({"appNotInstalled": "/apps/broken"})")
