@@ -58,11 +58,15 @@ KeystrokeSetting::KeystrokeSetting(const Setting& other, QObject* parent)
         assign(KEYSTROKE, otherAttributes);
 }
 
+bool KeystrokeSetting::isHardwareAction() const
+{
+    const QVariant isVirtual = attributes().value(kVirtual);
+    return !isVirtual.isNull() && isVirtual == QVariant(false);
+}
+
 QVariantMap KeystrokeSetting::equivalentTypes() const
 {
-    const QVariantMap attributes = this->attributes();
-    const QVariant isVirtual = attributes.value(kVirtual);
-    if (!isVirtual.isNull() && isVirtual == QVariant(false))
+    if (isHardwareAction())
         return _keystrokeEquivalentTypes;
     return Setting::equivalentTypes();
 }

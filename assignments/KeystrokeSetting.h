@@ -23,6 +23,8 @@ public:
     Setting* clone(QObject* parent) const override;
     QString autoLabel() const override;
 
+    // Whether the keyboard itself sends the keystroke: "virtual" is present and false.
+    bool isHardwareAction() const;
     // The "key" attribute as text; empty when absent or null.
     QString getKey() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/ServiceExecutable.h"
 #include "profiles/AppModel.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
@@ -201,6 +202,11 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_connections << connect(apps, &AppModel::requestClearCustom, this, [this]() {
         send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
     });
+
+    // Profile edits leave as dispatch actions; the service's profiles come back to the profile list.
+    ProfileModel* profiles = ProfileModel::getInstance();
+    m_connections << connect(profiles, &ProfileModel::dispatch, this, &Brenix::handleDispatch);
+    m_connections << connect(this, &Brenix::profilesData, profiles, &ProfileModel::sync);
 
     m_serialPortConnection = connect(this, &Brenix::coreDataReceived, SerialHandler::getInstance(),
                                      &SerialHandler::readData);

@@ -1,7 +1,10 @@
+#include "assignments/Assignment.h"
 #include "assignments/SettingQmlTypes.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
 #include "profiles/AppModel.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileModel.h"
 #include "profiles/QuickStartFilters.h"
 #include "profiles/System.h"
 #include "profiles/UserApplicationImageProvider.h"
@@ -270,6 +273,7 @@ int main(int argc, char* argv[])
     if (!UserPreferences::_instance)
         new UserPreferences(&app);
     AppModel::getInstance(&app);
+    ProfileModel::getInstance(&app);
     Brenix::getInstance(&app);
 
     // Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",
@@ -283,7 +287,9 @@ int main(int argc, char* argv[])
     if (!AppGridIconModel::_instance)
         AppGridIconModel::_instance = new AppGridIconModel(nullptr);
     context->setContextProperty(QStringLiteral("AppGridIconModel"), AppGridIconModel::_instance);
+    context->setContextProperty(QStringLiteral("ProfileModel"), ProfileModel::getInstance());
     context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
+    context->setContextProperty(QStringLiteral("LedColors"), Assignment::ledColorModel());
     context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
     context->setContextProperty(QStringLiteral("UserPreferences"), UserPreferences::_instance);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
@@ -294,6 +300,8 @@ int main(int argc, char* argv[])
     // theme singleton.
     qmlRegisterType<QuorvelDefinitions>(kQmlTypesUri, 1, 0, "Definitions");
     qmlRegisterType<App>(kQmlTypesUri, 1, 0, "App");
+    qmlRegisterType<Profile>(kQmlTypesUri, 1, 0, "Profile");
+    qmlRegisterType<Assignment>(kQmlTypesUri, 1, 0, "Assignment");
     SettingQmlTypes::registerQmlTypes();
     qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");

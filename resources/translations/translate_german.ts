@@ -51,6 +51,40 @@
     </message>
 </context>
 <context>
+    <name>Profile</name>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>Dials</source>
+        <translation>Drehregler</translation>
+    </message>
+    <message>
+        <source>Sliders</source>
+        <translation>Schieberegler</translation>
+    </message>
+    <message>
+        <source>Rotunels</source>
+        <translation>Rotunels</translation>
+    </message>
+    <message>
+        <source>New Profile</source>
+        <translation>Neues Profil</translation>
+    </message>
+    <message>
+        <source>Here&apos;s my &lt;b&gt;%1&lt;/b&gt; profile for &lt;b&gt;%2&lt;/b&gt;</source>
+        <translation>Hier ist mein Profil &lt;b&gt;%1&lt;/b&gt; für &lt;b&gt;%2&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileModel</name>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>All</source>

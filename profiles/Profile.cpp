@@ -1,0 +1,595 @@
+#include "profiles/Profile.h"
+
+#include "assignments/Assignment.h"
+#include "profiles/App.h"
+#include "profiles/AppModel.h"
+#include "profiles/ProfileModel.h"
+#include "servicelink/QuorvelLayout.h"
+#include "shell/Logger.h"
+#include "shell/QuorvelDefinitions.h"
+#include "shell/UserPreferences.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+#include <cmath>
+
+namespace {
+
+const QString kPlaceholderPicture = QStringLiteral(":/img/icons/quorvel.png");
+const QString kSubModuleSeparator = QStringLiteral("::");
+const QString kCoreTypeName = QStringLiteral("core");
+
+// Keys of the service's profile record.
+const QString kIdKey = QStringLiteral("id");
+const QString kAppKey = QStringLiteral("app");
+const QString kTitleKey = QStringLiteral("title");
+const QString kTagsKey = QStringLiteral("tags");
+const QString kIconKey = QStringLiteral("icon");
+const QString kImageKey = QStringLiteral("image");
+const QString kLastActivatedKey = QStringLiteral("lastActivated");
+const QString kFilenameKey = QStringLiteral("filename");
+const QString kAssignmentsKey = QStringLiteral("assignments");
+
+// The part of an application's name before its first blank: "Premiere Pro" gives "Premiere".
+QString firstWord(const QString& name)
+{
+    return name.section(QLatin1Char(' '), 0, 0);
+}
+
+// The picture of a custom icon or image. The path comes from the service: only a regular file (or a
+// resource) is read, since reading a pipe or a device would hold up the user interface.
+QIcon pictureOf(const QString& path)
+{
+    return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
+}
+
+// An activation time of a record; 0 for a value that is no number or lies outside the 64-bit range.
+qint64 timeOf(const QVariant& value)
+{
+    bool ok = false;
+    const double ms = value.toDouble(&ok);
+    constexpr double kLimit = 9.2e18;
+    return ok && std::isfinite(ms) && std::fabs(ms) < kLimit ? static_cast<qint64>(ms) : 0;
+}
+
+QUrl fileUrl(const QString& path)
+{
+    return QUrl(QUrl::fromLocalFile(path).toString());
+}
+
+// The icon of the default application, or the generic one while the application list has none.
+QUrl defaultAppIconUrl()
+{
+    const QSharedPointer<App> defaultApp = AppModel::getInstance()->getSharedDefault();
+    return defaultApp ? defaultApp->iconUrl() : App::DEFAULT_ICON_URL;
+}
+
+// The uuid of the module a sub-module (a part of a triple module, a button of the newer core) belongs to.
+QString moduleUuidOf(const QString& uuid)
+{
+    const int separator = uuid.indexOf(kSubModuleSeparator);
+    return separator < 0 ? uuid : uuid.left(separator);
+}
+
+// The group a module's label is listed under in the share description; null for no group.
+const char* shareGroup(int moduleType)
+{
+    switch (moduleType) {
+    case QuorvelDefinitions::BUTTON:
+    case QuorvelDefinitions::BUTTON_3X:
+        return QT_TRANSLATE_NOOP("Profile", "Keys");
+    case QuorvelDefinitions::DIAL:
+    case QuorvelDefinitions::DIAL_3X:
+        return QT_TRANSLATE_NOOP("Profile", "Dials");
+    case QuorvelDefinitions::SLIDER:
+    case QuorvelDefinitions::SLIDER_3X:
+        return QT_TRANSLATE_NOOP("Profile", "Sliders");
+    case QuorvelDefinitions::QUIX:
+        return QT_TRANSLATE_NOOP("Profile", "Rotunels");
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+const QSet<QString> Profile::ADOBE_EXTENSION_APP_IDS = {
+    QStringLiteral("com.adobe.photoshop"), QStringLiteral("com.adobe.premierepro"),
+    QStringLiteral("com.adobe.aftereffects"), QStringLiteral("com.adobe.audition"),
+    QStringLiteral("com.adobe.illustrator"), QStringLiteral("com.adobe.indesign"),
+    QStringLiteral("com.adobe.premiererush"),
+};
+
+Profile::Profile(QString id, QObject* parent)
+    : QObject(parent)
+    , m_id(id)
+    , m_iconPicture(kPlaceholderPicture)
+    , m_imagePicture(kPlaceholderPicture)
+    , m_appKey(QStringLiteral(""))
+    , m_lastActivated(QDateTime::currentMSecsSinceEpoch())
+{
+    connect(QuorvelLayout::getInstance(), &QuorvelLayout::layoutModelUpdated, this, &Profile::refreshAssignments);
+
+    UserPreferences* preferences = UserPreferences::getInstance();
+    updateQSPanelVisibility(preferences->showQuickMap());
+    connect(preferences, &UserPreferences::showQuickMapChanged, this, &Profile::updateQSPanelVisibility);
+}
+
+Profile::~Profile() = default;
+
+// ---------------------------------------------------------------------------------------------------
+// Fields
+
+void Profile::setTitle(const QString& title, bool notify)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    if (notify)
+        emit titleChanged(m_id, m_title);
+    emit displayedTitleChanged();
+}
+
+void Profile::setTitleQML(QVariant title)
+{
+    setTitle(title.toString(), true);
+}
+
+void Profile::setTags(const QStringList& tags)
+{
+    if (tags == m_tags)
+        return;
+    m_tags = tags;
+    emit tagsChanged(m_id, m_tags);
+}
+
+void Profile::addTag(const QString& tag)
+{
+    if (m_tags.contains(tag))
+        return;
+    m_tags.append(tag);
+    emit tagsChanged(m_id, m_tags);
+}
+
+void Profile::removeTag(const QString& tag)
+{
+    const int at = m_tags.indexOf(tag);
+    if (at < 0)
+        return;
+    m_tags.removeAt(at);
+    emit tagsChanged(m_id, m_tags);
+}
+
+bool Profile::isTaggedWith(const QString& tag) const
+{
+    return m_tags.contains(tag);
+}
+
+void Profile::setIcon(const QString& path)
+{
+    if (path == m_icon)
+        return;
+    m_icon = path;
+    m_iconPicture = pictureOf(path);
+    emit iconChanged(m_id, path);
+}
+
+void Profile::setImage(const QString& path)
+{
+    if (path == m_image)
+        return;
+    m_image = path;
+    m_imagePicture = pictureOf(path);
+    emit imageChanged(m_id, path);
+}
+
+void Profile::setFilename(const QString& name)
+{
+    if (name == m_filename)
+        return;
+    m_filename = name;
+    emit filenameChanged(m_id, name);
+}
+
+void Profile::setLastActivated(qint64 ms)
+{
+    if (ms == m_lastActivated)
+        return;
+    m_lastActivated = ms;
+    emit lastActivatedChanged(m_id, ms);
+}
+
+void Profile::activate()
+{
+    setLastActivated(QDateTime::currentMSecsSinceEpoch());
+}
+
+void Profile::setSaveInfo(QString title, QString notes, QString image)
+{
+    // The mirror holds what is reported, as for every other edit; the image keeps its picture in step.
+    if (title != m_title) {
+        m_title = title;
+        emit displayedTitleChanged();
+    }
+    m_notes = notes;
+    setImage(image);
+    emit updateSaveData(m_id, m_title, m_tags, m_notes, image);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The application
+
+QSharedPointer<App> Profile::app() const
+{
+    return AppModel::getInstance()->getByKey(m_appKey);
+}
+
+bool Profile::hasApp() const
+{
+    return !app().isNull();
+}
+
+QVariant Profile::appKey() const
+{
+    const QSharedPointer<App> application = app();
+    return application ? application->key() : QVariant();
+}
+
+bool Profile::hasIntegratedApp() const
+{
+    const QSharedPointer<App> application = app();
+    return application && !application->id().isEmpty();
+}
+
+bool Profile::hasSecondaryApp() const
+{
+    const QSharedPointer<App> application = app();
+    return application && application->id().isEmpty();
+}
+
+QString Profile::appId() const
+{
+    const QSharedPointer<App> application = app();
+    return application ? application->id() : QString();
+}
+
+bool Profile::hasAdobeExtensionApp() const
+{
+    return ADOBE_EXTENSION_APP_IDS.contains(appId());
+}
+
+bool Profile::isDefault() const
+{
+    const QSharedPointer<App> application = app();
+    return application && application == AppModel::getInstance()->getSharedDefault();
+}
+
+bool Profile::shouldShowIntro() const
+{
+    const QSharedPointer<App> application = app();
+    return application && !application->isSecondary() && !application->profiles().isEmpty();
+}
+
+QString Profile::getDefaultTitle() const
+{
+    const QSharedPointer<App> application = app();
+    if (!application || !application->name().contains(QLatin1Char(' ')))
+        return tr("New Profile");
+    return firstWord(application->name());
+}
+
+QUrl Profile::iconUrl() const
+{
+    if (!m_icon.isEmpty())
+        return fileUrl(m_icon);
+    const QSharedPointer<App> application = app();
+    return application ? application->iconUrl() : defaultAppIconUrl();
+}
+
+QUrl Profile::imageUrl() const
+{
+    return m_image.isEmpty() ? defaultAppIconUrl() : fileUrl(m_image);
+}
+
+App* Profile::rawApp() const
+{
+    // The application list keeps every application it resolves a key to alive, so QML may hold it.
+    return app().data();
+}
+
+App* Profile::rawDefaultApp() const
+{
+    return AppModel::getInstance()->getByKey(QStringLiteral("")).data();
+}
+
+bool Profile::hasStoredAppKey() const
+{
+    return !m_appKey.toString().isEmpty() || !m_appKey.toMap().isEmpty();
+}
+
+void Profile::selectApp(QSharedPointer<App> app)
+{
+    if (hasStoredAppKey())
+        return;
+    m_appKey = app ? app->key() : QVariant();
+    const UserPreferences* preferences = UserPreferences::getInstance();
+    if (preferences->rememberShowQuick())
+        m_showQuickStart = preferences->showQuickStart() && shouldShowIntro();
+    emit appSelected(m_id, app);
+}
+
+void Profile::selectApp(QVariant appKey)
+{
+    if (hasStoredAppKey())
+        return;
+    const QSharedPointer<App> application = AppModel::getInstance()->getByKey(appKey);
+    const QString title = application ? firstWord(application->name()) : QString();
+    if (title != m_title) {
+        m_title = title;
+        emit displayedTitleChanged();
+    }
+    selectApp(application);
+}
+
+void Profile::updateQSPanelVisibility(QVariantMap map)
+{
+    const auto entry = map.constFind(m_id);
+    if (entry != map.constEnd())
+        m_showQuickStart = entry->toBool();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The service's record
+
+void Profile::sync(const QVariantMap& record)
+{
+    if (record.value(kIdKey).toString() != m_id) {
+        Logger::getStream() << Logger::WARNING << "Profile::updateFromBrenix profile IDs don't match, clearing profile"
+                            << Qt::endl;
+        setTitle(QString(), true);
+        selectApp(QSharedPointer<App>());
+        setFilename(QString());
+        setAssignments(QVariantMap(), false);
+        return;
+    }
+
+    // The application first: the record's title then replaces the one derived from the application,
+    // and the assignments load with the application's id.
+    selectApp(record.value(kAppKey));
+    setTitle(record.value(kTitleKey).toString(), true);
+    setTags(record.value(kTagsKey).toStringList());
+    setIcon(record.value(kIconKey).toString());
+    setImage(record.value(kImageKey).toString());
+    setLastActivated(timeOf(record.value(kLastActivatedKey)));
+    setFilename(record.value(kFilenameKey).toString());
+    setAssignments(record.value(kAssignmentsKey).toMap(), false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module assignments
+
+Assignment* Profile::createAssignment()
+{
+    auto* assignment = new Assignment(this);
+    QQmlEngine::setObjectOwnership(assignment, QQmlEngine::CppOwnership);
+    return assignment;
+}
+
+void Profile::deleteAssignments()
+{
+    // QML and the settings views may still be inside a call of one of them: they go at the next turn
+    // of the event loop, and nothing they emit until then reaches this profile.
+    for (Assignment* assignment : qAsConst(m_assignments)) {
+        disconnect(assignment, nullptr, this, nullptr);
+        assignment->deleteLater();
+    }
+    m_assignments.clear();
+}
+
+void Profile::setAssignments(const QVariantMap& data, bool refresh)
+{
+    const QSharedPointer<App> application = app();
+    const QuorvelLayout* layout = QuorvelLayout::getInstance();
+
+    if (refresh) {
+        // Without its application a profile holds no assignments to refresh.
+        if (!application)
+            return;
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+            Assignment* existing = m_assignments.value(it.key());
+            if (existing && !existing->isEmpty())
+                continue;
+            Assignment* loaded = createAssignment();
+            loaded->overrideWithProfileData(application->id(), layout->getTypeName(it.key()), it.value());
+            m_assignments.insert(it.key(), loaded);
+            // The settings view edits the selected module's assignment: it and the edit report move
+            // to the replacement, or the next edit would go to an object the profile no longer holds.
+            if (existing && it.key() == m_selectedModuleUuid) {
+                disconnect(existing, &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged);
+                connect(loaded, &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged,
+                        Qt::UniqueConnection);
+                emit selectedModuleChanged();
+            }
+        }
+        emit assignmentsChanged(m_id, m_assignments);
+        return;
+    }
+
+    if (!application) {
+        if (!m_selectedModuleUuid.isEmpty()) {
+            m_selectedModuleUuid.clear();
+            emit selectedModuleChanged();
+        }
+        deleteAssignments();
+        emit assignmentsChanged(m_id, m_assignments);
+        return;
+    }
+
+    for (Assignment* assignment : qAsConst(m_assignments))
+        assignment->clear(false);
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+        const QString typeName = layout->getTypeName(it.key());
+        if (typeName.isEmpty())
+            continue;
+        Assignment* assignment = m_assignments.value(it.key());
+        if (!assignment) {
+            assignment = createAssignment();
+            m_assignments.insert(it.key(), assignment);
+        }
+        assignment->overrideWithProfileData(application->id(), typeName, it.value());
+    }
+    m_cachedAssignmentData = data;
+    emit assignmentsChanged(m_id, m_assignments);
+}
+
+void Profile::refreshAssignments()
+{
+    if (!ProfileModel::_instance || ProfileModel::_instance->activeProfileId() != m_id)
+        return;
+    Logger::getStream() << Logger::WARNING << "Profiles updating with cached data for profile: " << m_id << Qt::endl;
+    setAssignments(m_cachedAssignmentData, true);
+}
+
+Assignment* Profile::assignmentForModule(QString uuid)
+{
+    Assignment* assignment = m_assignments.value(uuid);
+    if (!assignment) {
+        assignment = createAssignment();
+        m_assignments.insert(uuid, assignment);
+    }
+    return assignment;
+}
+
+void Profile::setSelectedModuleUuid(QString uuid)
+{
+    if (uuid == m_selectedModuleUuid)
+        return;
+    if (Assignment* previous = m_assignments.value(m_selectedModuleUuid))
+        disconnect(previous, &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged);
+    m_selectedModuleUuid = uuid;
+    connect(assignmentForModule(uuid), &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged,
+            Qt::UniqueConnection);
+    emit selectedModuleChanged();
+}
+
+QString Profile::selectedModuleType() const
+{
+    return QuorvelLayout::getInstance()->getTypeName(m_selectedModuleUuid);
+}
+
+Assignment* Profile::selectedModuleAssignment() const
+{
+    return m_assignments.value(m_selectedModuleUuid);
+}
+
+bool Profile::isCoreButton() const
+{
+    return m_selectedModuleUuid.contains(kSubModuleSeparator) && m_selectedModuleUuid.contains(QStringLiteral("button"))
+           && QuorvelLayout::getInstance()->getTypeName(moduleUuidOf(m_selectedModuleUuid)) == kCoreTypeName;
+}
+
+int Profile::coreType() const
+{
+    return QuorvelLayout::getInstance()->hasTalvek() ? 2 : 1;
+}
+
+void Profile::notifySelectedModuleSettingsChanged()
+{
+    if (m_selectedModuleUuid.isEmpty())
+        return;
+    Assignment* assignment = assignmentForModule(m_selectedModuleUuid);
+    emit assignmentsChanged(m_id, m_assignments);
+    emit moduleAssigned(m_id, m_selectedModuleUuid, assignment);
+}
+
+QVariantList Profile::presetsForModuleType(QString moduleType) const
+{
+    const QSharedPointer<App> application = app();
+    if (!application) {
+        Logger::getStream() << Logger::WARNING
+                            << "Profile::assignmentsForModuleType cannot get for profile without app, returning empty"
+                            << Qt::endl;
+        return {};
+    }
+
+    QVariantList presets;
+    const auto appendPresets = [&presets, &moduleType](const QSharedPointer<App>& owner) {
+        for (const QVariant& preset : owner->presetsForModuleType(moduleType))
+            presets.append(QVariantMap{{QStringLiteral("appId"), owner->id()}, {QStringLiteral("preset"), preset}});
+    };
+    // An integration also offers the default application's presets, ahead of its own.
+    if (!application->id().isEmpty()) {
+        if (const QSharedPointer<App> defaultApp = AppModel::getInstance()->getSharedDefault())
+            appendPresets(defaultApp);
+    }
+    appendPresets(application);
+    return presets;
+}
+
+QVariantList Profile::inputs() const
+{
+    const QSharedPointer<App> application = app();
+    if (!application) {
+        Logger::getStream() << Logger::WARNING
+                            << "Profile::inputsForModuleType cannot get for profile without app, returning empty"
+                            << Qt::endl;
+        return {};
+    }
+    return application->inputs();
+}
+
+void Profile::clearModule(QString uuid)
+{
+    Assignment* assignment = m_assignments.value(uuid);
+    if (!assignment)
+        return;
+    assignment->clear(true);
+    emit assignmentsChanged(m_id, m_assignments);
+    emit moduleCleared(m_id, uuid);
+}
+
+void Profile::clearAllModules()
+{
+    setSelectedModuleUuid(QString());
+    setAssignments(QVariantMap(), false);
+    emit allModulesCleared(m_id);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sharing
+
+QString Profile::getShareDescription() const
+{
+    // A profile without an application acts for the default application.
+    QSharedPointer<App> application = app();
+    if (!application)
+        application = AppModel::getInstance()->getSharedDefault();
+    const QString appName = application ? application->name() : QString();
+
+    // Both values in one pass: a title that itself holds "%2" must not take the application's name.
+    QString description = tr("Here's my <b>%1</b> profile for <b>%2</b>")
+                              .arg(m_title.toHtmlEscaped(), appName.toHtmlEscaped());
+
+    const QuorvelLayout* layout = QuorvelLayout::getInstance();
+    // Groups in the order of their (untranslated) names.
+    QMap<QByteArray, QStringList> labelsByGroup;
+    for (auto it = m_assignments.constBegin(); it != m_assignments.constEnd(); ++it) {
+        QString label = it.value()->label();
+        if (label.isEmpty())
+            label = it.value()->autoLabel();
+        if (label.isEmpty())
+            continue;
+        if (const char* group = shareGroup(layout->getModuleType(moduleUuidOf(it.key()))))
+            labelsByGroup[QByteArray(group)].append(label);
+    }
+
+    for (auto group = labelsByGroup.constBegin(); group != labelsByGroup.constEnd(); ++group) {
+        description += QStringLiteral("<br><br><b>%1</b>: %2")
+                           .arg(tr(group.key().constData()), QString::number(group.value().size()));
+        for (const QString& label : group.value())
+            description += QStringLiteral("<br> - %1").arg(label.toHtmlEscaped());
+    }
+    return description;
+}

@@ -1,0 +1,580 @@
+#include "profiles/ProfileModel.h"
+
+#include "assignments/Assignment.h"
+#include "profiles/App.h"
+#include "shell/Logger.h"
+#include "ui/HeadsUpDisplay.h"
+
+#include <QDateTime>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBlankIconPath = QStringLiteral(":/img/icons/blank.png");
+
+// Dispatch action types and members.
+const QString kType = QStringLiteral("type");
+const QString kProfileId = QStringLiteral("profileId");
+const QString kActivateProfile = QStringLiteral("ACTIVATE_PROFILE");
+const QString kNextProfile = QStringLiteral("NEXT_PROFILE");
+const QString kPreviousProfile = QStringLiteral("PREVIOUS_PROFILE");
+const QString kReorderProfiles = QStringLiteral("REORDER_PROFILES");
+const QString kAddProfile = QStringLiteral("ADD_PROFILE");
+const QString kCloseProfile = QStringLiteral("CLOSE_PROFILE");
+const QString kAssignToAllAppProfiles = QStringLiteral("ASSIGN_TO_ALL_APP_PROFILES");
+const QString kUpdateProfile = QStringLiteral("UPDATE_PROFILE");
+const QString kAssignModule = QStringLiteral("ASSIGN_MODULE");
+const QString kClearModule = QStringLiteral("CLEAR_MODULE");
+const QString kClearAllModules = QStringLiteral("CLEAR_ALL_MODULES");
+
+// Members of the profile record that the list itself reads.
+const QString kIdKey = QStringLiteral("id");
+const QString kLastActivatedKey = QStringLiteral("lastActivated");
+
+// A quoted value in a log line.
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool isMap(const QVariant& value)
+{
+    return value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantHash;
+}
+
+// The title a profile gets when its application is chosen: the base followed by the number after the
+// largest one that a title of the form "<base> <number>" already carries.
+QString numberedTitle(const QString& base, const ProfileList& profiles)
+{
+    const QRegularExpression numbered(QLatin1Char('^') + QRegularExpression::escape(base + QLatin1Char(' '))
+                                      + QStringLiteral("([0-9]+)$"));
+    // Wide enough that a title numbered with the largest int still gets a larger number.
+    qint64 next = 1;
+    for (const QSharedPointer<Profile>& profile : profiles) {
+        const QRegularExpressionMatch match = numbered.match(profile->title());
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        qint64 number = match.captured(1).toInt(&ok);
+        if (!ok)
+            number = 0;
+        if (number >= next)
+            next = number + 1;
+    }
+    return base + QLatin1Char(' ') + QString::number(next);
+}
+
+} // namespace
+
+const QString ProfileModel::DEFAULT_PROFILE_ID = QStringLiteral("__DEFAULT__");
+ProfileModel* ProfileModel::_instance = nullptr;
+QIcon ProfileModel::_blankProfileIcon;
+
+ProfileModel* ProfileModel::getInstance(QObject* parent)
+{
+    if (!_instance)
+        _instance = new ProfileModel(parent);
+    return _instance;
+}
+
+ProfileModel::ProfileModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+    qRegisterMetaType<ProfileList>("ProfileList");
+    qRegisterMetaType<Profile*>("Profile*");
+    qRegisterMetaType<QSharedPointer<App>>("QSharedPointer<App>");
+
+    _defaultProfile = createProfile(DEFAULT_PROFILE_ID);
+    _defaultProfile->setTitle(tr(" "), true);
+}
+
+ProfileModel::~ProfileModel()
+{
+    // The profiles are children of the model: the list lets them go first, while the model exists.
+    _profiles.clear();
+    _defaultProfile.reset();
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+QSharedPointer<Profile> ProfileModel::createProfile(const QString& id)
+{
+    auto* profile = new Profile(id, this);
+    // QML reads profiles through the model; it never owns one.
+    QQmlEngine::setObjectOwnership(profile, QQmlEngine::CppOwnership);
+    return QSharedPointer<Profile>(profile);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The item model
+
+int ProfileModel::rowCount(const QModelIndex& parent) const
+{
+    // A list: no row has rows of its own.
+    return parent.isValid() ? 0 : _profiles.size();
+}
+
+QVariant ProfileModel::data(const QModelIndex& index, int role) const
+{
+    const int row = index.row();
+    if (row < 0 || row >= _profiles.size() || !_profiles.at(row))
+        return QVariant();
+    const Profile* profile = _profiles.at(row).data();
+    switch (role) {
+    case IdRole:
+        return profile->id();
+    case TitleRole:
+        return profile->title();
+    case AppRole:
+        return profile->storedAppKey();
+    case LastActivatedRole:
+        return QVariant(profile->lastActivated());
+    case FilenameRole:
+        return profile->filename();
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> ProfileModel::roleNames() const
+{
+    return {
+        {IdRole, QByteArrayLiteral("id")},
+        {TitleRole, QByteArrayLiteral("title")},
+        {AppRole, QByteArrayLiteral("app")},
+        {LastActivatedRole, QByteArrayLiteral("lastActivated")},
+        {FilenameRole, QByteArrayLiteral("filename")},
+    };
+}
+
+bool ProfileModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (count != 1) {
+        Logger::getStream() << Logger::WARNING
+                            << "ProfileModel::removeRows cannot removed more than 1 row at a time. Given " << count
+                            << Qt::endl;
+        return false;
+    }
+    if (row < 0 || row >= _profiles.size() || parent.isValid()) {
+        Logger::getStream() << Logger::WARNING << "ProfileModel::removeRows cannot remove row " << row
+                            << " - exceeds profile count " << _profiles.size() << Qt::endl;
+        return false;
+    }
+
+    beginRemoveRows(parent, row, row);
+    emit dispatch({{kType, kCloseProfile}, {kProfileId, _profiles.at(row)->id()}});
+    // The row goes at once; the service's next update confirms it.
+    _profiles.removeAt(row);
+    endRemoveRows();
+    emit dataChanged(_profiles);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Look-ups
+
+QStringList ProfileModel::ids(const ProfileList& profiles)
+{
+    QStringList result;
+    result.reserve(profiles.size());
+    for (const QSharedPointer<Profile>& profile : profiles)
+        result.append(profile->id());
+    return result;
+}
+
+QStringList ProfileModel::profileIds() const
+{
+    return ids(_profiles);
+}
+
+int ProfileModel::indexFromId(const QString& id) const
+{
+    for (int row = 0; row < _profiles.size(); ++row) {
+        if (_profiles.at(row)->id() == id)
+            return row;
+    }
+    return -1;
+}
+
+QSharedPointer<Profile> ProfileModel::profileById(const QString& id) const
+{
+    const int row = indexFromId(id);
+    if (row >= 0)
+        return _profiles.at(row);
+    Logger::getStream() << Logger::WARNING << "ProfileModel::profileById no profile with given ID " << quoted(id)
+                        << "; returning null" << Qt::endl;
+    return {};
+}
+
+QSharedPointer<Profile> ProfileModel::profileAtIndex(int i) const
+{
+    return i >= 0 && i < _profiles.size() ? _profiles.at(i) : QSharedPointer<Profile>();
+}
+
+QSharedPointer<Profile> ProfileModel::getByIndex(int i) const
+{
+    if (i >= _profiles.size()) {
+        Logger::getStream() << Logger::WARNING << "ProfileModel::getByIndex given index " << i
+                            << " exceeds total profile count of " << _profiles.size() << Qt::endl;
+        return {};
+    }
+    return i < 0 ? activeProfile() : _profiles.at(i);
+}
+
+QString ProfileModel::getTitle(int i) const
+{
+    const QSharedPointer<Profile> profile = getByIndex(i);
+    if (!profile) {
+        Logger::getStream() << Logger::WARNING
+                            << "ProfileModel::getTitle got null profile. There may be a logic or sync issue"
+                            << Qt::endl;
+        return QStringLiteral("");
+    }
+    return profile->title();
+}
+
+QVariant ProfileModel::getAppKey(int i) const
+{
+    const QSharedPointer<Profile> profile = getByIndex(i);
+    if (!profile) {
+        Logger::getStream() << Logger::WARNING
+                            << "ProfileModel::getAppKey got null profile. There may be a logic or sync issue"
+                            << Qt::endl;
+        return QVariant();
+    }
+    return profile->appKey();
+}
+
+QSharedPointer<Profile> ProfileModel::activeProfile() const
+{
+    const QSharedPointer<Profile> profile = profileById(_activeProfileId);
+    if (profile)
+        return profile;
+    Logger::getStream() << Logger::WARNING
+                        << "ProfileModel::activeProfile not yet. Data may be out of sync. Returning default blank "
+                           "profile (updating it has no effect)"
+                        << Qt::endl;
+    return _defaultProfile;
+}
+
+Profile* ProfileModel::rawActiveProfile() const
+{
+    return activeProfile().data();
+}
+
+QIcon ProfileModel::defaultIcon()
+{
+    if (_blankProfileIcon.isNull()) {
+        QPixmap pixmap;
+        pixmap.load(kBlankIconPath, "png");
+        _blankProfileIcon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    }
+    return _blankProfileIcon;
+}
+
+QIcon ProfileModel::defaultImage()
+{
+    return defaultIcon();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The active profile
+
+QString ProfileModel::findActiveProfileId() const
+{
+    QString id;
+    qint64 latest = 0;
+    for (const QSharedPointer<Profile>& profile : _profiles) {
+        if (profile->lastActivated() > latest) {
+            latest = profile->lastActivated();
+            id = profile->id();
+        }
+    }
+    return id;
+}
+
+void ProfileModel::setActiveProfileId(const QString& id)
+{
+    setActiveProfileId(id, false);
+}
+
+void ProfileModel::setActiveProfileId(const QString& id, bool silent)
+{
+    if (id == _activeProfileId)
+        return;
+    const QSharedPointer<Profile> profile = profileById(id);
+    if (!profile) {
+        Logger::getStream() << Logger::WARNING << "ProfileModel::setActiveProfileId profile with ID " << id
+                            << " does not exist" << Qt::endl;
+        return;
+    }
+    profile->activate();
+    _activeProfileId = id;
+    HeadsUpDisplay::getInstance()->show(HeadsUpDisplay::PROFILE_SWITCHED, profile->title());
+    if (!silent)
+        emit dispatch({{kType, kActivateProfile}, {kProfileId, id}});
+    emit activeProfileIdChanged(_activeProfileId);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The service's profiles
+
+void ProfileModel::sync(QVariantList profilesData)
+{
+    Logger::getStream() << Logger::INFO << "ProfileModel::sync start" << Qt::endl;
+    // The profiles re-read below report their changes as edits: none of them goes back to the service.
+    _syncing = true;
+    beginResetModel();
+
+    QList<QVariantMap> records;
+    QSet<QString> incoming;
+    for (const QVariant& element : qAsConst(profilesData)) {
+        if (!isMap(element)) {
+            Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received invalid Brenix profile (not a map)"
+                                << Qt::endl;
+            continue;
+        }
+        const QVariantMap record = element.toMap();
+        const QString id = record.value(kIdKey).toString();
+        if (id.isEmpty()) {
+            Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received invalid Brenix profile with no ID"
+                                << Qt::endl;
+            continue;
+        }
+        // One tab per profile: a second record of the same id would show the same object twice.
+        if (incoming.contains(id)) {
+            Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received a second Brenix profile with ID "
+                                << quoted(id) << "; skipping it" << Qt::endl;
+            continue;
+        }
+        records.append(record);
+        incoming.insert(id);
+    }
+
+    const QStringList currentIds = profileIds();
+    const QSet<QString> current(currentIds.cbegin(), currentIds.cend());
+    const QSet<QString> removed = current - incoming;
+    const QSet<QString> added = incoming - current;
+
+    QHash<QString, QSharedPointer<Profile>> byId;
+    for (const QSharedPointer<Profile>& profile : qAsConst(_profiles)) {
+        if (!removed.contains(profile->id()) && !byId.contains(profile->id()))
+            byId.insert(profile->id(), profile);
+    }
+    for (const QString& id : added) {
+        const QSharedPointer<Profile> profile = createProfile(id);
+        Profile* raw = profile.data();
+        connect(raw, &Profile::titleChanged, this, &ProfileModel::onTitleChanged);
+        connect(raw, &Profile::tagsChanged, this, &ProfileModel::onTagsChanged);
+        connect(raw, &Profile::appSelected, this, &ProfileModel::onAppSelected);
+        connect(raw, &Profile::filenameChanged, this, &ProfileModel::onFilenameChanged);
+        connect(raw, &Profile::moduleAssigned, this, &ProfileModel::onModuleAssigned);
+        connect(raw, &Profile::moduleCleared, this, &ProfileModel::onModuleCleared);
+        connect(raw, &Profile::allModulesCleared, this, &ProfileModel::onAllModulesCleared);
+        connect(raw, &Profile::updateSaveData, this, &ProfileModel::onUpdateSaveData);
+        byId.insert(id, profile);
+    }
+
+    _profiles.clear();
+
+    // After the first update only the profile the service activated last is re-read, and every
+    // profile that is new: a new profile left unread would show no title and, with its creation
+    // time as its activation, would be taken for the active one.
+    double latest = 0;
+    QSharedPointer<Profile> candidate;
+    QVariantMap candidateRecord;
+    for (const QVariantMap& record : qAsConst(records)) {
+        const QString id = record.value(kIdKey).toString();
+        const QSharedPointer<Profile> profile = byId.value(id);
+        if (!profile) {
+            Logger::getStream() << Logger::CRITICAL << "ProfileModel::sync cannot get profile for ID " << quoted(id)
+                                << ". Please check the sync logic." << Qt::endl;
+            continue;
+        }
+        if (_firstSync || added.contains(id)) {
+            profile->sync(record);
+        } else {
+            const double lastActivated = record.value(kLastActivatedKey).toDouble();
+            if (lastActivated > latest) {
+                latest = lastActivated;
+                candidate = profile;
+                candidateRecord = record;
+            }
+        }
+        _profiles.append(profile);
+    }
+    if (!_firstSync && candidate)
+        candidate->sync(candidateRecord);
+
+    endResetModel();
+
+    setActiveProfileId(findActiveProfileId(), true);
+    emit dataChanged(_profiles);
+
+    _syncing = false;
+    _firstSync = false;
+    Logger::getStream() << Logger::INFO << "ProfileModel::sync end" << Qt::endl;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Edits, sent to the service as dispatch actions
+
+void ProfileModel::nextProfile()
+{
+    emit dispatch({{kType, kNextProfile}});
+}
+
+void ProfileModel::previousProfile()
+{
+    emit dispatch({{kType, kPreviousProfile}});
+}
+
+void ProfileModel::reorder(const QStringList& order)
+{
+    if (_syncing)
+        return;
+    emit dispatch({{kType, kReorderProfiles}, {QStringLiteral("order"), order}});
+}
+
+bool ProfileModel::addTab()
+{
+    if (_syncing)
+        return false;
+    emit dispatch({{kType, kAddProfile}});
+    return true;
+}
+
+bool ProfileModel::close(const QString& id)
+{
+    const int row = indexFromId(id);
+    if (row < 0)
+        return false;
+    removeRows(row, 1, QModelIndex());
+    return true;
+}
+
+void ProfileModel::assignToAllAppProfiles(QString uuid)
+{
+    emit dispatch({{kType, kAssignToAllAppProfiles}, {QStringLiteral("uuid"), uuid}});
+}
+
+QSharedPointer<Profile> ProfileModel::editedProfile(const char* slot, const QString& profileId) const
+{
+    const QSharedPointer<Profile> profile = profileById(profileId);
+    if (!profile)
+        Logger::getStream() << Logger::WARNING << "ProfileModel::" << slot << " ignores an edit of profile "
+                            << quoted(profileId) << ", which is not open. Changes will not be persisted" << Qt::endl;
+    return profile;
+}
+
+bool ProfileModel::isActiveForModuleEdit(const char* slot, const char* verb, const QString& profileId) const
+{
+    if (profileId == _activeProfileId)
+        return true;
+    Logger::getStream() << Logger::WARNING << "ProfileModel::" << slot << " cannot " << verb << " inactive profile "
+                        << quoted(profileId) << " (active profile is " << quoted(_activeProfileId)
+                        << "). Changes will not be persisted" << Qt::endl;
+    return false;
+}
+
+void ProfileModel::onTitleChanged(QString profileId, QString title)
+{
+    if (_syncing || !editedProfile("onTitleChanged", profileId))
+        return;
+    emit dispatch({{kType, kUpdateProfile}, {kProfileId, profileId}, {QStringLiteral("title"), title}});
+}
+
+void ProfileModel::onTagsChanged(QString profileId, QStringList tags)
+{
+    if (_syncing || !editedProfile("onTagsChanged", profileId))
+        return;
+    emit dispatch({{kType, kUpdateProfile}, {kProfileId, profileId}, {QStringLiteral("tags"), tags}});
+}
+
+void ProfileModel::onFilenameChanged(QString profileId, QString filename)
+{
+    if (_syncing || !editedProfile("onFilenameChanged", profileId))
+        return;
+    emit dispatch({{kType, kUpdateProfile}, {kProfileId, profileId}, {QStringLiteral("filename"), filename}});
+}
+
+void ProfileModel::onAppSelected(QString profileId, QSharedPointer<App> app)
+{
+    if (_syncing)
+        return;
+    if (!app) {
+        Logger::getStream() << Logger::WARNING << "ProfileModel::onAppSelected cannot select null app" << Qt::endl;
+        return;
+    }
+    const QSharedPointer<Profile> profile = editedProfile("onAppSelected", profileId);
+    if (!profile)
+        return;
+
+    const QString title = numberedTitle(profile->title(), _profiles);
+    // Not reported as an edit of its own: the title travels with the application below.
+    profile->setTitle(title, false);
+
+    QVariantMap action{{kType, kUpdateProfile},
+                       {kProfileId, profileId},
+                       {QStringLiteral("app"), app->key()},
+                       {QStringLiteral("title"), title}};
+    if (app->isSecondary())
+        action.insert(QStringLiteral("icon"), App::iconFilePath(*app));
+    emit newAppSelected(profileId);
+    emit dispatch(action);
+}
+
+void ProfileModel::onModuleAssigned(QString profileId, QString uuid, Assignment* assignment)
+{
+    if (_syncing || !isActiveForModuleEdit("onModuleAssigned", "assign", profileId))
+        return;
+    if (!assignment) {
+        Logger::getStream() << Logger::WARNING << "ProfileModel::onModuleAssigned got no assignment for module "
+                            << quoted(uuid) << Qt::endl;
+        return;
+    }
+    // A preset taken over temporarily carries the preset's short name until the user names it.
+    if (assignment->exportSettings().value(QStringLiteral("temporary")).toBool() && assignment->label().isEmpty()) {
+        const QString presetLabel = assignment->preset().value(QStringLiteral("label")).toString();
+        assignment->setLabel(presetLabel.split(QLatin1Char('.')).last());
+    }
+    emit dispatch({{kType, kAssignModule}, {QStringLiteral("uuid"), uuid}, {QStringLiteral("assignment"),
+                                                                             assignment->toVariant()}});
+}
+
+void ProfileModel::onModuleCleared(QString profileId, QString uuid)
+{
+    if (!isActiveForModuleEdit("onModuleCleared", "clear", profileId))
+        return;
+    emit dispatch({{kType, kClearModule}, {QStringLiteral("uuid"), uuid}});
+}
+
+void ProfileModel::onAllModulesCleared(QString profileId)
+{
+    // The service clears the active profile's modules whoever asks: another profile's request would
+    // clear the wrong one.
+    if (!isActiveForModuleEdit("onAllModulesCleared", "clear", profileId))
+        return;
+    emit dispatch({{kType, kClearAllModules}});
+}
+
+void ProfileModel::onUpdateSaveData(QString profileId, QString title, QStringList tags, QString notes, QString image)
+{
+    if (_syncing)
+        return;
+    const QSharedPointer<Profile> profile = editedProfile("onUpdateSaveData", profileId);
+    if (!profile)
+        return;
+    emit dispatch({{kType, kUpdateProfile},
+                   {kProfileId, profileId},
+                   {QStringLiteral("title"), title},
+                   {QStringLiteral("tags"), tags},
+                   {QStringLiteral("notes"), notes},
+                   {QStringLiteral("image"), image},
+                   {QStringLiteral("icon"), profile->icon()}});
+}

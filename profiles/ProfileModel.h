@@ -1,0 +1,123 @@
+#pragma once
+
+#include "profiles/Profile.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+using ProfileList = QList<QSharedPointer<Profile>>;
+
+// The profiles the background service keeps open, one per tab, in the service's order, and which of
+// them is active. The list is rebuilt only from the service's profiles updates (sync); every change
+// the user makes leaves as one dispatch action for the service, whose next profiles update shows the
+// result. The application never writes a profile itself.
+class ProfileModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString activeProfileId READ activeProfileId WRITE setActiveProfileId NOTIFY activeProfileIdChanged)
+    Q_PROPERTY(Profile* activeProfile READ rawActiveProfile NOTIFY activeProfileIdChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        AppRole,
+        LastActivatedRole,
+        FilenameRole,
+    };
+    Q_ENUM(Role)
+
+    // The id of the blank profile handed out while there is no active profile.
+    static const QString DEFAULT_PROFILE_ID;
+
+    static ProfileModel* _instance;
+    // The process-wide list; the first call (start-up, with the application object) creates it.
+    static ProfileModel* getInstance(QObject* parent = nullptr);
+
+    explicit ProfileModel(QObject* parent = nullptr);
+    ~ProfileModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // Closes one profile: tells the service and drops the row at once.
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    static QStringList ids(const ProfileList& profiles);
+    ProfileList profiles() const { return _profiles; }
+    QStringList profileIds() const;
+    int indexFromId(const QString& id) const;
+    QSharedPointer<Profile> profileById(const QString& id) const;
+    QSharedPointer<Profile> profileAtIndex(int i) const;
+    // A negative index means the active profile.
+    QSharedPointer<Profile> getByIndex(int i) const;
+    QString getTitle(int i) const;
+    QVariant getAppKey(int i) const;
+    // Never null: the blank default profile while no profile is active.
+    QSharedPointer<Profile> activeProfile() const;
+    Profile* rawActiveProfile() const;
+    QSharedPointer<Profile> defaultProfile() const { return _defaultProfile; }
+    QString activeProfileId() const { return _activeProfileId; }
+    // The profile activated last, by the activation times the profiles hold now.
+    QString findActiveProfileId() const;
+    void setActiveProfileId(const QString& id);
+    // `silent`: the service made the switch, so it is not told about it.
+    void setActiveProfileId(const QString& id, bool silent);
+    void nextProfile();
+    void previousProfile();
+    void reorder(const QStringList& order);
+    bool addTab();
+    bool close(const QString& id);
+    static QIcon defaultIcon();
+    static QIcon defaultImage();
+    void beginSync() { _syncing = true; }
+    void endSync() { _syncing = false; }
+
+signals:
+    void activeProfileIdChanged(QString id);
+    // The whole list after every change of it; shares its name with, and does not replace, the
+    // item model's cell-change signal.
+    void dataChanged(ProfileList profiles);
+    void dispatch(QVariantMap action);
+    void newAppSelected(QString profileId);
+
+public slots:
+    void sync(QVariantList profilesData);
+    void onTitleChanged(QString profileId, QString title);
+    void onTagsChanged(QString profileId, QStringList tags);
+    void onAppSelected(QString profileId, QSharedPointer<App> app);
+    void onFilenameChanged(QString profileId, QString filename);
+    void onModuleAssigned(QString profileId, QString uuid, Assignment* assignment);
+    void onModuleCleared(QString profileId, QString uuid);
+    void onUpdateSaveData(QString profileId, QString title, QStringList tags, QString notes, QString image);
+    void onAllModulesCleared(QString profileId);
+
+public:
+    Q_INVOKABLE Profile* rawDefaultProfile() const { return _defaultProfile.data(); }
+    Q_INVOKABLE void assignToAllAppProfiles(QString uuid);
+
+private:
+    QSharedPointer<Profile> createProfile(const QString& id);
+    // The listed profile an edit report names; null, with a log line, for one that has left the list.
+    QSharedPointer<Profile> editedProfile(const char* slot, const QString& profileId) const;
+    // Module edits act for the active profile only: the actions carry no profile id.
+    bool isActiveForModuleEdit(const char* slot, const char* verb, const QString& profileId) const;
+
+    bool _firstSync = true;
+    ProfileList _profiles;
+    QSharedPointer<Profile> _defaultProfile;
+    QString _activeProfileId;
+    bool _syncing = true;
+
+    static QIcon _blankProfileIcon;
+};
+
+Q_DECLARE_METATYPE(ProfileList)
