@@ -1,6 +1,9 @@
 #include "ui/QuorvelWindow.h"
 
+#include "profiles/PresetController.h"
 #include "servicelink/Brenix.h"
+#include "shell/QMLAdder.h"
+#include "ui/TabController.h"
 #include "shell/Logger.h"
 #include "shell/SingleApplication.h"
 
@@ -8,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QSettings>
 #include <QTimer>
 
@@ -42,10 +47,18 @@ QuorvelWindow::QuorvelWindow(CrashFinder* crashFinder)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vellacor Fabrane"));
     resize(1024, 700);
+
+    // The application view's controllers of the profile file actions.
+    m_tabController = new TabController(this);
+    m_presetController = new PresetController();
+    if (QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine())
+        engine->rootContext()->setContextProperty(QStringLiteral("_presetController"), m_presetController);
 }
 
 QuorvelWindow::~QuorvelWindow()
 {
+    delete m_presetController;
+    m_presetController = nullptr;
     if (s_instance == this)
         s_instance = nullptr;
 }

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 
 class CrashFinder;
+class PresetController;
+class TabController;
 
 // The main window, as far as the application shell needs it: one empty window, with the statics
 // that start-up, the signal handler, the dock handlers and the URL handler call.
@@ -25,6 +27,8 @@ public:
     static void restartQuorvelApp();
 
     static void startIssueReport(bool launchQueued);
+    // The profile tabs; null before the application view is built.
+    TabController* getTabController() const { return m_tabController; }
     static bool isAutoloadingTabsComplete();
 
     ~QuorvelWindow() override;
@@ -42,4 +46,6 @@ private:
     static QuorvelWindow* s_instance;
     CrashFinder* m_crashFinder = nullptr;
     bool m_forceClose = false;
+    TabController* m_tabController = nullptr;
+    PresetController* m_presetController = nullptr;
 };
