@@ -1,6 +1,8 @@
 #include "ui/QuorvelWindow.h"
 
 #include "platform/ProcessLauncher.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
@@ -10,11 +12,14 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/TabController.h"
+#include "updates/NativePluginInstaller.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -41,6 +46,9 @@ QVBoxLayout* QuorvelWindow::mainLayout = nullptr;
 QPointer<QQuickWidget> QuorvelWindow::onboardingView;
 QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
 bool QuorvelWindow::applicationViewBuilt = false;
+QPointer<TabController> QuorvelWindow::tabController;
+QPointer<PresetController> QuorvelWindow::presetController;
+QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
 
 QString QuorvelWindow::lastState;
 qint64 QuorvelWindow::m_lastSessionTIme = 0;
@@ -148,6 +156,8 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
+    nativePluginInstaller = new NativePluginInstaller(nullptr);
+    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
 
@@ -318,11 +328,25 @@ void QuorvelWindow::addApplicationView()
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
 
+    tabController = new TabController();
+    if (mainLayout)
+        mainLayout->addWidget(tabController);
+    presetController = new PresetController();
+    QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
+
     applicationViewBuilt = true;
     autoLoadPresets();
 
     dialogUrls.clear();
     dialogProperties.clear();
+
+    // Until the service's first profiles arrive the tabs show the loading view and let clicks through.
+    tabController->sync(ProfileList());
+    tabController->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, tabController, &TabController::sync,
+                     Qt::UniqueConnection);
+    if (Brenix* brenix = Brenix::_instance)
+        QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
 
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializing = true;
@@ -342,6 +366,39 @@ void QuorvelWindow::autoLoadPresets()
 bool QuorvelWindow::hasApplicationView()
 {
     return applicationViewBuilt;
+}
+
+TabController* QuorvelWindow::getTabController()
+{
+    return tabController;
+}
+
+PresetController* QuorvelWindow::getPresetController()
+{
+    return presetController;
+}
+
+NativePluginInstaller* QuorvelWindow::getNativePluginInstaller()
+{
+    return nativePluginInstaller;
+}
+
+void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
+{
+    if (!mainWindow)
+        return;
+    for (const char* name : {"saveTab", "shareProfile"}) {
+        if (QObject* action = mainWindow->menuBar()->findChild<QObject*>(QLatin1String(name)))
+            action->setProperty("enabled", enabled);
+    }
+}
+
+void QuorvelWindow::onProfilesDataReceived()
+{
+    if (tabController)
+        tabController->setupSignals();
+    if (Brenix* brenix = Brenix::_instance)
+        QObject::disconnect(brenix, &Brenix::profilesData, this, &QuorvelWindow::onProfilesDataReceived);
 }
 
 void QuorvelWindow::showNormalFromTray()
@@ -729,10 +786,22 @@ void QuorvelWindow::cleanup()
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
         preferences->deleteLater();
+
+    if (nativePluginInstaller)
+        nativePluginInstaller->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
+
+    if (tabController) {
+        tabController->deleteLater();
+        setLastState(QStringLiteral("tab controller deleted"));
+    }
+    if (presetController) {
+        presetController->deleteLater();
+        setLastState(QStringLiteral("preset controller deleted"));
+    }
 
     if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
         utilities->deleteLater();
