@@ -237,6 +237,8 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
                                   QStringLiteral("closing open dialogs"),
                                   QStringLiteral("closed open dialogs"),
                                   QStringLiteral("oldCoreAndNativePluginUpdater deleted"),
+                                  QStringLiteral("tab controller deleted"),
+                                  QStringLiteral("preset controller deleted"),
                                   QStringLiteral("OS utilities deleted"),
                                   QStringLiteral("closing operations completed"),
                                   QStringLiteral("about to quit")};
