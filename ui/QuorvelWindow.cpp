@@ -14,6 +14,9 @@
 #include "shell/VersionUtility.h"
 #include "ui/TabController.h"
 #include "updates/NativePluginInstaller.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/QuorvelRemoteNotifications.h"
+#include "ui/SystemTrayController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -176,6 +179,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     mainWindow->setWindowTitle(kWindowTitle);
     mainWindow->setCentralWidget(central);
 
+    // The notices feed carries the feature roll-outs; the preferences decide with them.
+    QObject::connect(QuorvelRemoteNotifications::getInstance(), &QuorvelRemoteNotifications::featureRollouts,
+                     getUserPreferences(), &UserPreferences::setRollouts);
+
     if (isLoggedInfo())
         addApplicationView();
     else
@@ -328,11 +335,15 @@ void QuorvelWindow::addApplicationView()
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
 
+    QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
+
     tabController = new TabController();
     if (mainLayout)
         mainLayout->addWidget(tabController);
     presetController = new PresetController();
     QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
+
+    QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
 
     applicationViewBuilt = true;
     autoLoadPresets();
@@ -782,6 +793,12 @@ void QuorvelWindow::cleanup()
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
     setLastState(QStringLiteral("closed open dialogs"));
 
+    // Only what still exists is deleted: the accessors would build it anew.
+    if (HeadsUpDisplay::_instance)
+        HeadsUpDisplay::_instance->deleteLater();
+    if (QuorvelRemoteNotifications::_instance)
+        QuorvelRemoteNotifications::_instance->deleteLater();
+
     if (pDefinitions)
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
@@ -801,6 +818,10 @@ void QuorvelWindow::cleanup()
     if (presetController) {
         presetController->deleteLater();
         setLastState(QStringLiteral("preset controller deleted"));
+    }
+    if (SystemTrayController* tray = SystemTrayController::_instance) {
+        tray->deleteLater();
+        setLastState(QStringLiteral("system tray controller deleted"));
     }
 
     if (OSUtilities* utilities = OSUtilities::m_staticUtilities)

@@ -9,6 +9,7 @@
 #include "shell/QuorvelDefinitions.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/SystemTrayController.h"
 #include "ui/TabBarController.h"
 #include "updates/ExtensionInstaller.h"
 #include "updates/NativePluginInstaller.h"
@@ -24,11 +25,6 @@
 #include <QQuickWidget>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
-
-#if __has_include("ui/SystemTrayController.h")
-#include "ui/SystemTrayController.h"
-#define FABRANE_HAS_TRAY 1
-#endif
 
 namespace {
 
@@ -98,25 +94,13 @@ QString nativeInstallMessage(const QString& appId)
            + QStringLiteral("https://" FABRANE_HELP_CENTER_HOST "/support");
 }
 
-void setTrayToolTip(const QString& text)
-{
-#ifdef FABRANE_HAS_TRAY
-    SystemTrayController::getInstance()->setSystemTrayToolTip(text);
-#else
-    Q_UNUSED(text)
-#endif
-}
-
 void showPluginsUpdatedBalloon()
 {
-    const QString text = TabController::tr(
-        "App plugins updated. Navigate to your profiles in Fabrane to see which apps need to be restarted.");
-#ifdef FABRANE_HAS_TRAY
-    SystemTrayController::getInstance()->showMessage(kBalloonTitle, text, QSystemTrayIcon::NoIcon,
-                                                     SystemTrayController::SHOW_WINDOW);
-#else
-    log(Logger::INFO) << kBalloonTitle << ": " << text << Qt::endl;
-#endif
+    SystemTrayController::getInstance()->showMessage(
+        kBalloonTitle,
+        TabController::tr(
+            "App plugins updated. Navigate to your profiles in Fabrane to see which apps need to be restarted."),
+        QSystemTrayIcon::NoIcon, SystemTrayController::SHOW_WINDOW);
 }
 
 // Gives one install message to the application of every open profile that the host extension serves,
@@ -428,7 +412,7 @@ void TabController::onTabClicked(int index)
     QuorvelWindow::setLastState(QStringLiteral("switching tab - software"));
     setCurrentIndex(index);
     profiles->setActiveProfileId(profile->id());
-    setTrayToolTip(profile->title());
+    SystemTrayController::getInstance()->setSystemTrayToolTip(profile->title());
     log(Logger::INFO) << "TabController::onTabClicked switching to index: " << index
                       << " - Running App Name: " << keyForLog(profile->appKey()) << Qt::endl;
     QuorvelWindow::setLastState(QStringLiteral("switching tab - hardware"));

@@ -173,6 +173,33 @@
     </message>
 </context>
 <context>
+    <name>HeadsUpDisplay</name>
+    <message>
+        <source>Profile Switched</source>
+        <translation>Profil gewechselt</translation>
+    </message>
+    <message>
+        <source>App Mode Switched</source>
+        <translation>App-Modus gewechselt</translation>
+    </message>
+    <message>
+        <source>New Profile</source>
+        <translation>Neues Profil</translation>
+    </message>
+    <message>
+        <source>Notification Panel</source>
+        <translation>Benachrichtigungsfeld</translation>
+    </message>
+    <message>
+        <source>Plugin Status</source>
+        <translation>Plug-in-Status</translation>
+    </message>
+    <message>
+        <source>You can drag me!</source>
+        <translation>Sie können mich verschieben!</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -320,6 +347,14 @@
         <source>Check for updates on startup</source>
         <translation>Beim Start nach Updates suchen</translation>
     </message>
+    <message>
+        <source>SysTray</source>
+        <translation>Infobereich</translation>
+    </message>
+    <message>
+        <source>Fabrane couldn't detect any system tray on this system.</source>
+        <translation>Fabrane konnte auf diesem System keinen Infobereich finden.</translation>
+    </message>
 </context>
 <context>
     <name>QuickStartIcon</name>
@@ -385,6 +420,41 @@
     <message>
         <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
         <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemTrayController</name>
+    <message>
+        <source>Vellacor Fabrane is running</source>
+        <translation>Vellacor Fabrane läuft</translation>
+    </message>
+    <message>
+        <source>Open Fabrane</source>
+        <translation>Fabrane öffnen</translation>
+    </message>
+    <message>
+        <source>Vellacor Updates</source>
+        <translation>Vellacor-Updates</translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation>Kundensupport</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane: please select an application</source>
+        <translation>Vellacor Fabrane: Bitte wählen Sie eine Anwendung aus</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane: $1 - $2</source>
+        <translation>Vellacor Fabrane: $1 - $2</translation>
     </message>
 </context>
 <context>

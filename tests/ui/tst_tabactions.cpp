@@ -1,9 +1,11 @@
+#include "RecordingTrayIcon.h"
 #include "TabTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/SystemTrayController.h"
 #include "ui/TabBarController.h"
 #include "ui/TabController.h"
 #include "ui/TabLineEdit.h"
@@ -140,6 +142,7 @@ void TestTabActions::clickSwitchesProfile()
     QCOMPARE(activations.size(), 1);
     QCOMPARE(activations.first().value(QStringLiteral("profileId")).toString(), kCutting);
     QCOMPARE(s_breadcrumbs, (QStringList{"switching tab - software", "switching tab - hardware"}));
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Cutting"));
 
     waitForUpdate(seen);
     QCOMPARE(ProfileModel::getInstance()->activeProfileId(), kCutting);

@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "RecordingTrayIcon.h"
 #include "TabTestSupport.h"
 #include "TestEnvironment.h"
 
@@ -6,6 +7,7 @@
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/SystemTrayController.h"
 #include "ui/TabBarController.h"
 #include "ui/TabController.h"
 #include "ui/TabLineEdit.h"
@@ -41,6 +43,12 @@ public:
     int result = 1;
     QString errorText;
 };
+
+// The balloons the tray has shown so far.
+QList<RecordingTrayIcon::Balloon>& balloons()
+{
+    return static_cast<RecordingTrayIcon*>(SystemTrayController::trayIcon)->balloons;
+}
 
 QStringList installMessages(const QString& appId)
 {
@@ -106,6 +114,10 @@ void TestTabController::initTestCase()
                                   {});
     m_engine = makeTabEngine();
     QuorvelWindow::nativePluginInstaller = &m_installer;
+    // The tray shows balloons only once the application view (with its profile file controller) exists.
+    QuorvelWindow::applicationViewBuilt = true;
+    SystemTrayController::getInstance();
+    QVERIFY(SystemTrayController::trayIcon);
 }
 
 void TestTabController::init()
@@ -128,6 +140,7 @@ void TestTabController::init()
     m_installer.calls.clear();
     m_installer.result = 1;
     m_installer.errorText.clear();
+    balloons().clear();
 }
 
 void TestTabController::cleanup()
@@ -477,7 +490,12 @@ void TestTabController::installBatchTable()
     QCOMPARE(log.lines().filter(QStringLiteral("ExtensionInstaller::install ")).size(), extensionRequested ? 1 : 0);
     if (extensionRequested)
         QVERIFY(log.lines().filter(QStringLiteral("ExtensionInstaller::install ")).first().endsWith("/adobe.json"));
-    QCOMPARE(log.lines().filter(QStringLiteral("App plugins updated.")).size(), balloon ? 1 : 0);
+    QCOMPARE(balloons().size(), balloon ? 1 : 0);
+    if (balloon) {
+        QCOMPARE(balloons().first().title, QStringLiteral("Vellacor Fabrane"));
+        QVERIFY(balloons().first().message.startsWith(QStringLiteral("App plugins updated.")));
+        QCOMPARE(balloons().first().icon, QSystemTrayIcon::NoIcon);
+    }
     if (!error.isEmpty())
         QCOMPARE(installMessages(kLightroom), QStringList{error});
     if (result == 0)
@@ -492,6 +510,7 @@ void TestTabController::extensionOutcomes()
 
     emit brenix->appInstalled(QStringLiteral("/setup/other.json"));
     QCOMPARE(installMessages(kPhotoshop), QStringList());
+    QCOMPARE(balloons().size(), 0);
 
     emit brenix->appInstalled(QStringLiteral("/Resources/setup/adobe.json"));
     // One message per application, however many of its profiles are open.
@@ -499,7 +518,11 @@ void TestTabController::extensionOutcomes()
     QCOMPARE(installMessages(kIllustrator).size(), 1);
     QCOMPARE(installMessages(kLightroom).size(), 0);
 
+    // No main window on screen: the tray tells the user.
+    QCOMPARE(balloons().size(), 1);
+
     emit brenix->appInstallFailed(QStringLiteral("/Resources/setup/adobe.json"));
+    QCOMPARE(balloons().size(), 1);
     QCOMPARE(installMessages(kPhotoshop).size(), 2);
     QVERIFY(installMessages(kPhotoshop).last().startsWith(QStringLiteral("An error occured")));
     QCOMPARE(AppModel::getInstance()->getById(kPhotoshop)->installMessages().last().toMap().value("status"),
