@@ -67,6 +67,7 @@ Item {
                 opacity: 0
                 model: AppGridIconModel
                 delegate: AppGridIcon {
+                    tileApp: app
                     itemWidth: grid.cellWidth
                     itemHeight: grid.cellHeight
                     blockHeight: mainRect.blockHeight

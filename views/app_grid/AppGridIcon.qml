@@ -12,7 +12,10 @@ Item {
     property int itemHeight: 200
     property int blockHeight: 200
     property real imgSizeRatio: 0.6
-    readonly property var tileApp: app
+    // The tile's application (an App).
+    property var tileApp
+    readonly property bool appValid: !!tileApp && tileApp.valid
+    readonly property bool appDummy: !!tileApp && tileApp.isDummy
 
     function isWebAddress(url) {
         var text = String(url).trim().toLowerCase()
@@ -25,7 +28,9 @@ Item {
     }
 
     function select() {
-        if (tileApp.isDummy) {
+        if (!tileApp)
+            return
+        if (appDummy) {
             // Only a web page opens from the grid: the address comes from outside the application.
             if (isWebAddress(tileApp.dummyUrl))
                 Qt.openUrlExternally(tileApp.dummyUrl)
@@ -83,8 +88,8 @@ Item {
         ToolbarButton {
             id: badge
             objectName: "badge"
-            readonly property bool failed: !gridItem.tileApp.valid
-            readonly property bool community: gridItem.tileApp.valid && !gridItem.tileApp.isSigned
+            readonly property bool failed: !!gridItem.tileApp && !gridItem.appValid
+            readonly property bool community: gridItem.appValid && !gridItem.tileApp.isSigned
                                                && !gridItem.tileApp.isSecondary
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -93,7 +98,7 @@ Item {
             text: failed ? "\uf071" : "\uf0c3"
             tooltipText: failed
                 ? qsTr("The app integration '%1' failed to load. See %2 > Integrations for more details.")
-                      .arg(gridItem.integrationFolderName(gridItem.tileApp.path))
+                      .arg(gridItem.integrationFolderName(gridItem.tileApp ? gridItem.tileApp.path : ""))
                       .arg(Qt.platform.os === "windows" ? "File > Preferences" : "Fabrane > Preferences")
                 : qsTr("This is a <b>community-developed integration</b>; it is not officially supported by Vellacor. Please contact the developer for support.")
             tooltip.maxWidth: 175
@@ -102,8 +107,8 @@ Item {
         }
 
         ThoughtBubble {
-            visible: gridItem.tileApp.isDummy
-            text: gridItem.tileApp.isDummy ? gridItem.tileApp.dummyText : ""
+            visible: gridItem.appDummy
+            text: gridItem.appDummy ? gridItem.tileApp.dummyText : ""
             textPixelSize: 14
             padding: 10
             maxWidth: picture.width + 30
@@ -117,7 +122,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: gridItem.width - 10
         height: 20
-        text: gridItem.tileApp.valid ? gridItem.tileApp.name : "Unknown"
+        text: gridItem.appValid ? gridItem.tileApp.name : "Unknown"
         color: Brand.BLUE
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter
