@@ -358,6 +358,13 @@ void QuorvelWindow::addApplicationView()
                      Qt::UniqueConnection);
     if (Brenix* brenix = Brenix::_instance)
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
+    // A message box shown while the view was built (no tray host) runs the event loop: the service's
+    // first profiles may already be here, and no later update need follow.
+    const ProfileList known = ProfileModel::getInstance()->profiles();
+    if (!known.isEmpty() && mainWindow) {
+        tabController->sync(known);
+        mainWindow->onProfilesDataReceived();
+    }
 
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializing = true;
