@@ -45,7 +45,7 @@ bool QuorvelWindow::isAppRestarting = false;
 QuorvelWindow* QuorvelWindow::mainWindow = nullptr;
 CrashFinder* QuorvelWindow::crashFinder = nullptr;
 QPointer<QQmlContext> QuorvelWindow::rootContext;
-QVBoxLayout* QuorvelWindow::mainLayout = nullptr;
+QPointer<QVBoxLayout> QuorvelWindow::mainLayout;
 QPointer<QQuickWidget> QuorvelWindow::onboardingView;
 QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
 bool QuorvelWindow::applicationViewBuilt = false;
@@ -280,7 +280,10 @@ void QuorvelWindow::setWindowSizeLimits()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const SizeLimits limits = sizeLimitsFor(screen->size(), size());
+    // A window that was never sized (no stored geometry) has only Qt's placeholder size: it counts
+    // as having none, so that it opens at the default size.
+    const QSize current = testAttribute(Qt::WA_Resized) ? size() : QSize(0, 0);
+    const SizeLimits limits = sizeLimitsFor(screen->size(), current);
     resize(limits.size);
     setMinimumWidth(limits.minimum.width());
     setMinimumHeight(limits.minimum.height());
@@ -563,16 +566,14 @@ QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::Dia
         log(Logger::WARNING) << "QuorvelWindow::launchDialog failed to create dialog component" << Qt::endl;
         return nullptr;
     }
-    // The dialog lives until its QML hands it to destroyObject; the script engine's collector must
-    // not take it earlier because QML was handed a pointer to it.
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
-
     for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
         dialog->setProperty(it.key().toUtf8().constData(), it.value());
 
     dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
         onDialogDestroyed(object, type, launchQueued);
     }));
+    if (SystemTrayController* tray = SystemTrayController::_instance)
+        tray->setDialogsEnabled(false);
     isDialogOpen[type] = true;
 
     QMetaObject::invokeMethod(dialog, "open");
@@ -586,6 +587,9 @@ void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::Dialo
 {
     QObject::disconnect(dialogs.value(dialog));
     dialogs.remove(dialog);
+    // The tray's dialog entries come back once no dialog of the window is left open.
+    if (SystemTrayController* tray = SystemTrayController::_instance; tray && dialogs.isEmpty())
+        tray->setDialogsEnabled(true);
     isDialogOpen[type] = false;
 
     if (isForceClose)

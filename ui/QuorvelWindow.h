@@ -144,7 +144,7 @@ public:
     static QuorvelWindow* mainWindow;
     static CrashFinder* crashFinder;
     static QPointer<QQmlContext> rootContext;
-    static QVBoxLayout* mainLayout;
+    static QPointer<QVBoxLayout> mainLayout;
     static QPointer<QQuickWidget> onboardingView;
     static QPointer<QuorvelDefinitions> pDefinitions;
     static bool applicationViewBuilt;

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/DesktopIntegration.h"
+#include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
@@ -16,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QQuickWidget>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSettings>
 
@@ -127,6 +129,8 @@ void TestQuorvelWindow::firstStartShowsTheOnboarding()
     const QuorvelWindow::SizeLimits limits =
         QuorvelWindow::sizeLimitsFor(QGuiApplication::primaryScreen()->size(), QSize(0, 0));
     QCOMPARE(window->minimumSize(), limits.minimum);
+    // Nothing stored yet: the default size.
+    QCOMPARE(window->size(), QSize(925, 675));
 
     QCOMPARE(contextObject(QStringLiteral("_mainWindow")), window);
     QVERIFY(qobject_cast<QuorvelDefinitions*>(contextObject(QStringLiteral("_quorvelDefinitions"))));
@@ -233,6 +237,9 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QPointer<HeadsUpDisplay> hud = HeadsUpDisplay::getInstance();
     QPointer<QuorvelRemoteNotifications> notices = QuorvelRemoteNotifications::_instance;
     QVERIFY(notices);
+    // The service client; its destructor ends the service.
+    Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
+    QPointer<Brenix> brenix = Brenix::_instance;
     window->show();
     m_breadcrumbs.clear();
 
@@ -273,11 +280,14 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QCOMPARE(SystemTrayController::_instance, nullptr);
     QCOMPARE(HeadsUpDisplay::_instance, nullptr);
     QCOMPARE(QuorvelRemoteNotifications::_instance, nullptr);
+    QVERIFY(brenix.isNull());
+    QCOMPARE(Brenix::_instance, nullptr);
     QCOMPARE(QuorvelWindow::getInstance(), nullptr);
     QCOMPARE(UserPreferences::_instance, nullptr);
     QCOMPARE(SerialHandler::_instance, nullptr);
     QCOMPARE(OSUtilities::m_staticUtilities, nullptr);
     QVERIFY(!QuorvelWindow::pDefinitions);
+    QVERIFY(!QuorvelWindow::mainLayout);
     for (const char* name : {"_mainWindow", "_userPreferences", "_quorvelDefinitions", "_systemTray"})
         QVERIFY2(!contextObject(QLatin1String(name)), name);
 

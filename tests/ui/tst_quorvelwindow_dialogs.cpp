@@ -7,6 +7,7 @@
 #include "ui/QuorvelWindow.h"
 
 #include <QApplication>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
@@ -79,6 +80,7 @@ void TestQuorvelWindowDialogs::initTestCase()
     QSettings().setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
     QuorvelWindow::initializeWindow(nullptr);
     QVERIFY(QuorvelWindow::hasApplicationView());
+    QVERIFY(!QuorvelWindow::onboardingView);
 }
 
 void TestQuorvelWindowDialogs::init()
