@@ -1,6 +1,8 @@
 #include "ui/QuorvelWindow.h"
 
 #include "platform/ProcessLauncher.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
@@ -12,6 +14,8 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/TabController.h"
+#include "updates/NativePluginInstaller.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
@@ -22,6 +26,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QIcon>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,6 +57,9 @@ QPointer<QVBoxLayout> QuorvelWindow::mainLayout;
 QPointer<QQuickWidget> QuorvelWindow::onboardingView;
 QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
 bool QuorvelWindow::applicationViewBuilt = false;
+QPointer<TabController> QuorvelWindow::tabController;
+QPointer<PresetController> QuorvelWindow::presetController;
+QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
 
 QString QuorvelWindow::lastState;
 qint64 QuorvelWindow::m_lastSessionTIme = 0;
@@ -159,6 +167,8 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
+    nativePluginInstaller = new NativePluginInstaller(nullptr);
+    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
 
@@ -349,6 +359,12 @@ void QuorvelWindow::addApplicationView()
 
     QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
 
+    tabController = new TabController();
+    if (mainLayout)
+        mainLayout->addWidget(tabController);
+    presetController = new PresetController();
+    QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
+
     QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
 
     applicationViewBuilt = true;
@@ -356,6 +372,21 @@ void QuorvelWindow::addApplicationView()
 
     dialogUrls.clear();
     dialogProperties.clear();
+
+    // Until the service's first profiles arrive the tabs show the loading view and let clicks through.
+    tabController->sync(ProfileList());
+    tabController->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, tabController, &TabController::sync,
+                     Qt::UniqueConnection);
+    if (Brenix* brenix = Brenix::_instance)
+        QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
+    // A message box shown while the view was built (no tray host) runs the event loop: the service's
+    // first profiles may already be here, and no later update need follow.
+    const ProfileList known = ProfileModel::getInstance()->profiles();
+    if (!known.isEmpty() && mainWindow) {
+        tabController->sync(known);
+        mainWindow->onProfilesDataReceived();
+    }
 
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializing = true;
@@ -375,6 +406,39 @@ void QuorvelWindow::autoLoadPresets()
 bool QuorvelWindow::hasApplicationView()
 {
     return applicationViewBuilt;
+}
+
+TabController* QuorvelWindow::getTabController()
+{
+    return tabController;
+}
+
+PresetController* QuorvelWindow::getPresetController()
+{
+    return presetController;
+}
+
+NativePluginInstaller* QuorvelWindow::getNativePluginInstaller()
+{
+    return nativePluginInstaller;
+}
+
+void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
+{
+    if (!mainWindow)
+        return;
+    for (const char* name : {"saveTab", "shareProfile"}) {
+        if (QObject* action = mainWindow->menuBar()->findChild<QObject*>(QLatin1String(name)))
+            action->setProperty("enabled", enabled);
+    }
+}
+
+void QuorvelWindow::onProfilesDataReceived()
+{
+    if (tabController)
+        tabController->setupSignals();
+    if (Brenix* brenix = Brenix::_instance)
+        QObject::disconnect(brenix, &Brenix::profilesData, this, &QuorvelWindow::onProfilesDataReceived);
 }
 
 void QuorvelWindow::showNormalFromTray()
@@ -769,11 +833,22 @@ void QuorvelWindow::cleanup()
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
         preferences->deleteLater();
+
+    if (nativePluginInstaller)
+        nativePluginInstaller->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
 
+    if (tabController) {
+        tabController->deleteLater();
+        setLastState(QStringLiteral("tab controller deleted"));
+    }
+    if (presetController) {
+        presetController->deleteLater();
+        setLastState(QStringLiteral("preset controller deleted"));
+    }
     if (SystemTrayController* tray = SystemTrayController::_instance) {
         tray->deleteLater();
         setLastState(QStringLiteral("system tray controller deleted"));

@@ -252,6 +252,8 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
                                   QStringLiteral("closing open dialogs"),
                                   QStringLiteral("closed open dialogs"),
                                   QStringLiteral("oldCoreAndNativePluginUpdater deleted"),
+                                  QStringLiteral("tab controller deleted"),
+                                  QStringLiteral("preset controller deleted"),
                                   QStringLiteral("system tray controller deleted"),
                                   QStringLiteral("OS utilities deleted"),
                                   QStringLiteral("closing operations completed"),
