@@ -51,6 +51,56 @@
     </message>
 </context>
 <context>
+    <name>Brenix</name>
+    <message>
+        <source>The connection to the Vellacor Service ended during the firmware update.</source>
+        <translation>Die Verbindung zum Vellacor Service wurde während des Firmware-Updates beendet.</translation>
+    </message>
+    <message>
+        <source>The Vellacor Service ended during the firmware update.</source>
+        <translation>Der Vellacor Service wurde während des Firmware-Updates beendet.</translation>
+    </message>
+    <message>
+        <source>The profile could not be shared.</source>
+        <translation>Das Profil konnte nicht geteilt werden.</translation>
+    </message>
+    <message>
+        <source>Firmware update available. Open &lt;a href=&quot;vellacorUpdatesPage&quot;&gt;Help &amp;gt; Vellacor Updates&lt;/a&gt; to install the latest firmware.</source>
+        <translation>Firmware-Update verfügbar. Öffne &lt;a href=&quot;vellacorUpdatesPage&quot;&gt;Hilfe &amp;gt; Vellacor Updates&lt;/a&gt;, um die neueste Firmware zu installieren.</translation>
+    </message>
+    <message>
+        <source>The Vellacor Service is not connected. Try again once it is running.</source>
+        <translation>Der Vellacor Service ist nicht verbunden. Versuche es erneut, sobald er läuft.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetController</name>
+    <message>
+        <source>Save Vellacor Profile</source>
+        <translation>Vellacor-Profil speichern</translation>
+    </message>
+    <message>
+        <source>Vellacor Profile (*.vellacor *.qvp)</source>
+        <translation>Vellacor-Profil (*.vellacor *.qvp)</translation>
+    </message>
+    <message>
+        <source>Open Profile</source>
+        <translation>Profil öffnen</translation>
+    </message>
+    <message>
+        <source>Profile (*.vellacor *.qvp)</source>
+        <translation>Profil (*.vellacor *.qvp)</translation>
+    </message>
+    <message>
+        <source>Customize Profile Icon</source>
+        <translation>Profilsymbol anpassen</translation>
+    </message>
+    <message>
+        <source>The profile could not be shared.</source>
+        <translation>Das Profil konnte nicht geteilt werden.</translation>
+    </message>
+</context>
+<context>
     <name>Profile</name>
     <message>
         <source>Keys</source>
