@@ -196,6 +196,9 @@ Assignment::Assignment(const QString& app, const QVariantMap& preset, const QVar
 {
     // The application id is in place first: the application actions take it.
     decodeInto(settings, &_actionSettings, &_basicSettings);
+    // The snapshot matches the state from the start: an empty snapshot would make a later reset to
+    // empty settings look like no change and leave the decoded actions in place.
+    _completeSettings = exportSettings();
 }
 
 Assignment::~Assignment()

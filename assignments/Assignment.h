@@ -106,7 +106,7 @@ public:
 
     // An empty assignment: no preset, no actions, no basic settings, no application.
     explicit Assignment(QObject* parent = nullptr);
-    // Decoded from a settings object without a signal; the first reset() compares against nothing.
+    // Decoded from a settings object, without a signal.
     explicit Assignment(const QVariantMap& settings, QObject* parent = nullptr);
     Assignment(const QString& app, const QVariantMap& preset, const QVariantMap& settings,
                QObject* parent = nullptr);

@@ -107,7 +107,9 @@ QSharedPointer<Profile> ProfileModel::createProfile(const QString& id)
     auto* profile = new Profile(id, this);
     // QML reads profiles through the model; it never owns one.
     QQmlEngine::setObjectOwnership(profile, QQmlEngine::CppOwnership);
-    return QSharedPointer<Profile>(profile);
+    // A profile closed from its own tab's view is still in use on that call's stack: its last
+    // pointer defers the deletion to the event loop.
+    return QSharedPointer<Profile>(profile, &QObject::deleteLater);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -51,6 +51,65 @@
     </message>
 </context>
 <context>
+    <name>Assignment</name>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <translation>Rosé</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Hot Pink</source>
+        <translation>Pink</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Violet</source>
+        <translation>Violett</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Sky Blue</source>
+        <translation>Himmelblau</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Blaugrün</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Sea Foam</source>
+        <translation>Meeresgrün</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+</context>
+<context>
     <name>Brenix</name>
     <message>
         <source>The connection to the Vellacor Service ended during the firmware update.</source>
@@ -71,6 +130,55 @@
     <message>
         <source>The Vellacor Service is not connected. Try again once it is running.</source>
         <translation>Der Vellacor Service ist nicht verbunden. Versuche es erneut, sobald er läuft.</translation>
+    </message>
+</context>
+<context>
+    <name>JoystickAxisSetting</name>
+    <message>
+        <source>Joystick A%1</source>
+        <translation>Joystick A%1</translation>
+    </message>
+</context>
+<context>
+    <name>JoystickButtonSetting</name>
+    <message>
+        <source>Joystick B%1</source>
+        <translation>Joystick B%1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiCCSetting</name>
+    <message>
+        <source>CC %1</source>
+        <translation>CC %1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiNoteSetting</name>
+    <message>
+        <source>%1%2</source>
+        <translation>%1%2</translation>
+    </message>
+</context>
+<context>
+    <name>MidiPCSetting</name>
+    <message>
+        <source>PC %1</source>
+        <translation>PC %1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiPitchBendSetting</name>
+    <message>
+        <source>Pitch Bend %1</source>
+        <translation>Pitch Bend %1</translation>
+    </message>
+</context>
+<context>
+    <name>MidiPressureSetting</name>
+    <message>
+        <source>Channel Pressure %1</source>
+        <translation>Kanaldruck %1</translation>
     </message>
 </context>
 <context>
@@ -171,6 +279,13 @@
     <message>
         <source>Check for updates on startup</source>
         <translation>Beim Start nach Updates suchen</translation>
+    </message>
+</context>
+<context>
+    <name>SerialHandler</name>
+    <message>
+        <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
+        <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
     </message>
 </context>
 <context>

@@ -223,7 +223,7 @@ void TestProfileModel::removedProfileHandsOverActivation()
     QCOMPARE(m_model->profileIds(), QStringList{kA});
     QCOMPARE(m_model->activeProfileId(), kA);
     QCOMPARE(m_activeChanged->count(), 1);
-    QVERIFY(b.isNull());
+    QTRY_VERIFY(b.isNull());
 }
 
 void TestProfileModel::invalidAndRepeatedRecordsAreSkipped()
