@@ -2,6 +2,7 @@
 
 #include "platform/ServiceExecutable.h"
 #include "profiles/AppModel.h"
+#include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
@@ -10,8 +11,6 @@
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
-#include "profiles/PresetController.h"
-#include "profiles/ProfileModel.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "ui/ToastController.h"

@@ -1,0 +1,175 @@
+// Measures the service road of the desktop application on this machine: decoding a profiles update
+// of 100 profiles with 12 module assignments each and applying it through ProfileModel::sync, and
+// encoding the commands the application sends. Prints one line per measurement; no assertions, the
+// figures are read and written down (docs/performance.md).
+//
+// Usage: bench_serviceupdates [rounds]   (default 200)
+
+#include "profiles/AppModel.h"
+#include "profiles/ProfileModel.h"
+#include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
+#include "servicelink/ServiceCommandMessage.h"
+#include "servicelink/ServiceUpdateMessage.h"
+#include "shell/Logger.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kProfiles = 100;
+constexpr int kModulesPerProfile = 12;
+constexpr int kCorePorts = 7;
+const QString kAppId = QStringLiteral("com.vellacor.bench");
+
+QString moduleUuid(int k)
+{
+    return QStringLiteral("Bench%1").arg(k, 3, 10, QLatin1Char('0'));
+}
+
+// A newer core with a button in each port, and a button behind each of those: 14 modules.
+QJsonObject layoutRecord()
+{
+    QJsonArray corePorts;
+    int index = 1;
+    for (int port = 0; port < kCorePorts; ++port) {
+        const QJsonObject outer{{"u", moduleUuid(2 * port + 1)}, {"t", 1}, {"i", index + 1}, {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}};
+        corePorts.append(QJsonObject{{"u", moduleUuid(2 * port)}, {"t", 1}, {"i", index}, {"c", QJsonArray{QJsonValue(), outer, QJsonValue()}}});
+        index += 2;
+    }
+    return QJsonObject{{"u", "BenchCore"}, {"t", 25}, {"i", 0}, {"c", corePorts}};
+}
+
+// One profiles update; `generation` moves the activation times, so that each update differs.
+QByteArray profilesUpdate(int generation)
+{
+    QJsonArray profiles;
+    for (int p = 0; p < kProfiles; ++p) {
+        QJsonObject assignments;
+        for (int m = 0; m < kModulesPerProfile; ++m) {
+            assignments.insert(moduleUuid(m),
+                               QJsonObject{{"settings", QJsonObject{{"color", "#00ff00"},
+                                                                     {"label", QStringLiteral("Action %1").arg(m)},
+                                                                     {"press", QJsonObject{{"input", "undo"}, {"action", "undo"}}}}},
+                                           {"app", kAppId}});
+        }
+        const QString id = QStringLiteral("bench-profile-%1").arg(p);
+        QJsonObject profile;
+        profile.insert("id", id);
+        profile.insert("app", kAppId);
+        profile.insert("title", QStringLiteral("Profile %1").arg(p));
+        profile.insert("tags", QJsonArray{QStringLiteral("Edit")});
+        profile.insert("icon", QString());
+        profile.insert("image", QString());
+        // The active profile moves with each generation.
+        const qint64 activated = 1700000000000LL + p + (p == generation % kProfiles ? 1000000 : 0);
+        profile.insert("lastActivated", double(activated));
+        profile.insert("filename", QString(id + QStringLiteral(".vellacor")));
+        profile.insert("assignments", assignments);
+        profiles.append(profile);
+    }
+    return QJsonDocument(QJsonObject{{"profiles", profiles}}).toJson(QJsonDocument::Compact);
+}
+
+struct Figures
+{
+    double median;
+    double p95;
+    double max;
+};
+
+Figures measure(int rounds, const std::function<void(int)>& step)
+{
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(rounds));
+    QElapsedTimer timer;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        step(r);
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+        // Assignments of replaced profiles go at the next turn of the event loop, as in the application.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back()};
+}
+
+void report(const char* what, const Figures& figures, const char* unit = "ms")
+{
+    std::printf("%-58s median %9.4f %s   p95 %9.4f %s   max %9.4f %s\n", what, figures.median, unit, figures.p95, unit,
+                figures.max, unit);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
+
+    Logger::initPLogger();
+    QTemporaryDir integration;
+    AppModel::getInstance(&app)->sync({QVariantMap{{"path", integration.path()}, {"id", kAppId}, {"name", "Bench"}}}, {});
+    ProfileModel* profiles = ProfileModel::getInstance(&app);
+    QuorvelLayout::getInstance()->buildFromJSON(layoutRecord());
+    Brenix client;
+
+    const QByteArray first = profilesUpdate(0);
+    std::printf("profiles update: %d profiles x %d modules, %d bytes of JSON\n", kProfiles, kModulesPerProfile,
+                int(first.size()));
+
+    QElapsedTimer timer;
+    timer.start();
+    client.handleBinaryMessage(first);
+    std::printf("%-58s %9.4f ms\n", "first profiles update (profiles created), once", timer.nsecsElapsed() / 1e6);
+    if (profiles->rowCount() != kProfiles || profiles->activeProfile()->assignments().size() != kModulesPerProfile) {
+        std::fprintf(stderr, "the update did not arrive whole: %d profiles\n", profiles->rowCount());
+        return 1;
+    }
+
+    std::vector<QByteArray> updates;
+    for (int g = 1; g <= 8; ++g)
+        updates.push_back(profilesUpdate(g));
+    report("later profiles update: decode + dispatch + sync",
+           measure(rounds, [&](int r) { client.handleBinaryMessage(updates[static_cast<size_t>(r) % updates.size()]); }));
+    report("  of which decoding the message alone",
+           measure(rounds, [&](int r) {
+               const ServiceUpdateMessage message(updates[static_cast<size_t>(r) % updates.size()]);
+               if (message.members().isEmpty())
+                   std::abort();
+           }));
+
+    const QJsonObject assign{{"type", "ASSIGN_MODULE"},
+                             {"uuid", moduleUuid(3)},
+                             {"assignment", QJsonObject{{"settings", QJsonObject{{"label", "Undo"}, {"press", QJsonObject{{"input", "undo"}}}}},
+                                                        {"preset", "undo"}, {"app", kAppId}}}};
+    const int encodings = rounds * 100;
+    report("encode ASSIGN_MODULE dispatch (x100)",
+           measure(rounds, [&](int) {
+               for (int k = 0; k < 100; ++k)
+                   ServiceCommandMessage::encode(QStringLiteral("dispatch"), assign);
+           }));
+    report("encode topic request \"get\" (x100)",
+           measure(rounds, [&](int) {
+               for (int k = 0; k < 100; ++k)
+                   ServiceCommandMessage::encode(QStringLiteral("get"), QJsonArray{"apps", "profiles", "layout"});
+           }));
+    std::printf("(%d encodings per kind)\n", encodings);
+    return 0;
+}
