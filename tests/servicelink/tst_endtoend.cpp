@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -59,6 +60,9 @@ private slots:
 void TestEndToEnd::initTestCase()
 {
     Logger::initPLogger();
+    // A registered user's window: the application view with its tabs, whose current tab is the
+    // profile that the file actions act on.
+    QSettings().setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
     QuorvelWindow::initializeWindow(nullptr);
 }
 
