@@ -10,7 +10,6 @@
 #include "shell/UserPreferences.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QQmlEngine>
 
 #include <cmath>
@@ -36,13 +35,6 @@ const QString kAssignmentsKey = QStringLiteral("assignments");
 QString firstWord(const QString& name)
 {
     return name.section(QLatin1Char(' '), 0, 0);
-}
-
-// The picture of a custom icon or image. The path comes from the service: only a regular file (or a
-// resource) is read, since reading a pipe or a device would hold up the user interface.
-QIcon pictureOf(const QString& path)
-{
-    return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
 }
 
 // An activation time of a record; 0 for a value that is no number or lies outside the 64-bit range.
@@ -172,7 +164,7 @@ void Profile::setIcon(const QString& path)
     if (path == m_icon)
         return;
     m_icon = path;
-    m_iconPicture = pictureOf(path);
+    m_iconPicture = App::iconFromFile(path);
     emit iconChanged(m_id, path);
 }
 
@@ -181,7 +173,7 @@ void Profile::setImage(const QString& path)
     if (path == m_image)
         return;
     m_image = path;
-    m_imagePicture = pictureOf(path);
+    m_imagePicture = App::iconFromFile(path);
     emit imageChanged(m_id, path);
 }
 

@@ -1,10 +1,10 @@
 #include "LogTail.h"
 #include "TestEnvironment.h"
+#include "UrlRecorder.h"
 
 #include "profiles/AppModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QDesktopServices>
 #include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -45,16 +45,6 @@ QStringList names(const QList<QSharedPointer<App>>& apps)
 const QString kMissingFolderMessage = QStringLiteral("Cannot load custom app from \"%1\" (empty or does not exist)");
 
 } // namespace
-
-// Receives the folders that openBundle hands to the desktop.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestAppModel : public QObject
 {
@@ -411,8 +401,8 @@ void TestAppModel::everyUpdateMakesFreshObjects()
 
 void TestAppModel::openBundleOpensOnlyFolders()
 {
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    // Receives the folders that openBundle hands to the desktop.
+    UrlRecorder opened({QStringLiteral("file")});
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("run.sh"));
     QFile(file).open(QIODevice::WriteOnly);
@@ -420,8 +410,7 @@ void TestAppModel::openBundleOpensOnlyFolders()
     QVERIFY(!m_model->openBundle(file));
     QVERIFY(!m_model->openBundle(folder.filePath(QStringLiteral("missing"))));
     QVERIFY(m_model->openBundle(folder.path()));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    QCOMPARE(opened.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
 }
 
 void TestAppModel::qmlReadsTheApplications()
