@@ -51,6 +51,7 @@
     </message>
 </context>
 <context>
+<<<<<<< HEAD
     <name>Assignment</name>
     <message>
         <source>White</source>
@@ -174,6 +175,16 @@
     <message>
         <source>Channel Pressure %1</source>
         <translation>Kanaldruck %1</translation>
+=======
+    <name>LayoutViewController</name>
+    <message>
+        <source>Unknown Module Type</source>
+        <translation>Unbekannter Modultyp</translation>
+    </message>
+    <message>
+        <source>Error detecting the module type. Please remove and reconnect the module. If the problem persists, get help at </source>
+        <translation>Der Modultyp wurde nicht erkannt. Bitte entferne das Modul und schließe es wieder an. Besteht das Problem weiter, findest du Hilfe unter </translation>
+>>>>>>> issue20
     </message>
 </context>
 <context>
