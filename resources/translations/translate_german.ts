@@ -51,7 +51,6 @@
     </message>
 </context>
 <context>
-<<<<<<< HEAD
     <name>Assignment</name>
     <message>
         <source>White</source>
@@ -175,7 +174,9 @@
     <message>
         <source>Channel Pressure %1</source>
         <translation>Kanaldruck %1</translation>
-=======
+    </message>
+</context>
+<context>
     <name>LayoutViewController</name>
     <message>
         <source>Unknown Module Type</source>
@@ -184,7 +185,6 @@
     <message>
         <source>Error detecting the module type. Please remove and reconnect the module. If the problem persists, get help at </source>
         <translation>Der Modultyp wurde nicht erkannt. Bitte entferne das Modul und schließe es wieder an. Besteht das Problem weiter, findest du Hilfe unter </translation>
->>>>>>> issue20
     </message>
 </context>
 <context>
