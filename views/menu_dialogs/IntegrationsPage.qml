@@ -10,7 +10,11 @@ GridLayout {
     property int selectedAppIndex: table.selectedIndex
     property bool removing: false
 
-    signal analytics(int type, var eventProperties, var userProperties)
+    // Analytics are optional, as on the other pages.
+    function analytics(type, eventProperties, userProperties) {
+        if (typeof AmplitudeAnalytics !== "undefined" && AmplitudeAnalytics)
+            AmplitudeAnalytics.sendEventObject(type, eventProperties, userProperties)
+    }
 
     // The integrations the user added: not built in and named.
     function customApps() {
@@ -86,20 +90,20 @@ GridLayout {
     Item { Layout.fillWidth: true }
     ToolbarIconButton {
         objectName: "addButton"
-        icon: "\uf067"
+        iconText: "\uf067"
         bubbleText: qsTr("Browse for a custom integration folder")
         bubbleAlignment: 0 // above
         onClicked: root.addApp()
     }
     ToolbarIconButton {
         objectName: "reloadButton"
-        icon: "\uf021"
+        iconText: "\uf021"
         bubbleText: qsTr("Reload custom integrations from your file system")
         onClicked: AppModel.reload()
     }
     ToolbarIconButton {
         objectName: "removeButton"
-        icon: "\uf1f8"
+        iconText: "\uf1f8"
         enabled: table.hasChildren && root.removableRow(root.selectedAppIndex)
         bubbleText: qsTr("Remove the selected integration from Fabrane")
         onClicked: root.removeSelected()
@@ -114,10 +118,10 @@ GridLayout {
     }
 
     component ToolbarIconButton: CustomButton {
-        property string icon
+        property string iconText
         property string bubbleText
         property int bubbleAlignment: thoughtBubble.alignTopLeft
-        leadingIcon: icon
+        leadingIcon: iconText
         thoughtText: bubbleText
         thoughtBubble.alignment: bubbleAlignment
         thoughtBubble.maxWidth: 150

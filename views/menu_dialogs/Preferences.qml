@@ -284,8 +284,6 @@ Dialog {
 
     Component {
         id: integrationsPage
-        IntegrationsPage {
-            onAnalytics: root.sendAnalytics(type, eventProperties, userProperties)
-        }
+        IntegrationsPage {}
     }
 }

@@ -14,7 +14,7 @@ Page {
     signal completed()
 
     readonly property int step: state === "" ? 1 : parseInt(state)
-    readonly property int stepCount: states.length
+    readonly property int stepCount: 4
 
     function goTo(step) {
         state = String(Math.max(1, Math.min(stepCount, step)))
