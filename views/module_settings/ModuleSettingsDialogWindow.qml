@@ -293,26 +293,28 @@ Window {
 
             Label { text: qsTr("Keystroke"); color: Brand.BLUE; visible: parent.kindType === Setting.KEYSTROKE }
             Rectangle {
+                id: keystrokeField
                 objectName: "keystrokeField"
                 visible: parent.kindType === Setting.KEYSTROKE
                 Layout.fillWidth: true
                 Layout.preferredHeight: 32
                 radius: 5
-                border.width: recorder.activeFocus ? 2 : 1
+                border.width: activeFocus ? 2 : 1
                 border.color: Brand.BLUE
                 Text {
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     verticalAlignment: Text.AlignVCenter
                     color: Brand.BLUE
-                    text: recorder.activeFocus ? qsTr("Press the keys…")
+                    text: keystrokeField.activeFocus ? qsTr("Press the keys…")
                           : (recorder.modifiers.join("+") + (recorder.modifiers.length && recorder.input ? "+" : "")
                              + recorder.input.toUpperCase()) || qsTr("Click to record a keystroke")
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: recorder.forceActiveFocus()
+                    onClicked: keystrokeField.forceActiveFocus()
                 }
+                // Records the key presses that reach this field.
                 KeyboardModeHandler {
                     id: recorder
                     objectName: "recorder"
