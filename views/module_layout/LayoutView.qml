@@ -22,6 +22,7 @@ Item {
     readonly property var app: tabProfile.app
     readonly property bool appHasStatus: app !== null && app !== undefined && app.status !== App.UNDEFINED_CONNECTION
     readonly property var installMessages: installModel
+    readonly property alias moduleWindow: moduleWindow
 
     // A main window without the hotkey switch (tests, a build without it) simply skips the call.
     function enableHotkeys(enable) {
