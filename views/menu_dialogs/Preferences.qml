@@ -106,6 +106,7 @@ Dialog {
                         HighlighterTitle {
                             objectName: "entry_" + modelData
                             Layout.fillWidth: true
+                            Layout.preferredHeight: 40
                             text: content.pageNames[modelData]
                             font.pixelSize: 20
                             textItem.font.pixelSize: 20

@@ -74,13 +74,18 @@ Page {
             rowSpacing: 10
             columnSpacing: 10
 
-            ToolbarButton {
-                objectName: "previousButton"
-                text: "\uf060"
-                tooltipText: ""
+            // The arrows keep their cells while hidden, so the picture stays in the middle column.
+            Item {
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
                 Layout.alignment: Qt.AlignVCenter
-                visible: root.step !== 1
-                onClickCallback: function() { root.goTo(root.step - 1) }
+                ToolbarButton {
+                    objectName: "previousButton"
+                    text: "\uf060"
+                    tooltipText: ""
+                    visible: root.step !== 1
+                    onClickCallback: function() { root.goTo(root.step - 1) }
+                }
             }
             Item {
                 id: cell
@@ -100,13 +105,17 @@ Page {
                     }
                 }
             }
-            ToolbarButton {
-                objectName: "nextButton"
-                text: "\uf061"
-                tooltipText: ""
+            Item {
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
                 Layout.alignment: Qt.AlignVCenter
-                visible: root.step !== root.stepCount
-                onClickCallback: function() { root.goTo(root.step + 1) }
+                ToolbarButton {
+                    objectName: "nextButton"
+                    text: "\uf061"
+                    tooltipText: ""
+                    visible: root.step !== root.stepCount
+                    onClickCallback: function() { root.goTo(root.step + 1) }
+                }
             }
 
             Row {

@@ -5,10 +5,11 @@ import QuorvelDefinitions 1.0
 import "ViewTestHelpers.js" as Helpers
 import "qrc:/views/module_layout"
 
-Item {
+Rectangle {
     id: root
     width: 1200
     height: 800
+    color: "white"
 
     Component {
         id: pageComponent

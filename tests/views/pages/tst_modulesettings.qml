@@ -19,6 +19,7 @@ Item {
         property bool shotDone: false
 
         function screenshot(item, name) {
+            tryVerify(function() { return item.width > 0 && item.height > 0 }, 5000)
             shotDone = false
             Helpers.saveScreenshot(item, screenshotDir, name, function() { shotDone = true })
             tryVerify(function() { return shotDone }, 5000)
