@@ -106,6 +106,11 @@ Item {
 
     FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
 
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
     Item {
         id: leftArea
         objectName: "leftArea"

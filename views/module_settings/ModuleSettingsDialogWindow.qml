@@ -207,6 +207,11 @@ Window {
 
     FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
 
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 15

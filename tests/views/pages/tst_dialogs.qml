@@ -114,7 +114,8 @@ Item {
                 compare(content.state, names[i])
                 compare(Helpers.findChild(content, "entry_" + names[i]).checked, true)
                 compare(Helpers.findChild(content, "entry_appearance").checked, false)
-                wait(20)
+                // The entries' underline animates; the picture is taken once it has settled.
+                wait(400)
                 screenshot(content, "preferences-" + names[i])
             }
             mouseClick(Helpers.findChild(content, "doneButton"))
