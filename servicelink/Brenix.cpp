@@ -10,14 +10,20 @@
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
+#include "ui/HeadsUpDisplay.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "ui/ToastController.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
@@ -549,12 +555,66 @@ void Brenix::handleActuationReadyRead()
 
 void Brenix::showNotification(const QJsonObject& notification)
 {
-    Q_UNUSED(notification)
+    static const QMap<QString, HeadsUpDisplay::EventType> kinds = {
+        {QStringLiteral("ModeSwitched"), HeadsUpDisplay::MODE_SWITCHED},
+        {QStringLiteral("NewProfile"), HeadsUpDisplay::NEW_PROFILE},
+        {QStringLiteral("ModuleActuation"), HeadsUpDisplay::MODULE_ACTUATION},
+        {QStringLiteral("HUDReset"), HeadsUpDisplay::HUD_RESET},
+        {QStringLiteral("PluginConnection"), HeadsUpDisplay::PLUGIN_CONNECTION},
+    };
+    const QString event = QStringLiteral("event");
+    const QString action = QStringLiteral("action");
+    if (!notification.contains(event) || !notification.contains(action)) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate invalid notification received" << Qt::endl;
+        return;
+    }
+    const QString eventName = notification.value(event).toString();
+    const auto kind = kinds.constFind(eventName);
+    if (kind == kinds.constEnd()) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate notification type '" << eventName
+                            << "' not valid" << Qt::endl;
+        return;
+    }
+    HeadsUpDisplay::getInstance()->show(kind.value(), notification.value(action).toString());
 }
 
 void Brenix::shareProfile(const QJsonObject& answer)
 {
-    Q_UNUSED(answer)
+    // Every character but letters, digits, marks and the underscore, in any script.
+    static const QRegularExpression notAWordCharacter(QStringLiteral("\\W"),
+                                                      QRegularExpression::UseUnicodePropertiesOption);
+    const QString fileName =
+        answer.value(QStringLiteral("title")).toString().replace(notAWordCharacter, QStringLiteral("_"))
+        + QStringLiteral(".vellacor");
+    const QString id = answer.value(QStringLiteral("id")).toString();
+
+    // Only an id that can be nothing but a file name inside the profiles folder names the file to
+    // copy; anything else could reach files elsewhere.
+    const QSharedPointer<Profile> profile =
+        PresetController::isPlainProfileId(id) ? ProfileModel::getInstance()->profileById(id) : nullptr;
+    if (!profile) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
+                            << id.left(128) << Qt::endl;
+        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        return;
+    }
+
+    const QDir profilesFolder = PresetController::getAutoLoadFileDir();
+    const QString shareFolder = profilesFolder.path() + QStringLiteral("/temp/");
+    QDir().mkpath(shareFolder);
+    const QString target = shareFolder + fileName;
+    QFile::remove(target);
+    if (!QFile::copy(profilesFolder.filePath(id + QStringLiteral(".vellacor")), target)) {
+        Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Failed to copy profile: "
+                            << fileName << Qt::endl;
+        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        return;
+    }
+    Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Sending profile: " << fileName
+                        << Qt::endl;
+    const QSharedPointer<App> app = profile->app();
+    emit profileShareReady(target, profile->getShareDescription(),
+                           profile->title() + QStringLiteral(" for ") + (app ? app->name() : QString()));
 }
 
 bool Brenix::firmwareIsUpdating() const

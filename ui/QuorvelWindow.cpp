@@ -1,6 +1,8 @@
 #include "ui/QuorvelWindow.h"
 
 #include "platform/ProcessLauncher.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
@@ -11,11 +13,17 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/TabController.h"
+#include "updates/NativePluginInstaller.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/QuorvelRemoteNotifications.h"
+#include "ui/SystemTrayController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -42,6 +50,9 @@ QPointer<QVBoxLayout> QuorvelWindow::mainLayout;
 QPointer<QQuickWidget> QuorvelWindow::onboardingView;
 QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
 bool QuorvelWindow::applicationViewBuilt = false;
+QPointer<TabController> QuorvelWindow::tabController;
+QPointer<PresetController> QuorvelWindow::presetController;
+QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
 
 QString QuorvelWindow::lastState;
 qint64 QuorvelWindow::m_lastSessionTIme = 0;
@@ -149,6 +160,8 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
+    nativePluginInstaller = new NativePluginInstaller(nullptr);
+    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
 
@@ -166,6 +179,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
 
     mainWindow->setWindowTitle(kWindowTitle);
     mainWindow->setCentralWidget(central);
+
+    // The notices feed carries the feature roll-outs; the preferences decide with them.
+    QObject::connect(QuorvelRemoteNotifications::getInstance(), &QuorvelRemoteNotifications::featureRollouts,
+                     getUserPreferences(), &UserPreferences::setRollouts);
 
     if (isLoggedInfo())
         addApplicationView();
@@ -322,11 +339,36 @@ void QuorvelWindow::addApplicationView()
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
 
+    QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
+
+    tabController = new TabController();
+    if (mainLayout)
+        mainLayout->addWidget(tabController);
+    presetController = new PresetController();
+    QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
+
+    QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
+
     applicationViewBuilt = true;
     autoLoadPresets();
 
     dialogUrls.clear();
     dialogProperties.clear();
+
+    // Until the service's first profiles arrive the tabs show the loading view and let clicks through.
+    tabController->sync(ProfileList());
+    tabController->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, tabController, &TabController::sync,
+                     Qt::UniqueConnection);
+    if (Brenix* brenix = Brenix::_instance)
+        QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
+    // A message box shown while the view was built (no tray host) runs the event loop: the service's
+    // first profiles may already be here, and no later update need follow.
+    const ProfileList known = ProfileModel::getInstance()->profiles();
+    if (!known.isEmpty() && mainWindow) {
+        tabController->sync(known);
+        mainWindow->onProfilesDataReceived();
+    }
 
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializing = true;
@@ -346,6 +388,39 @@ void QuorvelWindow::autoLoadPresets()
 bool QuorvelWindow::hasApplicationView()
 {
     return applicationViewBuilt;
+}
+
+TabController* QuorvelWindow::getTabController()
+{
+    return tabController;
+}
+
+PresetController* QuorvelWindow::getPresetController()
+{
+    return presetController;
+}
+
+NativePluginInstaller* QuorvelWindow::getNativePluginInstaller()
+{
+    return nativePluginInstaller;
+}
+
+void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
+{
+    if (!mainWindow)
+        return;
+    for (const char* name : {"saveTab", "shareProfile"}) {
+        if (QObject* action = mainWindow->menuBar()->findChild<QObject*>(QLatin1String(name)))
+            action->setProperty("enabled", enabled);
+    }
+}
+
+void QuorvelWindow::onProfilesDataReceived()
+{
+    if (tabController)
+        tabController->setupSignals();
+    if (Brenix* brenix = Brenix::_instance)
+        QObject::disconnect(brenix, &Brenix::profilesData, this, &QuorvelWindow::onProfilesDataReceived);
 }
 
 void QuorvelWindow::showNormalFromTray()
@@ -498,6 +573,8 @@ QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::Dia
     dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
         onDialogDestroyed(object, type, launchQueued);
     }));
+    if (SystemTrayController* tray = SystemTrayController::_instance)
+        tray->setDialogsEnabled(false);
     isDialogOpen[type] = true;
 
     QMetaObject::invokeMethod(dialog, "open");
@@ -511,6 +588,9 @@ void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::Dialo
 {
     QObject::disconnect(dialogs.value(dialog));
     dialogs.remove(dialog);
+    // The tray's dialog entries come back once no dialog of the window is left open.
+    if (SystemTrayController* tray = SystemTrayController::_instance; tray && dialogs.isEmpty())
+        tray->setDialogsEnabled(true);
     isDialogOpen[type] = false;
 
     if (isForceClose)
@@ -732,14 +812,36 @@ void QuorvelWindow::cleanup()
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
     setLastState(QStringLiteral("closed open dialogs"));
 
+    // Only what still exists is deleted: the accessors would build it anew.
+    if (HeadsUpDisplay::_instance)
+        HeadsUpDisplay::_instance->deleteLater();
+    if (QuorvelRemoteNotifications::_instance)
+        QuorvelRemoteNotifications::_instance->deleteLater();
+
     if (pDefinitions)
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
         preferences->deleteLater();
+
+    if (nativePluginInstaller)
+        nativePluginInstaller->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
+
+    if (tabController) {
+        tabController->deleteLater();
+        setLastState(QStringLiteral("tab controller deleted"));
+    }
+    if (presetController) {
+        presetController->deleteLater();
+        setLastState(QStringLiteral("preset controller deleted"));
+    }
+    if (SystemTrayController* tray = SystemTrayController::_instance) {
+        tray->deleteLater();
+        setLastState(QStringLiteral("system tray controller deleted"));
+    }
 
     if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
         utilities->deleteLater();

@@ -12,10 +12,13 @@
 #include <QVariantMap>
 
 class CrashFinder;
+class NativePluginInstaller;
+class PresetController;
 class QQmlContext;
 class QQuickWidget;
 class QQuickWindow;
 class QVBoxLayout;
+class TabController;
 class UserPreferences;
 
 // The one main window of the application, and the access point through which the rest of the
@@ -74,6 +77,12 @@ public:
     static UserPreferences* getUserPreferences();
     // The application view has been built (the profile tabs exist).
     static bool hasApplicationView();
+    // The shared controllers; null until the application view (or the initialisation) made them.
+    static TabController* getTabController();
+    static PresetController* getPresetController();
+    static NativePluginInstaller* getNativePluginInstaller();
+    // Enables or disables the menu's save and share profile actions.
+    static void setSaveShortCutEnabled(bool enabled);
 
     // --- Dialogs --------------------------------------------------------------------------------
 
@@ -124,6 +133,7 @@ public slots:
     static QObject* launchNextDialog();
     void deleteInstance(QObject* instance);
     static void autoLoadPresets();
+    void onProfilesDataReceived();
 
 signals:
     void modulesConnected(int numModulesConnected);
@@ -140,6 +150,9 @@ public:
     static QPointer<QQuickWidget> onboardingView;
     static QPointer<QuorvelDefinitions> pDefinitions;
     static bool applicationViewBuilt;
+    static QPointer<TabController> tabController;
+    static QPointer<PresetController> presetController;
+    static QPointer<NativePluginInstaller> nativePluginInstaller;
 
     static QString lastState;
     static qint64 m_lastSessionTIme;

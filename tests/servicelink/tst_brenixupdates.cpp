@@ -2,12 +2,18 @@
 #include "ServiceTestDoubles.h"
 #include "TestEnvironment.h"
 
+#include "profiles/AppModel.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
 #include "ui/ToastController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -64,6 +70,12 @@ private slots:
     void profilesNotAListIgnored();
     void preview_data();
     void preview();
+    void notifications_data();
+    void notifications();
+    void shareFileName_data();
+    void shareFileName();
+    void shareRefused_data();
+    void shareRefused();
     void firmwareFacts();
     void firmwareToast();
     void firmwareReports_data();
@@ -155,6 +167,101 @@ void TestBrenixUpdates::preview()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toBool(), shown);
     QCOMPARE(log.lines().contains("Info: PreviewLayoutDialog::hide"), !shown);
+}
+
+void TestBrenixUpdates::notifications_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("warning");
+
+    for (const char* event : {"ModeSwitched", "NewProfile", "ModuleActuation", "HUDReset", "PluginConnection"})
+        QTest::newRow(event) << QByteArray(R"({"notification": {"event": ")") + event + R"(", "action": "Undo"}})"
+                             << QString();
+    QTest::newRow("letter case") << QByteArray(R"({"notification": {"event": "HudReset", "action": "x"}})")
+                                 << "Warning: Brenix::handleUpdate notification type 'HudReset' not valid";
+    QTest::newRow("no action") << QByteArray(R"({"notification": {"event": "HUDReset"}})")
+                               << "Warning: Brenix::handleUpdate invalid notification received";
+    QTest::newRow("not an object") << QByteArray(R"({"notification": "HUDReset"})")
+                                   << "Warning: Brenix::handleUpdate invalid notification received";
+}
+
+void TestBrenixUpdates::notifications()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, warning);
+    Brenix client;
+    LogTail log;
+    client.handleBinaryMessage(message);
+    QCOMPARE(log.lines(), warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+void TestBrenixUpdates::shareFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("blanks, colon, slash") << "My Mix: A/B" << "My_Mix__A_B.vellacor";
+    QTest::newRow("letters of any script stay") << QString::fromUtf8("Überblick_日本 2") << QString::fromUtf8("Überblick_日本_2.vellacor");
+    QTest::newRow("no way out of the folder") << "../../etc/passwd" << "______etc_passwd.vellacor";
+}
+
+void TestBrenixUpdates::shareFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    AppModel::getInstance()->sync({QVariantMap{{"path", "/apps/demo"}, {"id", "com.demo"}, {"name", "Demo"}}}, {});
+    ProfileModel::getInstance()->sync({QVariantMap{{"id", "share-1"}, {"title", "Edit"}, {"app", "com.demo"},
+                                                   {"lastActivated", 5.0}}});
+    const QDir profiles = PresetController::getAutoLoadFileDir();
+    QVERIFY(profiles.mkpath("."));
+    QFile source(profiles.filePath("share-1.vellacor"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(R"({"id": "share-1"})");
+    source.close();
+
+    Brenix client;
+    QSignalSpy ready(&client, &Brenix::profileShareReady);
+    LogTail log;
+    client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", title},
+                                                                                     {"id", "share-1"}}}}).toJson());
+    QCOMPARE(ready.count(), 1);
+    const QString target = profiles.path() + "/temp/" + fileName;
+    QCOMPARE(ready.first().at(0).toString(), target);
+    QVERIFY(ready.first().at(1).toString().contains("<b>Edit</b>"));
+    QCOMPARE(ready.first().at(2).toString(), QStringLiteral("Edit for Demo"));
+    QFile copy(target);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray(R"({"id": "share-1"})"));
+    // The log is written in Latin-1.
+    QVERIFY(log.lines().contains("Debug: PresetController::sendCurrentProfile : Sending profile: "
+                                 + QString::fromLatin1(fileName.toLatin1())));
+}
+
+void TestBrenixUpdates::shareRefused_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("unknown id") << "nobody" << "Warning: Brenix::handleUpdate cannot share a profile that is not open: nobody";
+    QTest::newRow("a path") << "../share-1" << "Warning: Brenix::handleUpdate cannot share a profile that is not open: ../share-1";
+    QTest::newRow("no file") << "nofile-2" << "Debug: PresetController::sendCurrentProfile : Failed to copy profile: Edit.vellacor";
+}
+
+void TestBrenixUpdates::shareRefused()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, logLine);
+    // Even a profile whose id looks like a path is known here: only the id's form refuses it.
+    ProfileModel::getInstance()->sync({QVariantMap{{"id", "nofile-2"}, {"title", "Edit"}, {"lastActivated", 5.0}},
+                                       QVariantMap{{"id", "../share-1"}, {"title", "Edit"}, {"lastActivated", 1.0}}});
+    Brenix client;
+    QSignalSpy ready(&client, &Brenix::profileShareReady);
+    QSignalSpy toasts(ToastController::getInstance(), &ToastController::toastAdded);
+    LogTail log;
+    client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", "Edit"},
+                                                                                     {"id", id}}}}).toJson());
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.first().at(2).value<ToastController::ToastType>(), ToastController::FAILURE);
+    QVERIFY2(log.lines().contains(logLine), qPrintable(log.lines().join('\n')));
 }
 
 void TestBrenixUpdates::firmwareFacts()
