@@ -5,6 +5,7 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
+#include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
@@ -725,6 +726,13 @@ void QuorvelWindow::deleteInstance(QObject* instance)
         instance->deleteLater();
 }
 
+void QuorvelWindow::closePreviewLayout()
+{
+    // Only an existing preview can be showing; asking for the singleton would build one to hide it.
+    if (PreviewLayoutDialog* preview = PreviewLayoutDialog::_instance)
+        preview->hide();
+}
+
 void QuorvelWindow::startIssueReport(bool launchQueued)
 {
     Logger::getStream() << Logger::INFO << "QuorvelWindow::startIssueReport launchQueued " << launchQueued << Qt::endl;
@@ -860,6 +868,9 @@ void QuorvelWindow::cleanup()
 
     if (SerialHandler* serialHandler = SerialHandler::_instance)
         serialHandler->deleteLater();
+
+    if (PreviewLayoutDialog* preview = PreviewLayoutDialog::_instance)
+        preview->deleteLater();
 
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished cleanup operations" << Qt::endl;
     setLastState(QStringLiteral("closing operations completed"));
