@@ -1,6 +1,10 @@
 #include "ui/QuorvelWindow.h"
 
+#include "diagnostics/AmplitudeAnalytics.h"
+#include "diagnostics/CrashFinder.h"
 #include "platform/ProcessLauncher.h"
+#include "profiles/ProfileModel.h"
+#include "servicelink/QuorvelLayout.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
@@ -10,6 +14,8 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "updates/OldCoreAndNativePluginUpdater.h"
+#include "updates/SoftwareUpdater.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,7 +134,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     crashFinder = finder;
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.
-    appClosingStartedPrevSession = false;
+    appClosingStartedPrevSession = finder && finder->appClosingStartedLastSession;
 
     // Read before this run's first breadcrumb overwrites them.
     lastState = settings.value(kLastStateKey).toString();
@@ -140,6 +146,14 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     setLastState(QStringLiteral("initializing"));
     QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
     rootContext = engine ? engine->rootContext() : nullptr;
+
+    // Updaters (the application view's part): created once, published under their class names.
+    if (!oldCoreAndNativePluginUpdater)
+        oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater();
+    QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
+    if (!softwareUpdater)
+        softwareUpdater = new SoftwareUpdater();
+    QMLAdder::setContextObject(QStringLiteral("SoftwareUpdater"), softwareUpdater);
 
     if (mainWindow)
         return;
@@ -195,6 +209,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
         });
         timer->start(kDeferredCloseDelayMs);
     }
+
+    // Module connection tracking (the application view's part).
+    QObject::connect(QuorvelLayout::getInstance(), &QuorvelLayout::layoutModelUpdated, mainWindow,
+                     &QuorvelWindow::layoutUpdated);
 
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializingMainView = true;
@@ -304,8 +322,23 @@ void QuorvelWindow::addOnboardingView()
 
 void QuorvelWindow::addApplicationView()
 {
+    AmplitudeAnalytics* analytics = AmplitudeAnalytics::getInstance();
     UserPreferences* preferences = getUserPreferences();
+
+    QString features = preferences->getEnabledFeatures().join(QLatin1Char(','));
+    if (features.isEmpty())
+        features = QStringLiteral("-");
+    analytics->sendEvent(QuorvelDefinitions::APP_STARTED, features, QString(), QString(), 0, {});
+
     QMLAdder::setContextObject(QStringLiteral("_userPreferences"), preferences);
+
+    if (softwareUpdater)
+        QObject::connect(softwareUpdater, &SoftwareUpdater::triggerUpdateWindow, mainWindow,
+                         &QuorvelWindow::onUpdateWindowTriggered);
+    QObject::connect(preferences, &UserPreferences::rolloutsUpdated, mainWindow, &QuorvelWindow::onRolloutsUpdated);
+
+    QObject::connect(SerialHandler::getInstance(), SIGNAL(deviceError(QString)), mainWindow,
+                     SLOT(handleDeviceError(QString)));
 
     QSettings settings;
     if (!settings.contains(kFirstLaunchKey)) {
@@ -316,20 +349,42 @@ void QuorvelWindow::addApplicationView()
 
     // The entry point creates the service client before the window; without one (tests) there is no
     // service to start.
-    if (Brenix* brenix = Brenix::_instance) {
+    Brenix* brenix = Brenix::_instance;
+    if (brenix) {
         brenix->start();
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
 
     applicationViewBuilt = true;
+    setupMenuBar(mainWindow->menuBar());
     autoLoadPresets();
+
+    if (showAppsRestartRequiredNotification)
+        showTrayMessage(QStringLiteral("Vellacor Fabrane"),
+                        tr("Plugins updated. Navigate to your profiles in Fabrane to see which apps need to be "
+                           "restarted."));
+    mainWindow->loadProfileFromQvpFile();
 
     dialogUrls.clear();
     dialogProperties.clear();
 
+    if (brenix) {
+        QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
+        QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
+                         Qt::DirectConnection);
+        if (brenix->metaObject()->indexOfSignal("installWindowsDriversExitCode(int)") >= 0)
+            QObject::connect(brenix, SIGNAL(installWindowsDriversExitCode(int)), mainWindow,
+                             SLOT(onDriverInstallationExitCode(int)), Qt::DirectConnection);
+    }
+
+    reportUpdatedVersions();
+
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializing = true;
     log(Logger::DEBUG) << "QuorvelWindow::addApplicationView : end" << Qt::endl;
+
+    checkForLaunchAtStartupSetting();
+    runStartupCrashCheck();
 
     launchNextDialog();
     showNormalFromTray();
@@ -339,6 +394,8 @@ void QuorvelWindow::autoLoadPresets()
 {
     autoloadingTabsComplete = false;
     setLastState(QStringLiteral("autoloading tabs"));
+    if (presetController)
+        QMetaObject::invokeMethod(presetController, "autoLoad");
     autoloadingTabsComplete = true;
 }
 
@@ -794,7 +851,5 @@ bool QuorvelWindow::getIsDoneInitializingMainView()
 void QuorvelWindow::showUp()
 {
     showNormalFromTray();
-    // Loading the profile is the service client's work; until it exists the file is only named.
-    const QString file = SingleApplication::_instance ? SingleApplication::_instance->getQvpFile() : QString();
-    Logger::getStream() << Logger::INFO << "QuorvelWindow::showUp profile file: " << file << Qt::endl;
+    loadProfileFromQvpFile();
 }
