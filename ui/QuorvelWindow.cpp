@@ -785,7 +785,15 @@ void QuorvelWindow::cleanup()
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
         preferences->deleteLater();
+    if (oldCoreAndNativePluginUpdater)
+        oldCoreAndNativePluginUpdater->deleteLater();
+    if (softwareUpdater)
+        softwareUpdater->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
+    if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance) {
+        analytics->cleanUp();
+        analytics->deleteLater();
+    }
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();

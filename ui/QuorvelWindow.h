@@ -126,6 +126,8 @@ public:
     static void runStartupCrashCheck();
     static void checkForLaunchAtStartupSetting();
     static void showCloseToTrayNotification();
+    // Reports a change of the installed versions once per version.
+    static void reportUpdatedVersions();
     // Whether the given path may be handed to the service as a profile file: an existing regular
     // file with a profile file's extension.
     static bool isLoadableProfileFile(const QString& path);
@@ -257,5 +259,4 @@ private:
     static void onUpdateWindowTriggered();
     static void onRolloutsUpdated();
     static void onServiceProcessCrashed();
-    static void reportUpdatedVersions();
 };
