@@ -10,12 +10,20 @@
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/PreviewLayoutDialog.h"
+#include "ui/ToastController.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
@@ -96,6 +104,20 @@ const QMap<QString, Brenix::Update> Brenix::UPDATE_KEY = {
 
 const QString Brenix::TIMESTAMP_KEY = QStringLiteral("timestamp");
 
+const QMap<QString, Brenix::FirmwareUpdateStatus> Brenix::FIRMWARE_STATUS_TEXT = {
+    {QStringLiteral("successReplugNeeded"), FW_SUCCESS_REPLUG_NEEDED},
+    {QStringLiteral("successNoReplugNeeded"), FW_SUCCESS_NO_REPLUG_NEEDED},
+    {QStringLiteral("error"), FW_ERROR_NOT_SPECIFIED},
+    {QStringLiteral("errorNoDevice"), FW_ERROR_NO_DEVICE},
+    {QStringLiteral("errorTooManyDevice"), FW_ERROR_TOO_MANY_DEVICE},
+    {QStringLiteral("errorDriverInstall"), FW_ERROR_DRIVER_INSTALL},
+    {QStringLiteral("errorChecksum"), FW_ERROR_CHECKSUM},
+    {QStringLiteral("start"), FW_START},
+    {QStringLiteral("bootloader"), FW_BOOTLOADER},
+    {QStringLiteral("driverInstall"), FW_DRIVER_INSTALL},
+    {QStringLiteral("flash"), FW_FLASH},
+};
+
 Brenix* Brenix::getInstance(QObject* parent)
 {
     if (!_instance) {
@@ -127,6 +149,7 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
 
     // Receivers of the update signal outside this class (views, test spies) need the kind by name.
     qRegisterMetaType<Brenix::Update>("Brenix::Update");
+    qRegisterMetaType<Brenix::FirmwareUpdateStatus>("Brenix::FirmwareUpdateStatus");
 
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
     m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
@@ -285,6 +308,8 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
     default:
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
                             << Qt::endl;
+        if (state == QAbstractSocket::UnconnectedState)
+            failRunningFirmwareUpdate(tr("The connection to the Vellacor Service ended during the firmware update."));
         // A service that closes the connection cleanly raises no socket error; without this the
         // connection would stay down for the rest of the run although the service still runs.
         if (state == QAbstractSocket::UnconnectedState && !m_retryTimer->isActive()
@@ -318,6 +343,7 @@ void Brenix::handleError(QAbstractSocket::SocketError error)
 void Brenix::handleFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
     Logger::getStream() << Logger::INFO << "BRENIX process finished" << Qt::endl;
+    failRunningFirmwareUpdate(tr("The Vellacor Service ended during the firmware update."));
     if (exitStatus == QProcess::CrashExit || exitCode != 0) {
         Logger::getStream() << Logger::CRITICAL << "Brenix error!" << Qt::endl;
         Logger::getStream() << Logger::CRITICAL << m_serviceProcess->program() << " failed with error code "
@@ -426,23 +452,6 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
     case CORE_UPDATE:
         emit coreDataReceived(data.toObject(), timestamp);
         break;
-    case PREFERENCES:
-        // Only the core screen's rotation is read; it is sent on every preferences update.
-        emit screenRotationChanged(data.toObject().value(QStringLiteral("screenRotation")).toInt(0));
-        break;
-    case APPS: {
-        Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received apps list" << Qt::endl;
-        const QJsonObject apps = data.toObject();
-        receiveApps(apps.value(QStringLiteral("list")).toArray(), apps.value(QStringLiteral("bundleErrors")).toObject());
-        break;
-    }
-    case APP:
-        updateAppStatus(data.toObject());
-        break;
-    case AVAILABLE_APPS_UPDATE:
-        if (data.isArray())
-            AppModel::getInstance()->updateSecondary(data.toArray());
-        break;
     case PROFILES:
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received profiles" << Qt::endl;
         // Anything but a list is no list of profiles; taken as one, it would close every tab.
@@ -453,16 +462,57 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
                                 << Qt::endl;
         break;
     case PROFILEQVP:
+        shareProfile(data.toObject());
+        break;
+    case APPS: {
+        Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received apps list" << Qt::endl;
+        const QJsonObject apps = data.toObject();
+        receiveApps(apps.value(QStringLiteral("list")).toArray(), apps.value(QStringLiteral("bundleErrors")).toObject());
+        break;
+    }
+    case APP:
+        updateAppStatus(data.toObject());
+        break;
     case APP_INSTALLED:
+        emit appInstalled(data.toString());
+        break;
     case APP_NOT_INSTALLED:
+        emit appInstallFailed(data.toString());
+        break;
+    case AVAILABLE_APPS_UPDATE:
+        if (data.isArray())
+            AppModel::getInstance()->updateSecondary(data.toArray());
+        break;
     case FEEDBACK_SENT:
-    case PREVIEW:
+        emit feedbackSent(data.toObject());
+        break;
+    case PREFERENCES:
+        // Only the core screen's rotation is read; it is sent on every preferences update.
+        emit screenRotationChanged(data.toObject().value(QStringLiteral("screenRotation")).toInt(0));
+        break;
+    case PREVIEW: {
+        const bool show = data.toBool(false);
+        if (show)
+            PreviewLayoutDialog::getInstance()->show();
+        else
+            PreviewLayoutDialog::getInstance()->hide();
+        emit updatePreview(show);
+        break;
+    }
     case NOTIFICATION:
+        showNotification(data.toObject());
+        break;
     case FIRMWARE_INFO:
+        handleFirmwareInfo(data.toObject());
+        break;
     case FIRMWARE_UPDATE_STATUS:
+        handleFirmwareUpdateStatus(data.toObject());
+        break;
     case ANIMATION_UPDATE:
+        emit animationDataReceived(data.toObject().toVariantMap());
+        break;
     case INSTALL_WINDOWS_DRIVERS_EXIT_CODE:
-        // Their receivers join as the application grows.
+        emit installWindowsDriversExitCode(data.toInt(-1));
         break;
     }
 }
@@ -500,5 +550,174 @@ void Brenix::handleActuationReadyRead()
             Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
                                 << " bytes from  address " << sender.toString() << ":" << senderPort << Qt::endl;
         }
+    }
+}
+
+void Brenix::showNotification(const QJsonObject& notification)
+{
+    static const QMap<QString, HeadsUpDisplay::EventType> kinds = {
+        {QStringLiteral("ModeSwitched"), HeadsUpDisplay::MODE_SWITCHED},
+        {QStringLiteral("NewProfile"), HeadsUpDisplay::NEW_PROFILE},
+        {QStringLiteral("ModuleActuation"), HeadsUpDisplay::MODULE_ACTUATION},
+        {QStringLiteral("HUDReset"), HeadsUpDisplay::HUD_RESET},
+        {QStringLiteral("PluginConnection"), HeadsUpDisplay::PLUGIN_CONNECTION},
+    };
+    const QString event = QStringLiteral("event");
+    const QString action = QStringLiteral("action");
+    if (!notification.contains(event) || !notification.contains(action)) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate invalid notification received" << Qt::endl;
+        return;
+    }
+    const QString eventName = notification.value(event).toString();
+    const auto kind = kinds.constFind(eventName);
+    if (kind == kinds.constEnd()) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate notification type '" << eventName
+                            << "' not valid" << Qt::endl;
+        return;
+    }
+    HeadsUpDisplay::getInstance()->show(kind.value(), notification.value(action).toString());
+}
+
+void Brenix::shareProfile(const QJsonObject& answer)
+{
+    // Every character but letters, digits, marks and the underscore, in any script.
+    static const QRegularExpression notAWordCharacter(QStringLiteral("\\W"),
+                                                      QRegularExpression::UseUnicodePropertiesOption);
+    const QString fileName =
+        answer.value(QStringLiteral("title")).toString().replace(notAWordCharacter, QStringLiteral("_"))
+        + QStringLiteral(".vellacor");
+    const QString id = answer.value(QStringLiteral("id")).toString();
+
+    // Only an id that can be nothing but a file name inside the profiles folder names the file to
+    // copy; anything else could reach files elsewhere.
+    const QSharedPointer<Profile> profile =
+        PresetController::isPlainProfileId(id) ? ProfileModel::getInstance()->profileById(id) : nullptr;
+    if (!profile) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
+                            << id.left(128) << Qt::endl;
+        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        return;
+    }
+
+    const QDir profilesFolder = PresetController::getAutoLoadFileDir();
+    const QString shareFolder = profilesFolder.path() + QStringLiteral("/temp/");
+    QDir().mkpath(shareFolder);
+    const QString target = shareFolder + fileName;
+    QFile::remove(target);
+    if (!QFile::copy(profilesFolder.filePath(id + QStringLiteral(".vellacor")), target)) {
+        Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Failed to copy profile: "
+                            << fileName << Qt::endl;
+        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        return;
+    }
+    Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Sending profile: " << fileName
+                        << Qt::endl;
+    const QSharedPointer<App> app = profile->app();
+    emit profileShareReady(target, profile->getShareDescription(),
+                           profile->title() + QStringLiteral(" for ") + (app ? app->name() : QString()));
+}
+
+bool Brenix::firmwareIsUpdating() const
+{
+    return static_cast<int>(m_firmwareUpdateStatus) > static_cast<int>(FW_NOT_STARTED);
+}
+
+void Brenix::handleFirmwareInfo(const QJsonObject& info)
+{
+    const QString current = info.value(QStringLiteral("currentVersion")).toString();
+    if (current != m_currentFirmwareVersion) {
+        m_currentFirmwareVersion = current;
+        // The firmware version becomes an analytics user property once the analytics composer is
+        // part of this build.
+        emit currentFirmwareVersionChanged(current);
+    }
+    const QString latest = info.value(QStringLiteral("latestVersion")).toString();
+    if (latest != m_latestFirmwareVersion) {
+        m_latestFirmwareVersion = latest;
+        emit latestFirmwareVersionChanged(latest);
+    }
+    const QString hardware = info.value(QStringLiteral("hardwareVersion")).toString();
+    if (hardware != m_currentHardwareVersion) {
+        m_currentHardwareVersion = hardware;
+        emit currentHardwareVersionChanged(hardware);
+    }
+    updateFirmwareUpdateToast(info.value(QStringLiteral("firmwareUpdatePrompt")).toBool(false));
+}
+
+void Brenix::updateFirmwareUpdateToast(bool show)
+{
+    ToastController* toasts = ToastController::getInstance();
+    // The user may have closed the toast already; then there is nothing to withdraw.
+    if (!m_firmwareToastId.isEmpty() && toasts->hasToast(m_firmwareToastId))
+        toasts->removeToast(m_firmwareToastId);
+    m_firmwareToastId = show ? toasts->addToast(tr("Firmware update available. Open <a href=\"vellacorUpdatesPage\">"
+                                                   "Help &gt; Vellacor Updates</a> to install the latest firmware."),
+                                                ToastController::INFO)
+                             : QString();
+}
+
+void Brenix::startFirmwareUpdate()
+{
+    if (firmwareIsUpdating()) {
+        Logger::getStream() << Logger::WARNING << "Brenix::startFirmwareUpdate cannot start while update already in progress"
+                            << Qt::endl;
+        return;
+    }
+    // Queued until a later connection, the request could start an update long after the user asked
+    // for it, and nothing would report on it meanwhile.
+    if (m_webSocket->state() != QAbstractSocket::ConnectedState) {
+        Logger::getStream() << Logger::WARNING
+                            << "Brenix::startFirmwareUpdate cannot start while the service is not connected" << Qt::endl;
+        setFirmwareUpdateState(FW_ERROR_NOT_SPECIFIED, 0,
+                               tr("The Vellacor Service is not connected. Try again once it is running."));
+        return;
+    }
+    setFirmwareUpdateState(FW_START, 0, QString());
+    send(FIRMWARE_UPDATE, QJsonValue(QString()));
+}
+
+void Brenix::setFirmwareUpdateState(FirmwareUpdateStatus status, double progress, const QString& error)
+{
+    m_firmwareUpdateStatus = status;
+    m_firmwareUpdateProgress = progress;
+    m_firmwareUpdateError = error;
+    emit firmwareUpdateStatusChanged(status);
+    emit firmwareUpdateProgressChanged(progress);
+    emit firmwareUpdateErrorChanged(error);
+}
+
+void Brenix::failRunningFirmwareUpdate(const QString& reason)
+{
+    if (!firmwareIsUpdating())
+        return;
+    Logger::getStream() << Logger::WARNING << "Brenix::failRunningFirmwareUpdate: " << reason << Qt::endl;
+    setFirmwareUpdateState(FW_ERROR_NOT_SPECIFIED, m_firmwareUpdateProgress, reason);
+}
+
+void Brenix::resetFirmwareUpdateProgress()
+{
+    m_firmwareUpdateProgress = 0;
+    emit firmwareUpdateProgressChanged(0);
+}
+
+void Brenix::handleFirmwareUpdateStatus(const QJsonObject& report)
+{
+    const QString statusText = report.value(QStringLiteral("status")).toString();
+    const auto status = FIRMWARE_STATUS_TEXT.constFind(statusText);
+    if (status == FIRMWARE_STATUS_TEXT.constEnd()) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleFirmwareUpdateStatus unknown status, not handled"
+                            << Qt::endl;
+        return;
+    }
+    m_firmwareUpdateStatus = status.value();
+    emit firmwareUpdateStatusChanged(m_firmwareUpdateStatus);
+    m_firmwareUpdateProgress = report.value(QStringLiteral("progress")).toDouble(0);
+    emit firmwareUpdateProgressChanged(m_firmwareUpdateProgress);
+    Logger::getStream() << Logger::INFO << "Brenix::handleFirmwareUpdateStatus: " << statusText << "; progress: "
+                        << QString::number(m_firmwareUpdateProgress * 100, 'g', 6) << Qt::endl;
+    const auto error = report.constFind(QStringLiteral("error"));
+    if (error != report.constEnd()) {
+        m_firmwareUpdateError = error->toString();
+        emit firmwareUpdateErrorChanged(m_firmwareUpdateError);
     }
 }

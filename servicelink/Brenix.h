@@ -28,6 +28,14 @@ class QWebSocket;
 class Brenix : public QObject
 {
     Q_OBJECT
+    // The newer core's firmware, as the service reports it, and the update the service carries out.
+    Q_PROPERTY(QString currentFirmwareVersion READ currentFirmwareVersion NOTIFY currentFirmwareVersionChanged)
+    Q_PROPERTY(QString latestFirmwareVersion READ latestFirmwareVersion NOTIFY latestFirmwareVersionChanged)
+    Q_PROPERTY(QString currentHardwareVersion READ currentHardwareVersion NOTIFY currentHardwareVersionChanged)
+    Q_PROPERTY(FirmwareUpdateStatus firmwareUpdateStatus READ firmwareUpdateStatus NOTIFY firmwareUpdateStatusChanged)
+    Q_PROPERTY(bool firmwareIsUpdating READ firmwareIsUpdating NOTIFY firmwareUpdateStatusChanged)
+    Q_PROPERTY(double firmwareUpdateProgress READ firmwareUpdateProgress NOTIFY firmwareUpdateProgressChanged)
+    Q_PROPERTY(QString firmwareUpdateError READ firmwareUpdateError NOTIFY firmwareUpdateErrorChanged)
 
 public:
     // The service commands; their wire names are in COMMAND_NAME.
@@ -81,6 +89,27 @@ public:
     Q_ENUM(Update)
 
     static const QMap<QString, Update> UPDATE_KEY;
+
+    // Where a firmware update of the newer core stands; the service reports it by the texts in
+    // FIRMWARE_STATUS_TEXT. FW_START to FW_FLASH count as updating.
+    enum FirmwareUpdateStatus {
+        FW_UNDEFINED = 0,
+        FW_SUCCESS_REPLUG_NEEDED = 1,
+        FW_SUCCESS_NO_REPLUG_NEEDED = 2,
+        FW_ERROR_NOT_SPECIFIED = 3,
+        FW_ERROR_NO_DEVICE = 4,
+        FW_ERROR_TOO_MANY_DEVICE = 5,
+        FW_ERROR_DRIVER_INSTALL = 6,
+        FW_ERROR_CHECKSUM = 7,
+        FW_NOT_STARTED = 8,
+        FW_START = 9,
+        FW_BOOTLOADER = 10,
+        FW_DRIVER_INSTALL = 11,
+        FW_FLASH = 12,
+    };
+    Q_ENUM(FirmwareUpdateStatus)
+
+    static const QMap<QString, FirmwareUpdateStatus> FIRMWARE_STATUS_TEXT;
     // The member of an update message that carries the message's time.
     static const QString TIMESTAMP_KEY;
 
@@ -121,6 +150,22 @@ public:
     // Device data no longer reaches the device-state proxy; the window's clean-up calls this first.
     void disconnectSerialPortSignals();
 
+    QString currentFirmwareVersion() const { return m_currentFirmwareVersion; }
+    QString latestFirmwareVersion() const { return m_latestFirmwareVersion; }
+    QString currentHardwareVersion() const { return m_currentHardwareVersion; }
+    FirmwareUpdateStatus firmwareUpdateStatus() const { return m_firmwareUpdateStatus; }
+    bool firmwareIsUpdating() const;
+    double firmwareUpdateProgress() const { return m_firmwareUpdateProgress; }
+    QString firmwareUpdateError() const { return m_firmwareUpdateError; }
+
+    // Asks the service to update the core's firmware; refused while an update runs or while the
+    // service is not connected.
+    Q_INVOKABLE void startFirmwareUpdate();
+    Q_INVOKABLE void resetFirmwareUpdateProgress();
+    // Offers the firmware update as a toast, replacing an offered one, or withdraws it.
+    void updateFirmwareUpdateToast(bool show);
+    void handleFirmwareUpdateStatus(const QJsonObject& report);
+
 signals:
     void connected();
     void update(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
@@ -129,6 +174,21 @@ signals:
     void profilesData(QVariantList profilesData);
     void screenRotationChanged(int rotation);
     void brenixProcessCrashed(int exitCode);
+    void appInstalled(const QString& path);
+    void appInstallFailed(const QString& path);
+    void feedbackSent(const QJsonObject& data);
+    void updatePreview(bool show);
+    void animationDataReceived(const QVariantMap& data);
+    void installWindowsDriversExitCode(int code);
+    // A shared profile, copied into the share folder, ready for the cloud upload.
+    void profileShareReady(const QString& file, const QString& description, const QString& title);
+
+    void currentFirmwareVersionChanged(const QString& version);
+    void latestFirmwareVersionChanged(const QString& version);
+    void currentHardwareVersionChanged(const QString& version);
+    void firmwareUpdateStatusChanged(Brenix::FirmwareUpdateStatus status);
+    void firmwareUpdateProgressChanged(double progress);
+    void firmwareUpdateErrorChanged(const QString& error);
 
 public slots:
     void handleDispatch(const QVariantMap& action);
@@ -144,6 +204,12 @@ public slots:
 private:
     // The connection status of one integration, as the service reports it.
     void updateAppStatus(const QJsonObject& status);
+    void showNotification(const QJsonObject& notification);
+    void shareProfile(const QJsonObject& answer);
+    void handleFirmwareInfo(const QJsonObject& info);
+    void setFirmwareUpdateState(FirmwareUpdateStatus status, double progress, const QString& error);
+    // A running update can no longer be followed once the service or the connection has ended.
+    void failRunningFirmwareUpdate(const QString& reason);
     void openConnection();
     void retryConnection();
     void runConnectSequence();
@@ -159,4 +225,13 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QMetaObject::Connection m_serialPortConnection;
     QNetworkRequest m_connectRequest;
+
+    QString m_currentFirmwareVersion;
+    QString m_latestFirmwareVersion;
+    QString m_currentHardwareVersion;
+    FirmwareUpdateStatus m_firmwareUpdateStatus = FW_NOT_STARTED;
+    double m_firmwareUpdateProgress = 0;
+    QString m_firmwareUpdateError;
+    // The firmware toast on offer; empty when none.
+    QString m_firmwareToastId;
 };

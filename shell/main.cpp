@@ -8,6 +8,7 @@
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
 #include "profiles/QuickStartFilters.h"
+#include "profiles/System.h"
 #include "profiles/UserApplicationImageProvider.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
@@ -54,6 +55,14 @@ const QString kCrashedKey = QStringLiteral("crashed");
 const QString kAppClosedState = QStringLiteral("app closed");
 const char* const kQmlTypesUri = "QuorvelDefinitions";
 constexpr int kHandOverTimeoutMs = 3000;
+
+// The editing applications whose installed versions are reported; the scan looks for "Adobe " and one
+// of these.
+const QStringList adobeApplicationNames = {
+    QStringLiteral("Creative Cloud"),  QStringLiteral("ExtendScript Toolkit CC"), QStringLiteral("Lightroom"),
+    QStringLiteral("Photoshop CC"),    QStringLiteral("Premiere Pro CC"),         QStringLiteral("After Effects CC"),
+    QStringLiteral("Illustrator CC"),  QStringLiteral("InDesign CC"),             QStringLiteral("Audition CC"),
+    QStringLiteral("Character Animator CC")};
 
 } // namespace
 
@@ -114,6 +123,27 @@ void setStylesheet(QApplication& app)
         styleSheet.truncate(nul);
     app.setStyleSheet(QString::fromUtf8(styleSheet));
     file.close();
+}
+
+// The installed version of each listed editing application: the first scanned application with a
+// version whose name contains the listed name, in any letter case.
+void didFetchAdobeApps(QList<System::Application> apps)
+{
+    QMap<QString, QString> versions;
+    for (const QString& name : adobeApplicationNames) {
+        for (const System::Application& app : qAsConst(apps)) {
+            if (!app.version.isEmpty() && app.name.contains(name, Qt::CaseInsensitive)) {
+                versions.insert(name + QStringLiteral(" Version"), app.version);
+                break;
+            }
+        }
+    }
+    if (versions.isEmpty())
+        return;
+    // The analytics composer, which hands these to the service as user properties, is not part of
+    // this build yet; until it is, the versions are only logged.
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it)
+        Logger::getStream() << Logger::INFO << "main installed " << it.key() << ": " << it.value() << Qt::endl;
 }
 
 // Writes one hand-over message and disposes of the socket; true when every byte went out.
@@ -299,7 +329,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(version);
     context->setContextProperty(QStringLiteral("AppVersion"), version);
 
-    // The installed-application scan (System::fetchAdobeApps) starts here.
+    // The installed editing applications; the scan reports during the event loop.
+    System* system = System::getInstance(&app);
+    QObject::connect(system, &System::didFetchApps, &app, &didFetchAdobeApps, Qt::DirectConnection);
+    system->fetchAdobeApps(adobeApplicationNames);
 
     // Kept for the exit path; the file-type registration runs on its own.
     QSettings settings;

@@ -1,6 +1,56 @@
 #include "ui/HeadsUpDisplay.h"
 
+#include "profiles/App.h"
+#include "profiles/AppModel.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileModel.h"
+#include "ui/HeadsUpDisplayDialog.h"
+#include "ui/PresetReadiness.h"
+#include "ui/QuorvelWindow.h"
+#include "ui/ViewResources.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QSettings>
+#include <QVBoxLayout>
+
 HeadsUpDisplay* HeadsUpDisplay::_instance = nullptr;
+const QString HeadsUpDisplay::SHOW_HUD_KEY = QStringLiteral("showHud");
+
+namespace {
+
+const int kDialogWidth = 300;
+const int kDialogHeight = 80;
+const int kIconSize = 40;
+
+const QHash<int, int> hudDurations = {
+    {HeadsUpDisplay::SHORT_DISPLAY, 1500},
+    {HeadsUpDisplay::LONG_DISPLAY, 3000},
+};
+
+// The text as it fits in the display's line, cut at the right with one ellipsis. The icon font has no
+// ellipsis of its own, so the cut is made here rather than left to Qt, which would fall back to dots.
+QString elidedToWidth(const QString& text, const QFontMetrics& metrics)
+{
+    if (metrics.horizontalAdvance(text) <= HeadsUpDisplay::TEXT_WIDTH)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    int fits = 0;
+    int tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const int middle = (fits + tooLong) / 2;
+        if (metrics.horizontalAdvance(text.left(middle) + ellipsis) <= HeadsUpDisplay::TEXT_WIDTH)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return text.left(fits) + ellipsis;
+}
+
+} // namespace
 
 HeadsUpDisplay* HeadsUpDisplay::getInstance(QObject* parent)
 {
@@ -12,16 +62,139 @@ HeadsUpDisplay* HeadsUpDisplay::getInstance(QObject* parent)
 HeadsUpDisplay::HeadsUpDisplay(QObject* parent)
     : QObject(parent)
 {
+    initializeDisplay();
 }
 
 HeadsUpDisplay::~HeadsUpDisplay()
 {
+    // The dialog stores its place as it goes.
+    if (dialog)
+        dialog->deleteLater();
     if (_instance == this)
         _instance = nullptr;
 }
 
+void HeadsUpDisplay::initializeDisplay()
+{
+    // The text may carry icon glyphs, drawn with the icon font of the views.
+    ViewResources::registerResources();
+
+    icon = new QLabel();
+    icon->setStyleSheet(QStringLiteral("border: 0px;"));
+    icon->setMaximumWidth(kIconSize);
+    icon->setMaximumHeight(kIconSize);
+
+    // Titles and texts come from profiles and from the service: they are shown as they are, never
+    // read as markup.
+    title = new QLabel();
+    title->setTextFormat(Qt::PlainText);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: bold; border: 0px"));
+    title->setAlignment(Qt::AlignLeft);
+
+    text = new QLabel();
+    text->setTextFormat(Qt::PlainText);
+    text->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-family: FontAwesome; border: 0px"));
+    text->setAlignment(Qt::AlignLeft);
+    text->setFixedWidth(210);
+    text->setFixedHeight(35);
+
+    auto* column = new QVBoxLayout();
+    column->setSpacing(0);
+    column->addWidget(title);
+    column->addWidget(text);
+
+    auto* row = new QHBoxLayout();
+    row->addWidget(icon);
+    row->addLayout(column, 1);
+
+    dialog = new HeadsUpDisplayDialog(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, kDialogWidth,
+                                      kDialogHeight);
+    dialog->setLayout(row);
+    // The style sheets take effect now, so the text is measured with the font it is drawn in.
+    dialog->ensurePolished();
+    text->ensurePolished();
+}
+
+QString HeadsUpDisplay::titleFor(EventType type)
+{
+    switch (type) {
+    case PROFILE_SWITCHED:
+        return tr("Profile Switched");
+    case MODE_SWITCHED:
+        return tr("App Mode Switched");
+    case NEW_PROFILE:
+        return tr("New Profile");
+    case MODULE_ACTUATION:
+        return ProfileModel::getInstance()->getTitle(-1);
+    case HUD_RESET:
+        return tr("Notification Panel");
+    case PLUGIN_CONNECTION:
+        return tr("Plugin Status");
+    }
+    return QString();
+}
+
+HeadsUpDisplay::Duration HeadsUpDisplay::durationFor(EventType type)
+{
+    return type == HUD_RESET || type == PLUGIN_CONNECTION ? LONG_DISPLAY : SHORT_DISPLAY;
+}
+
+int HeadsUpDisplay::milliseconds(Duration duration)
+{
+    return hudDurations.value(duration, 0);
+}
+
+bool HeadsUpDisplay::isEnabled()
+{
+    return isPresetControllerReady() && QSettings().value(SHOW_HUD_KEY, true).toBool();
+}
+
 void HeadsUpDisplay::show(HeadsUpDisplay::EventType type, const QString& text)
 {
-    Q_UNUSED(type)
-    Q_UNUSED(text)
+    if (!isEnabled())
+        return;
+    const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
+    QSharedPointer<App> app = profile->hasApp() ? profile->app() : QSharedPointer<App>();
+    if (!app)
+        app = AppModel::getInstance()->getSharedDefault();
+    if (app)
+        setHeadsUpDisplayIcon(app->icon());
+    show(titleFor(type), text, durationFor(type));
+}
+
+void HeadsUpDisplay::show(const QString& title, const QString& text, Duration duration)
+{
+    if (!isEnabled())
+        return;
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line = elidedToWidth(line, QFontMetrics(this->text->font()));
+
+    this->title->setText(title);
+    this->text->setText(line);
+
+    const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
+    if (!profile->icon().isEmpty())
+        setHeadsUpDisplayIcon(profile->iconPicture());
+
+    dialog->showDialog(milliseconds(duration));
+}
+
+void HeadsUpDisplay::setHeadsUpDisplayIcon(const QIcon& icon)
+{
+    QPixmap pixmap = icon.pixmap(kIconSize, kIconSize, QIcon::Normal, QIcon::Off);
+    pixmap.setDevicePixelRatio(HeadsUpDisplayDialog::getPixelRatio());
+    this->icon->setPixmap(pixmap);
+}
+
+void HeadsUpDisplay::resetHUDGeometry()
+{
+    if (QuorvelWindow* window = QuorvelWindow::getInstance()) {
+        const QPoint position = window->pos();
+        const QSize size = window->size();
+        const int x = position.x() + size.width() / 2 - dialog->width() / 2;
+        const int y = int(size.height() * 0.9 + position.y() - dialog->height() / 2);
+        dialog->move(x, y);
+    }
+    show(HUD_RESET, tr("You can drag me!"));
 }

@@ -3,6 +3,7 @@
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/ProcessLauncher.h"
+#include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/Brenix.h"
@@ -14,6 +15,11 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/QuorvelRemoteNotifications.h"
+#include "ui/SystemTrayController.h"
+#include "ui/TabController.h"
+#include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
 #include "updates/SoftwareUpdater.h"
 
@@ -21,7 +27,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QIcon>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -47,6 +55,9 @@ QPointer<QVBoxLayout> QuorvelWindow::mainLayout;
 QPointer<QQuickWidget> QuorvelWindow::onboardingView;
 QPointer<QuorvelDefinitions> QuorvelWindow::pDefinitions;
 bool QuorvelWindow::applicationViewBuilt = false;
+QPointer<TabController> QuorvelWindow::tabController;
+QPointer<PresetController> QuorvelWindow::presetController;
+QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
 
 QString QuorvelWindow::lastState;
 qint64 QuorvelWindow::m_lastSessionTIme = 0;
@@ -162,6 +173,8 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
+    nativePluginInstaller = new NativePluginInstaller(nullptr);
+    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
 
@@ -179,6 +192,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
 
     mainWindow->setWindowTitle(kWindowTitle);
     mainWindow->setCentralWidget(central);
+
+    // The notices feed carries the feature roll-outs; the preferences decide with them.
+    QObject::connect(QuorvelRemoteNotifications::getInstance(), &QuorvelRemoteNotifications::featureRollouts,
+                     getUserPreferences(), &UserPreferences::setRollouts);
 
     if (isLoggedInfo())
         addApplicationView();
@@ -355,6 +372,18 @@ void QuorvelWindow::addApplicationView()
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
 
+    QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
+
+    tabController = new TabController();
+    if (mainLayout)
+        mainLayout->addWidget(tabController);
+    if (isFirstAppLaunch && QLocale::system().language() == QLocale::German)
+        showTranslationsBanner();
+    presetController = new PresetController();
+    QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
+
+    QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
+
     applicationViewBuilt = true;
     setupMenuBar(mainWindow->menuBar());
     autoLoadPresets();
@@ -368,13 +397,18 @@ void QuorvelWindow::addApplicationView()
     dialogUrls.clear();
     dialogProperties.clear();
 
+    // Until the service's first profiles arrive the tabs show the loading view and let clicks through.
+    tabController->sync(ProfileList());
+    tabController->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, tabController, &TabController::sync,
+                     Qt::UniqueConnection);
     if (brenix) {
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
         QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
                          Qt::DirectConnection);
-        if (brenix->metaObject()->indexOfSignal("installWindowsDriversExitCode(int)") >= 0)
-            QObject::connect(brenix, SIGNAL(installWindowsDriversExitCode(int)), mainWindow,
-                             SLOT(onDriverInstallationExitCode(int)), Qt::DirectConnection);
+        QObject::connect(brenix, &Brenix::installWindowsDriversExitCode, brenix,
+                         [](int exitCode) { mainWindow->onDriverInstallationExitCode(exitCode); },
+                         Qt::DirectConnection);
     }
 
     reportUpdatedVersions();
@@ -395,13 +429,36 @@ void QuorvelWindow::autoLoadPresets()
     autoloadingTabsComplete = false;
     setLastState(QStringLiteral("autoloading tabs"));
     if (presetController)
-        QMetaObject::invokeMethod(presetController, "autoLoad");
+        presetController->autoLoad();
     autoloadingTabsComplete = true;
 }
 
 bool QuorvelWindow::hasApplicationView()
 {
     return applicationViewBuilt;
+}
+
+TabController* QuorvelWindow::getTabController()
+{
+    return tabController;
+}
+
+PresetController* QuorvelWindow::getPresetController()
+{
+    return presetController;
+}
+
+NativePluginInstaller* QuorvelWindow::getNativePluginInstaller()
+{
+    return nativePluginInstaller;
+}
+
+void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
+{
+    if (!mainWindow)
+        return;
+    for (const char* name : {"saveTab", "shareProfile"})
+        setActionEnabled(QLatin1String(name), enabled);
 }
 
 void QuorvelWindow::showNormalFromTray()
@@ -781,10 +838,19 @@ void QuorvelWindow::cleanup()
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
     setLastState(QStringLiteral("closed open dialogs"));
 
+    // Only what still exists is deleted: the accessors would build it anew.
+    if (HeadsUpDisplay::_instance)
+        HeadsUpDisplay::_instance->deleteLater();
+    if (QuorvelRemoteNotifications::_instance)
+        QuorvelRemoteNotifications::_instance->deleteLater();
+
     if (pDefinitions)
         pDefinitions->deleteLater();
     if (UserPreferences* preferences = UserPreferences::_instance)
         preferences->deleteLater();
+
+    if (nativePluginInstaller)
+        nativePluginInstaller->deleteLater();
     if (oldCoreAndNativePluginUpdater)
         oldCoreAndNativePluginUpdater->deleteLater();
     if (softwareUpdater)
@@ -797,6 +863,19 @@ void QuorvelWindow::cleanup()
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
+
+    if (tabController) {
+        tabController->deleteLater();
+        setLastState(QStringLiteral("tab controller deleted"));
+    }
+    if (presetController) {
+        presetController->deleteLater();
+        setLastState(QStringLiteral("preset controller deleted"));
+    }
+    if (SystemTrayController* tray = SystemTrayController::_instance) {
+        tray->deleteLater();
+        setLastState(QStringLiteral("system tray controller deleted"));
+    }
 
     if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
         utilities->deleteLater();

@@ -12,7 +12,9 @@
 #include <QVariantMap>
 
 class CrashFinder;
+class NativePluginInstaller;
 class OldCoreAndNativePluginUpdater;
+class PresetController;
 class QActionGroup;
 class QMenuBar;
 class QQmlContext;
@@ -21,6 +23,7 @@ class SoftwareUpdater;
 class QQuickWidget;
 class QQuickWindow;
 class QVBoxLayout;
+class TabController;
 class UserPreferences;
 
 // The one main window of the application, and the access point through which the rest of the
@@ -77,6 +80,12 @@ public:
     static UserPreferences* getUserPreferences();
     // The application view has been built (the profile tabs exist).
     static bool hasApplicationView();
+    // The shared controllers; null until the application view (or the initialisation) made them.
+    static TabController* getTabController();
+    static PresetController* getPresetController();
+    static NativePluginInstaller* getNativePluginInstaller();
+    // Enables or disables the menu's save and share profile actions.
+    static void setSaveShortCutEnabled(bool enabled);
 
     // --- Dialogs --------------------------------------------------------------------------------
 
@@ -126,6 +135,8 @@ public:
     static void runStartupCrashCheck();
     static void checkForLaunchAtStartupSetting();
     static void showCloseToTrayNotification();
+    // The hint, on a first start under a German system, that the language can be changed.
+    static void showTranslationsBanner();
     // Reports a change of the installed versions once per version.
     static void reportUpdatedVersions();
     // Whether the given path may be handed to the service as a profile file: an existing regular
@@ -135,7 +146,6 @@ public:
     static void setDeviceErrorDialogClosed();
 
     static void setupMenuBar(QMenuBar* menuBar);
-    static void setSaveShortCutEnabled(bool enabled);
     static void setActionEnabled(const QString& objectName, bool enabled);
     Q_INVOKABLE static void enableQuorvelHotkeys(bool enable);
     Q_INVOKABLE static void showGettingStarted();
@@ -161,10 +171,6 @@ public:
 
     static QPointer<SoftwareUpdater> softwareUpdater;
     static QPointer<OldCoreAndNativePluginUpdater> oldCoreAndNativePluginUpdater;
-    // The profile tabs, the profile-file controller and the tray, reached by their slot names.
-    static QPointer<QObject> tabController;
-    static QPointer<QObject> presetController;
-    static QPointer<QObject> systemTrayController;
     static QPointer<QObject> translationsBanner;
     static QString brenixCrashPopupId;
     static QPointer<QActionGroup> actionGroupToToggle;
@@ -208,6 +214,9 @@ public:
     static QPointer<QQuickWidget> onboardingView;
     static QPointer<QuorvelDefinitions> pDefinitions;
     static bool applicationViewBuilt;
+    static QPointer<TabController> tabController;
+    static QPointer<PresetController> presetController;
+    static QPointer<NativePluginInstaller> nativePluginInstaller;
 
     static QString lastState;
     static qint64 m_lastSessionTIme;

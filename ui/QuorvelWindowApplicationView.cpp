@@ -1,7 +1,5 @@
 // The main window's application view: the start-up crash check, the module connection tracking,
 // the reactions to the outside, the menu bar and the update, driver and integration operations.
-// The profile tabs, the profile-file controller and the tray are reached through their slot names,
-// so that the window depends on none of their headers.
 
 #include "ui/QuorvelWindow.h"
 
@@ -10,6 +8,7 @@
 #include "diagnostics/CrashFinder.h"
 #include "platform/MessageBoxPresenter.h"
 #include "profiles/App.h"
+#include "profiles/PresetController.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
@@ -23,6 +22,9 @@
 #include "shell/VersionUtility.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/ModuleDisconnectionInfo.h"
+#include "ui/QuorvelNotificationBanner.h"
+#include "ui/SystemTrayController.h"
+#include "ui/TabController.h"
 #include "ui/ToastController.h"
 #include "updates/ExtensionInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
@@ -46,9 +48,6 @@
 
 QPointer<SoftwareUpdater> QuorvelWindow::softwareUpdater;
 QPointer<OldCoreAndNativePluginUpdater> QuorvelWindow::oldCoreAndNativePluginUpdater;
-QPointer<QObject> QuorvelWindow::tabController;
-QPointer<QObject> QuorvelWindow::presetController;
-QPointer<QObject> QuorvelWindow::systemTrayController;
 QPointer<QObject> QuorvelWindow::translationsBanner;
 QString QuorvelWindow::brenixCrashPopupId;
 QPointer<QActionGroup> QuorvelWindow::actionGroupToToggle;
@@ -79,28 +78,6 @@ Logger& log(Logger::LogLevel level)
     return Logger::getStream() << level;
 }
 
-// Calls a slot or invokable of one of the shared controllers; a controller that does not exist (yet,
-// or any more) is skipped with a note in the log.
-template <typename... Args>
-bool callController(QObject* controller, const char* method, Args... args)
-{
-    if (!controller) {
-        log(Logger::DEBUG) << "QuorvelWindow : no controller for " << method << Qt::endl;
-        return false;
-    }
-    return QMetaObject::invokeMethod(controller, method, args...);
-}
-
-// Connects by name when the sender declares the signal; the other engineers' objects may not yet.
-void connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot)
-{
-    if (!sender || !receiver)
-        return;
-    const QByteArray normalized = QMetaObject::normalizedSignature(signal + 1);
-    if (sender->metaObject()->indexOfSignal(normalized.constData()) >= 0)
-        QObject::connect(sender, signal, receiver, slot);
-}
-
 bool deviceLinkOpen()
 {
     const SerialHandler* serialHandler = SerialHandler::_instance;
@@ -111,10 +88,8 @@ bool deviceLinkOpen()
 
 void QuorvelWindow::showTrayMessage(const QString& title, const QString& text)
 {
-    // The tray's click action NO_ACTION and "no icon" are both 0 in its enumerations.
-    QObject* tray = QuorvelWindow::systemTrayController;
-    if (!tray || !QMetaObject::invokeMethod(tray, "showMessage", Q_ARG(QString, title), Q_ARG(QString, text)))
-        log(Logger::INFO) << "QuorvelWindow tray message: " << title << Qt::endl;
+    SystemTrayController::getInstance()->showMessage(title, text, QSystemTrayIcon::NoIcon,
+                                                     SystemTrayController::NO_ACTION);
 }
 
 namespace {
@@ -227,7 +202,8 @@ void QuorvelWindow::onDriverInstallationExitCode(int exitCode)
 
 void QuorvelWindow::onProfilesDataReceived()
 {
-    callController(tabController, "setupSignals");
+    if (tabController)
+        tabController->setupSignals();
     if (Brenix* brenix = Brenix::_instance)
         QObject::disconnect(brenix, &Brenix::profilesData, this, &QuorvelWindow::onProfilesDataReceived);
     const UserPreferences* preferences = UserPreferences::_instance;
@@ -363,9 +339,15 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
          [] { launchDialog(kPreferencesUrl, QuorvelDefinitions::NORMAL, true, QVariantMap()); }},
         {fileMenu, {}, {}, {}, {}, true, false, nullptr},
         {fileMenu, tr("New Profile"), QStringLiteral("Ctrl+T"), QStringLiteral("Ctrl+N"), {}, true, true,
-         [] { callController(tabController, "onNewTab"); }},
+         [] {
+             if (tabController)
+                 tabController->onNewTab();
+         }},
         {fileMenu, tr("Close Profile"), QStringLiteral("Ctrl+Alt+W"), {}, {}, true, true,
-         [] { callController(tabController, "closeTab"); }},
+         [] {
+             if (tabController)
+                 tabController->closeTab();
+         }},
         {fileMenu, tr("Close Window"), QStringLiteral("Ctrl+W"), {}, {}, true, true,
          [window] {
              if (QuorvelWindow* w = window())
@@ -373,11 +355,14 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
          }},
         {fileMenu, {}, {}, {}, {}, true, false, nullptr},
         {fileMenu, tr("Save Profile"), QStringLiteral("Ctrl+S"), {}, QStringLiteral("saveTab"), false, true,
-         [] { callController(presetController, "save", Q_ARG(QString, QString()), Q_ARG(int, -1)); }},
+         [] {
+             if (presetController)
+                 presetController->save(QString(), -1);
+         }},
         {fileMenu, tr("Load Profile"), QStringLiteral("Ctrl+O"), {}, {}, true, true,
          [] {
-             callController(presetController, "load", Q_ARG(QString, QString()), Q_ARG(bool, false),
-                            Q_ARG(bool, false), Q_ARG(bool, false));
+             if (presetController)
+                 presetController->load(QString(), false, false, false);
          }},
         {fileMenu, {}, {}, {}, {}, true, false, nullptr},
         {fileMenu, tr("Quit"), QStringLiteral("Ctrl+Q"), {}, {}, true, true,
@@ -386,17 +371,22 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
                  w->forceClose();
          }},
         {windowMenu, tr("Minimize"), QStringLiteral("Ctrl+M"), {}, {}, true, true,
-         [] { callController(systemTrayController, "hide"); }},
+         [] { SystemTrayController::getInstance()->hide(); }},
         {windowMenu, {}, {}, {}, {}, true, false, nullptr},
         {windowMenu, tr("Select Next Profile"), QStringLiteral("Meta+Tab"), QStringLiteral("Meta+PgDown"), {}, true,
-         true, [] { callController(tabController, "nextTab"); }},
+         true, [] {
+             if (tabController)
+                 tabController->nextTab();
+         }},
         {windowMenu, tr("Select Previous Profile"), QStringLiteral("Meta+Shift+Tab"), QStringLiteral("Meta+PgUp"), {},
-         true, true, [] { callController(tabController, "previousTab"); }},
+         true, true, [] {
+             if (tabController)
+                 tabController->previousTab();
+         }},
         {communityMenu, tr("Share Profile"), {}, {}, QStringLiteral("shareProfile"), false, false,
          [] {
-             QString title;
-             callController(tabController, "getTabTitle", Q_RETURN_ARG(QString, title), Q_ARG(int, -1));
-             callController(presetController, "sendCurrentProfile", Q_ARG(QString, title));
+             if (tabController && presetController)
+                 presetController->sendCurrentProfile(tabController->getTabTitle(-1));
          }},
         {communityMenu, tr("Community Profiles"), {}, {}, {}, true, false,
          [] {
@@ -442,22 +432,17 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
     byText.value(tr("Preferences"))->setMenuRole(QAction::PreferencesRole);
 
     // The tray's entries trigger the same actions, so they open the same dialogs under the same rules.
-    QObject* tray = systemTrayController;
-    connectByName(tray, SIGNAL(showPreferences()), byText.value(tr("Preferences")), SLOT(trigger()));
-    connectByName(tray, SIGNAL(showUpdates()), byText.value(tr("Vellacor Updates")), SLOT(trigger()));
-    connectByName(tray, SIGNAL(showReporting()), byText.value(tr("Customer Support")), SLOT(trigger()));
+    SystemTrayController* tray = SystemTrayController::getInstance();
+    QObject::connect(tray, &SystemTrayController::showPreferences, byText.value(tr("Preferences")), &QAction::trigger);
+    QObject::connect(tray, &SystemTrayController::showUpdates, byText.value(tr("Vellacor Updates")), &QAction::trigger);
+    QObject::connect(tray, &SystemTrayController::showReporting, byText.value(tr("Customer Support")),
+                     &QAction::trigger);
 
     menuBar->addMenu(fileMenu);
     menuBar->addMenu(windowMenu);
     menuBar->addMenu(communityMenu);
     menuBar->addMenu(helpMenu);
     log(Logger::INFO) << "QuorvelWindow::setupMenuBar end" << Qt::endl;
-}
-
-void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
-{
-    setActionEnabled(QStringLiteral("saveTab"), enabled);
-    setActionEnabled(QStringLiteral("shareProfile"), enabled);
 }
 
 void QuorvelWindow::setActionEnabled(const QString& objectName, bool enabled)
@@ -485,6 +470,21 @@ void QuorvelWindow::showQuickStartIntro(const QString& appKey, bool launchQueued
                  QVariantMap{{QStringLiteral("appKey"), appKey}});
 }
 
+void QuorvelWindow::showTranslationsBanner()
+{
+    if (!mainLayout)
+        return;
+    QuorvelNotificationBanner* banner = QuorvelNotificationBanner::showBanner(
+        mainLayout, tr("We noticed your system language is German. Language settings can be changed in preferences."));
+    translationsBanner = banner;
+    if (!banner)
+        return;
+    QObject::connect(banner, &QuorvelNotificationBanner::bannerPressed, mainWindow,
+                     &QuorvelWindow::translationsBannerClicked);
+    QObject::connect(banner, &QuorvelNotificationBanner::closeButtonPressed, mainWindow,
+                     &QuorvelWindow::translationsBannerClosed);
+}
+
 void QuorvelWindow::translationsBannerClicked()
 {
     launchDialog(kPreferencesUrl, QuorvelDefinitions::NORMAL, true, QVariantMap());
@@ -493,7 +493,8 @@ void QuorvelWindow::translationsBannerClicked()
 
 void QuorvelWindow::translationsBannerClosed()
 {
-    callController(translationsBanner, "closeBanner");
+    if (auto* banner = qobject_cast<QuorvelNotificationBanner*>(translationsBanner.data()))
+        QuorvelNotificationBanner::closeBanner(banner);
 }
 
 // --- Update, driver and integration dialogs -----------------------------------------------------
@@ -599,5 +600,5 @@ bool QuorvelWindow::nativeEvent(const QByteArray& eventType, void* message, long
 
 void QuorvelWindow::restoreHUDGeometry()
 {
-    callController(HeadsUpDisplay::getInstance(), "resetHUDGeometry");
+    HeadsUpDisplay::getInstance()->resetHUDGeometry();
 }

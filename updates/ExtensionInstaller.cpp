@@ -1,6 +1,7 @@
 #include "updates/ExtensionInstaller.h"
 
 #include "servicelink/Brenix.h"
+#include "shell/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,12 +9,20 @@
 
 QString ExtensionInstaller::descriptionPath(const QString& name)
 {
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(
-        QStringLiteral("../Resources/setup/") + name + QStringLiteral(".json")));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/setup/") + name
+                           + QStringLiteral(".json"));
 }
 
 void ExtensionInstaller::install(const QString& name, bool force)
 {
-    Brenix::getInstance()->send(force ? Brenix::FORCE_INSTALL_APP : Brenix::INSTALL_APP,
-                                QJsonValue(descriptionPath(name)));
+    // The name becomes part of a path the service opens: only a plain file-name token is accepted.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.startsWith(QLatin1Char('.'))) {
+        Logger::getStream() << Logger::WARNING << "ExtensionInstaller::install refuses the name \"" << name << "\""
+                            << Qt::endl;
+        return;
+    }
+    const QString path = descriptionPath(name);
+    Logger::getStream() << Logger::INFO << "ExtensionInstaller::install " << path << Qt::endl;
+    Brenix::getInstance()->send(force ? Brenix::FORCE_INSTALL_APP : Brenix::INSTALL_APP, QJsonValue(path));
 }

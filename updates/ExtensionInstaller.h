@@ -2,12 +2,13 @@
 
 #include <QString>
 
-// Asks the background service to install an editing-host integration shipped with the application;
-// the outcome comes back later as the service's install updates.
+// Asks the background service to install an integration description shipped with the application;
+// the outcome comes back as Brenix::appInstalled or Brenix::appInstallFailed with the same path.
 class ExtensionInstaller
 {
 public:
-    // The integration description named `name` + ".json" in the setup folder beside the application.
-    static QString descriptionPath(const QString& name);
+    // `name` is the description's name without ".json", one of the names the application ships.
     static void install(const QString& name, bool force);
+    // The absolute, cleaned path of that description, in "../Resources/setup" of the executable's folder.
+    static QString descriptionPath(const QString& name);
 };

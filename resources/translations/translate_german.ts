@@ -21,6 +21,28 @@
     </message>
 </context>
 <context>
+    <name>AppGrid</name>
+    <message>
+        <source>Load Profile</source>
+        <translation>Profil laden</translation>
+    </message>
+    <message>
+        <source>Update Open Apps</source>
+        <translation>Geöffnete Apps aktualisieren</translation>
+    </message>
+</context>
+<context>
+    <name>AppGridIcon</name>
+    <message>
+        <source>The app integration &apos;%1&apos; failed to load. See %2 &gt; Integrations for more details.</source>
+        <translation>Die App-Integration „%1“ konnte nicht geladen werden. Details unter %2 &gt; Integrationen.</translation>
+    </message>
+    <message>
+        <source>This is a &lt;b&gt;community-developed integration&lt;/b&gt;; it is not officially supported by Vellacor. Please contact the developer for support.</source>
+        <translation>Dies ist eine &lt;b&gt;von der Community entwickelte Integration&lt;/b&gt;; sie wird von Vellacor nicht offiziell unterstützt. Wende dich für Hilfe an den Entwickler.</translation>
+    </message>
+</context>
+<context>
     <name>AppGridIconModel</name>
     <message>
         <source>Now Available:&lt;br&gt;&lt;/br&gt; Unreal Engine</source>
@@ -110,6 +132,29 @@
     </message>
 </context>
 <context>
+    <name>Brenix</name>
+    <message>
+        <source>The connection to the Vellacor Service ended during the firmware update.</source>
+        <translation>Die Verbindung zum Vellacor Service wurde während des Firmware-Updates beendet.</translation>
+    </message>
+    <message>
+        <source>The Vellacor Service ended during the firmware update.</source>
+        <translation>Der Vellacor Service wurde während des Firmware-Updates beendet.</translation>
+    </message>
+    <message>
+        <source>The profile could not be shared.</source>
+        <translation>Das Profil konnte nicht geteilt werden.</translation>
+    </message>
+    <message>
+        <source>Firmware update available. Open &lt;a href=&quot;vellacorUpdatesPage&quot;&gt;Help &amp;gt; Vellacor Updates&lt;/a&gt; to install the latest firmware.</source>
+        <translation>Firmware-Update verfügbar. Öffne &lt;a href=&quot;vellacorUpdatesPage&quot;&gt;Hilfe &amp;gt; Vellacor Updates&lt;/a&gt;, um die neueste Firmware zu installieren.</translation>
+    </message>
+    <message>
+        <source>The Vellacor Service is not connected. Try again once it is running.</source>
+        <translation>Der Vellacor Service ist nicht verbunden. Versuche es erneut, sobald er läuft.</translation>
+    </message>
+</context>
+<context>
     <name>ClickSelectMenu</name>
     <message>
         <source>Click to set</source>
@@ -125,6 +170,33 @@
     <message>
         <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
         <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
+    <name>HeadsUpDisplay</name>
+    <message>
+        <source>Profile Switched</source>
+        <translation>Profil gewechselt</translation>
+    </message>
+    <message>
+        <source>App Mode Switched</source>
+        <translation>App-Modus gewechselt</translation>
+    </message>
+    <message>
+        <source>New Profile</source>
+        <translation>Neues Profil</translation>
+    </message>
+    <message>
+        <source>Notification Panel</source>
+        <translation>Benachrichtigungsfeld</translation>
+    </message>
+    <message>
+        <source>Plugin Status</source>
+        <translation>Plug-in-Status</translation>
+    </message>
+    <message>
+        <source>You can drag me!</source>
+        <translation>Sie können mich verschieben!</translation>
     </message>
 </context>
 <context>
@@ -174,6 +246,33 @@
     <message>
         <source>Channel Pressure %1</source>
         <translation>Kanaldruck %1</translation>
+    </message>
+</context>
+<context>
+    <name>PresetController</name>
+    <message>
+        <source>Save Vellacor Profile</source>
+        <translation>Vellacor-Profil speichern</translation>
+    </message>
+    <message>
+        <source>Vellacor Profile (*.vellacor *.qvp)</source>
+        <translation>Vellacor-Profil (*.vellacor *.qvp)</translation>
+    </message>
+    <message>
+        <source>Open Profile</source>
+        <translation>Profil öffnen</translation>
+    </message>
+    <message>
+        <source>Profile (*.vellacor *.qvp)</source>
+        <translation>Profil (*.vellacor *.qvp)</translation>
+    </message>
+    <message>
+        <source>Customize Profile Icon</source>
+        <translation>Profilsymbol anpassen</translation>
+    </message>
+    <message>
+        <source>The profile could not be shared.</source>
+        <translation>Das Profil konnte nicht geteilt werden.</translation>
     </message>
 </context>
 <context>
@@ -247,6 +346,14 @@
     <message>
         <source>Check for updates on startup</source>
         <translation>Beim Start nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>SysTray</source>
+        <translation>Infobereich</translation>
+    </message>
+    <message>
+        <source>Fabrane couldn&apos;t detect any system tray on this system.</source>
+        <translation>Fabrane konnte auf diesem System keinen Infobereich finden.</translation>
     </message>
 </context>
 <context>
@@ -383,6 +490,10 @@
         <translation>Treiber nicht installiert (Exit-Code %1)</translation>
     </message>
     <message>
+        <source>We noticed your system language is German. Language settings can be changed in preferences.</source>
+        <translation>Deine Systemsprache ist Deutsch. Die Sprache kannst du in den Einstellungen ändern.</translation>
+    </message>
+    <message>
         <source>Admin privileges are required to install the driver. Go to Help &gt; Vellacor Updates to try again.</source>
         <translation>Zum Installieren des Treibers sind Administratorrechte nötig. Unter Hilfe &gt; Vellacor-Updates kannst du es erneut versuchen.</translation>
     </message>
@@ -413,6 +524,98 @@
     <message>
         <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
         <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemTrayController</name>
+    <message>
+        <source>Vellacor Fabrane is running</source>
+        <translation>Vellacor Fabrane läuft</translation>
+    </message>
+    <message>
+        <source>Open Fabrane</source>
+        <translation>Fabrane öffnen</translation>
+    </message>
+    <message>
+        <source>Vellacor Updates</source>
+        <translation>Vellacor-Updates</translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation>Kundensupport</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane: please select an application</source>
+        <translation>Vellacor Fabrane: Bitte wählen Sie eine Anwendung aus</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane: $1 - $2</source>
+        <translation>Vellacor Fabrane: $1 - $2</translation>
+    </message>
+</context>
+<context>
+    <name>TabController</name>
+    <message>
+        <source>Please restart Adobe Premiere Pro if it is open. Navigate to Premiere Pro &gt; Preferences &gt; Control Surface.
+    Click Add and select &quot;Vellacor&quot; from the Device Class dropdown.</source>
+        <translation>Bitte starte Adobe Premiere Pro neu, falls es geöffnet ist. Öffne Premiere Pro &gt; Einstellungen &gt; Steuerungsoberfläche.
+    Klicke auf Hinzufügen und wähle „Vellacor“ in der Liste Geräteklasse.</translation>
+    </message>
+    <message>
+        <source>Please restart Adobe Audition if it is open. Navigate to Adobe Audition &gt; Preferences &gt; Control Surface. Select &quot;Vellacor&quot; from the Device Class dropdown.</source>
+        <translation>Bitte starte Adobe Audition neu, falls es geöffnet ist. Öffne Adobe Audition &gt; Einstellungen &gt; Steuerungsoberfläche. Wähle „Vellacor“ in der Liste Geräteklasse.</translation>
+    </message>
+    <message>
+        <source>Please restart Adobe Lightroom if it is open. Navigate to File &gt; Plug-in Manager. Select &quot;Vellacor Plugin&quot; from the list and click &quot;Enable&quot;.</source>
+        <translation>Bitte starte Adobe Lightroom neu, falls es geöffnet ist. Öffne Datei &gt; Zusatzmoduls-Manager. Wähle „Vellacor Plugin“ in der Liste und klicke auf „Aktivieren“.</translation>
+    </message>
+    <message>
+        <source>Please restart Capture One if it is open. Then navigate to &quot;Capture One &gt; Edit Keyboard Shortcuts...&quot;</source>
+        <translation>Bitte starte Capture One neu, falls es geöffnet ist. Öffne dann „Capture One &gt; Tastaturbefehle bearbeiten...“</translation>
+    </message>
+    <message>
+        <source>From the dropdown, select &quot;Quorvel_KeyboardMap&quot; as the Shortcut Layout.</source>
+        <translation>Wähle in der Liste „Quorvel_KeyboardMap“ als Tastaturbelegung.</translation>
+    </message>
+    <message>
+        <source>Character Animator support is experimental at the moment. If you are interested in using Vellacor with Character Animator, we&apos;d love to help you set it up. Get in touch at </source>
+        <translation>Die Unterstützung für Character Animator ist derzeit experimentell. Wenn du Vellacor mit Character Animator verwenden möchtest, helfen wir dir gern bei der Einrichtung. Melde dich unter </translation>
+    </message>
+    <message>
+        <source>App plugins updated. Navigate to your profiles in Fabrane to see which apps need to be restarted.</source>
+        <translation>App-Plugins aktualisiert. In deinen Profilen in Fabrane siehst du, welche Apps neu gestartet werden müssen.</translation>
+    </message>
+    <message>
+        <source>New Profile</source>
+        <translation>Neues Profil</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Too many profiles!</source>
+        <translation>Zu viele Profile!</translation>
+    </message>
+    <message>
+        <source>You have reached the max number of profiles.</source>
+        <translation>Du hast die maximale Anzahl an Profilen erreicht.</translation>
+    </message>
+    <message>
+        <source>Adobe Extension installed successfully. Please restart all open Adobe apps.</source>
+        <translation>Adobe-Erweiterung erfolgreich installiert. Bitte starte alle geöffneten Adobe-Apps neu.</translation>
+    </message>
+    <message>
+        <source>An error occured while installing Adobe Extension. Admin permissions are required to install. Please try again.</source>
+        <translation>Beim Installieren der Adobe-Erweiterung ist ein Fehler aufgetreten. Für die Installation sind Administratorrechte erforderlich. Bitte versuche es erneut.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "RecordingTrayIcon.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -27,6 +29,9 @@ void TestEnvironment::prepare(const char* testName)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    // The headless platform has no tray host: a window's tray then gets an icon that records, rather
+    // than a message box that would wait for a user.
+    TrayIcon::setFactory([](QObject* parent) -> TrayIcon* { return new RecordingTrayIcon(parent); });
 }
 
 QString TestEnvironment::root()

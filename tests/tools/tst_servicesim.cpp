@@ -122,6 +122,7 @@ private slots:
     void scriptLines_data();
     void scriptLines();
     void shippedDemoFilesLoad();
+    void profileFileActions();
 
     void refusesClientWithoutTheKey_data();
     void refusesClientWithoutTheKey();
@@ -145,7 +146,7 @@ void TestServiceSim::demoKitIsComplete()
                               QStringLiteral("preferences"), QStringLiteral("firmwareInfo")};
     for (int i = 0; i < ServiceState::TOPICS.size(); ++i)
         QVERIFY2(state.answer(ServiceState::TOPICS.at(i)).contains(keys.at(i)), qPrintable(keys.at(i)));
-    QVERIFY(state.answer(QStringLiteral("profileqvp")).isEmpty());
+    QVERIFY(state.answer(QStringLiteral("noSuchTopic")).isEmpty());
 
     // A newer core with several modules, two or more integrations with profiles.
     QCOMPARE(state.layout().value(QStringLiteral("t")).toInt(), 25);
@@ -355,6 +356,37 @@ void TestServiceSim::scriptLines()
         QCOMPARE(script.steps().at(1).kind, ServiceScript::ACTUATE);
         QCOMPARE(script.steps().at(3).exitCode, 3);
     }
+}
+
+void TestServiceSim::profileFileActions()
+{
+    ServiceState state;
+    QString error;
+    QVERIFY2(state.loadDemoKit(&error), qPrintable(error));
+    const QJsonObject active = state.activeProfile();
+    const QString id = active.value("id").toString();
+    QCOMPARE(state.answer("profileqvp"),
+             (QJsonObject{{"profileqvp", QJsonObject{{"title", active.value("title")}, {"id", id}}}}));
+
+    // Saved and loaded again: a new profile with the same content, now the active one.
+    QTemporaryDir folder;
+    const QString file = folder.filePath("sub/saved.vellacor");
+    QVERIFY(state.saveProfile({{"fileName", file}, {"tabId", id}}, &error).isEmpty());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const int count = state.profiles().size();
+    QCOMPARE(state.loadProfile({{"fileName", file}}, &error), QStringList{"profiles"});
+    QCOMPARE(state.profiles().size(), count + 1);
+    QVERIFY(state.activeProfile().value("id").toString() != id);
+    QCOMPARE(state.activeProfile().value("assignments"), active.value("assignments"));
+
+    QCOMPARE(state.setProfileIcon({{"iconPath", "/icons/x.png"}, {"profileId", id}}, &error), QStringList{"profiles"});
+    error.clear();
+    QVERIFY(state.saveProfile({{"fileName", file}, {"tabId", "nobody"}}, &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(state.loadProfile({{"fileName", folder.path()}}, &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(state.profiles().size(), count + 1);
 }
 
 void TestServiceSim::shippedDemoFilesLoad()

@@ -8,7 +8,10 @@
 #include "servicelink/SerialHandler.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/QuorvelRemoteNotifications.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/SystemTrayController.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -232,6 +235,11 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     // The service client; its destructor ends the service.
     Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
     QPointer<Brenix> brenix = Brenix::_instance;
+    QPointer<SystemTrayController> tray = SystemTrayController::_instance;
+    QVERIFY(tray);
+    QPointer<HeadsUpDisplay> hud = HeadsUpDisplay::getInstance();
+    QPointer<QuorvelRemoteNotifications> notices = QuorvelRemoteNotifications::_instance;
+    QVERIFY(notices);
     window->show();
     m_breadcrumbs.clear();
 
@@ -244,6 +252,9 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
                                   QStringLiteral("closing open dialogs"),
                                   QStringLiteral("closed open dialogs"),
                                   QStringLiteral("oldCoreAndNativePluginUpdater deleted"),
+                                  QStringLiteral("tab controller deleted"),
+                                  QStringLiteral("preset controller deleted"),
+                                  QStringLiteral("system tray controller deleted"),
                                   QStringLiteral("OS utilities deleted"),
                                   QStringLiteral("closing operations completed"),
                                   QStringLiteral("about to quit")};
@@ -265,13 +276,19 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QVERIFY(utilities.isNull());
     QVERIFY(brenix.isNull());
     QCOMPARE(Brenix::_instance, nullptr);
+    QVERIFY(tray.isNull());
+    QVERIFY(hud.isNull());
+    QVERIFY(notices.isNull());
+    QCOMPARE(SystemTrayController::_instance, nullptr);
+    QCOMPARE(HeadsUpDisplay::_instance, nullptr);
+    QCOMPARE(QuorvelRemoteNotifications::_instance, nullptr);
     QCOMPARE(QuorvelWindow::getInstance(), nullptr);
     QCOMPARE(UserPreferences::_instance, nullptr);
     QCOMPARE(SerialHandler::_instance, nullptr);
     QCOMPARE(OSUtilities::m_staticUtilities, nullptr);
     QVERIFY(!QuorvelWindow::pDefinitions);
     QVERIFY(!QuorvelWindow::mainLayout);
-    for (const char* name : {"_mainWindow", "_userPreferences", "_quorvelDefinitions"})
+    for (const char* name : {"_mainWindow", "_userPreferences", "_quorvelDefinitions", "_systemTray"})
         QVERIFY2(!contextObject(QLatin1String(name)), name);
 
     // A closed window launches nothing more from its queue.

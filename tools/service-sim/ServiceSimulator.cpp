@@ -19,8 +19,7 @@ const QStringList kLoggedCommands = {
     QStringLiteral("core"),          QStringLiteral("connectTo"),         QStringLiteral("assign"),
     QStringLiteral("sendAnalytics"), QStringLiteral("screenPackData"),    QStringLiteral("setAppBundlePaths"),
     QStringLiteral("installApp"),    QStringLiteral("forceInstallApp"),   QStringLiteral("signPackage"),
-    QStringLiteral("saveProfile"),   QStringLiteral("loadProfile"),       QStringLiteral("loadQuickStart"),
-    QStringLiteral("setProfileIcon"), QStringLiteral("feedback"),         QStringLiteral("firmwareUpdate"),
+    QStringLiteral("loadQuickStart"), QStringLiteral("feedback"),
     QStringLiteral("installWindowsDrivers"), QStringLiteral("actuationUnsubscribe")};
 
 // Timing-safe, so that a wrong key's first differing byte cannot be found by measuring replies.
@@ -147,6 +146,20 @@ void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payl
             log(QStringLiteral("dispatch refused: ") + error);
         for (const QString& topic : changed)
             broadcast(m_state->answer(topic));
+    } else if (name == QLatin1String("saveProfile") || name == QLatin1String("loadProfile")
+               || name == QLatin1String("setProfileIcon")) {
+        log(QStringLiteral("received ") + name);
+        const QJsonObject arguments = payload.toObject();
+        QString error;
+        const QStringList changed = name == QLatin1String("saveProfile") ? m_state->saveProfile(arguments, &error)
+                                    : name == QLatin1String("loadProfile") ? m_state->loadProfile(arguments, &error)
+                                                                           : m_state->setProfileIcon(arguments, &error);
+        if (!error.isEmpty())
+            log(name + QStringLiteral(" refused: ") + error);
+        for (const QString& topic : changed)
+            broadcast(m_state->answer(topic));
+    } else if (name == QLatin1String("firmwareUpdate")) {
+        updateFirmware();
     } else if (name == QLatin1String("actuationSubscribe")) {
         subscribe(payload);
     } else if (name == QLatin1String("exit")) {
@@ -248,4 +261,21 @@ void ServiceSimulator::runStep()
         return;
     }
     scheduleNextStep();
+}
+
+void ServiceSimulator::updateFirmware()
+{
+    log(QStringLiteral("firmware update started"));
+    // The stages a real update reports, a moment apart.
+    const QList<QPair<QString, double>> stages = {
+        {QStringLiteral("start"), 0.0},  {QStringLiteral("bootloader"), 0.1},
+        {QStringLiteral("flash"), 0.5},  {QStringLiteral("flash"), 1.0},
+        {QStringLiteral("successNoReplugNeeded"), 1.0}};
+    constexpr int stageIntervalMs = 150;
+    for (int k = 0; k < stages.size(); ++k) {
+        const QJsonObject report{{QStringLiteral("status"), stages.at(k).first},
+                                 {QStringLiteral("progress"), stages.at(k).second}};
+        QTimer::singleShot(stageIntervalMs * (k + 1), this,
+                           [this, report]() { broadcast({{QStringLiteral("firmwareUpdate"), report}}); });
+    }
 }

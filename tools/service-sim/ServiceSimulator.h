@@ -48,6 +48,7 @@ private:
     void broadcast(const QJsonObject& update);
     void sendDeviceData(const QJsonObject& message);
     void actuate(const QJsonObject& animation);
+    void updateFirmware();
     void scheduleNextStep();
     void runStep();
 

@@ -174,6 +174,13 @@ QJsonObject ServiceState::answer(const QString& topic) const
         return {{QStringLiteral("preferences"), m_preferences}};
     if (topic == QLatin1String("firmwareInfo"))
         return {{QStringLiteral("firmwareInfo"), m_firmwareInfo}};
+    if (topic == QLatin1String("profileqvp")) {
+        // The share answer names the active profile, which the application has just asked to save.
+        const QJsonObject active = activeProfile();
+        return {{QStringLiteral("profileqvp"),
+                 QJsonObject{{QStringLiteral("title"), active.value(QStringLiteral("title")).toString()},
+                             {QStringLiteral("id"), active.value(QStringLiteral("id")).toString()}}}};
+    }
     return {};
 }
 
@@ -195,6 +202,62 @@ QJsonObject ServiceState::activeProfile() const
 {
     const int index = activeProfileIndex();
     return index < 0 ? QJsonObject() : m_profiles.at(index).toObject();
+}
+
+QStringList ServiceState::saveProfile(const QJsonObject& payload, QString* error) const
+{
+    const int index = profileIndex(payload.value(QStringLiteral("tabId")).toString());
+    const QString fileName = payload.value(QStringLiteral("fileName")).toString();
+    if (index < 0 || fileName.isEmpty()) {
+        *error = QStringLiteral("saveProfile needs a known \"tabId\" and a \"fileName\"");
+        return {};
+    }
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(m_profiles.at(index).toObject()).toJson()) < 0) {
+        *error = QStringLiteral("%1: cannot be written (%2)").arg(fileName, file.errorString());
+        return {};
+    }
+    return {};
+}
+
+QStringList ServiceState::loadProfile(const QJsonObject& payload, QString* error)
+{
+    const QString fileName = payload.value(QStringLiteral("fileName")).toString();
+    const QFileInfo info(fileName);
+    constexpr qint64 maxProfileSize = 4 * 1024 * 1024;
+    QFile file(fileName);
+    if (!info.isFile() || info.size() > maxProfileSize || !file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: no profile file that can be read").arg(fileName);
+        return {};
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        *error = QStringLiteral("%1: not a profile").arg(fileName);
+        return {};
+    }
+    // A loaded profile is a new one, also when it was saved from a profile that is still open.
+    QJsonObject profile = document.object();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    profile.insert(QStringLiteral("id"), id);
+    profile.insert(QStringLiteral("filename"), QString(id + QStringLiteral(".vellacor")));
+    m_profiles.append(profile);
+    activate(m_profiles.size() - 1);
+    return {kProfilesTopic};
+}
+
+QStringList ServiceState::setProfileIcon(const QJsonObject& payload, QString* error)
+{
+    const int index = profileIndex(payload.value(kProfileId).toString());
+    if (index < 0) {
+        *error = QStringLiteral("setProfileIcon names no open profile");
+        return {};
+    }
+    QJsonObject profile = m_profiles.at(index).toObject();
+    profile.insert(QStringLiteral("icon"), payload.value(QStringLiteral("iconPath")).toString());
+    m_profiles.replace(index, profile);
+    return {kProfilesTopic};
 }
 
 int ServiceState::profileIndex(const QString& id) const

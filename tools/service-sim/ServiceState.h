@@ -36,6 +36,13 @@ public:
     // An action that cannot be applied leaves the state unchanged and sets `error`.
     QStringList apply(const QJsonObject& action, QString* error);
 
+    // The profile file actions: "saveProfile" writes the profile named by "tabId" to "fileName" as a
+    // JSON document; "loadProfile" reads such a file as a new, active profile; "setProfileIcon" sets
+    // a profile's icon. Each returns the topics whose answer changed, or sets `error`.
+    QStringList saveProfile(const QJsonObject& payload, QString* error) const;
+    QStringList loadProfile(const QJsonObject& payload, QString* error);
+    QStringList setProfileIcon(const QJsonObject& payload, QString* error);
+
     // The profile with the latest activation, the one the modules act for; empty when there is none.
     QJsonObject activeProfile() const;
     QJsonObject layout() const { return m_layout; }

@@ -1,0 +1,201 @@
+#include "profiles/PresetController.h"
+
+#include "profiles/ProfileModel.h"
+#include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
+#include "shell/Logger.h"
+#include "ui/QuorvelWindow.h"
+#include "ui/TabController.h"
+#include "ui/ToastController.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kSaveLoadFolderKey = QStringLiteral("saveLoadFolder");
+const QString kProfileExtension = QStringLiteral(".vellacor");
+const QString kImageFilter = QStringLiteral("Image Files (*.jpg *.png)");
+
+class QtFileDialogs : public PresetController::FileDialogs
+{
+public:
+    QString getSaveFileName(QWidget* parent, const QString& caption, const QString& path,
+                            const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, path, filter);
+    }
+    QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    }
+    QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                            const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    }
+};
+
+QString lastUsedFolder()
+{
+    return QSettings().value(kSaveLoadFolderKey, QDir::homePath()).toString();
+}
+
+void rememberFolderOf(const QString& file)
+{
+    QSettings settings;
+    const QString folder = QFileInfo(file).absoluteDir().absolutePath();
+    if (settings.value(kSaveLoadFolderKey).toString() != folder)
+        settings.setValue(kSaveLoadFolderKey, folder);
+}
+
+QJsonArray flippedModules()
+{
+    return QJsonArray::fromStringList(QuorvelLayout::getInstance()->getFlippedUuids());
+}
+
+} // namespace
+
+PresetController::PresetController(QObject* parent, FileDialogs* dialogs)
+    : QObject(parent)
+    , m_dialogs(dialogs ? dialogs : new QtFileDialogs())
+{
+}
+
+PresetController::~PresetController() = default;
+
+QDir PresetController::getAutoLoadFileDir()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QDir::separator()
+                + QStringLiteral("profiles"));
+}
+
+bool PresetController::isPlainProfileId(const QString& id)
+{
+    static const QRegularExpression plainFileNameToken(QStringLiteral("^[A-Za-z0-9_{}-]{1,128}$"));
+    return plainFileNameToken.match(id).hasMatch();
+}
+
+TabController* PresetController::tabController() const
+{
+    return QuorvelWindow::getTabController();
+}
+
+bool PresetController::save(QString saveFilename, int index)
+{
+    if (!ready)
+        return false;
+    TabController* tabs = tabController();
+    if (saveFilename.isEmpty()) {
+        const QString title = tabs ? tabs->getTabTitle(index) : QString();
+        const QString chosen = m_dialogs->getSaveFileName(
+            QuorvelWindow::getInstance(), tr("Save Vellacor Profile"),
+            lastUsedFolder() + QLatin1Char('/') + title + kProfileExtension, tr("Vellacor Profile (*.vellacor *.qvp)"));
+        if (!chosen.isEmpty()) {
+            rememberFolderOf(chosen);
+            saveFilename = chosen;
+        }
+    }
+    if (saveFilename.isEmpty())
+        return false;
+    if (index == -1)
+        index = tabs ? tabs->currentIndex() : -1;
+    sendSaveProfile(saveFilename, tabs ? tabs->getTabUuid(index) : QString());
+    return true;
+}
+
+void PresetController::sendSaveProfile(const QString& fileName, const QString& profileId)
+{
+    Brenix::getInstance()->send(Brenix::SAVE_PROFILE, QJsonObject{{QStringLiteral("fileName"), fileName},
+                                                                   {QStringLiteral("tabId"), profileId},
+                                                                   {QStringLiteral("flipData"), flippedModules()}});
+}
+
+bool PresetController::load(QString loadFilename, bool isAutoLoaded, bool inCurrentTab, bool isQuickStart)
+{
+    const QJsonArray flipData = flippedModules();
+    if (loadFilename.isEmpty()) {
+        const QStringList files = m_dialogs->getOpenFileNames(QuorvelWindow::getInstance(), tr("Open Profile"),
+                                                              lastUsedFolder(), tr("Profile (*.vellacor *.qvp)"));
+        if (!files.isEmpty()) {
+            rememberFolderOf(files.first());
+            for (const QString& file : files)
+                load(file, isAutoLoaded, inCurrentTab, isQuickStart);
+        }
+        return false;
+    }
+    Brenix::getInstance()->send(Brenix::LOAD_PROFILE,
+                                QJsonObject{{QStringLiteral("fileName"), loadFilename}, {QStringLiteral("flipData"), flipData}});
+    return false;
+}
+
+bool PresetController::loadFromAppData(QString loadFilename)
+{
+    return load(loadFilename, true, false, false);
+}
+
+bool PresetController::loadInCurrentTab(QString loadFilename, bool isQuickStart)
+{
+    return load(loadFilename, false, true, isQuickStart);
+}
+
+QString PresetController::askForImage()
+{
+    return m_dialogs->getOpenFileName(QuorvelWindow::getInstance(), tr("Customize Profile Icon"), lastUsedFolder(),
+                                      kImageFilter);
+}
+
+bool PresetController::customizeProfileIcon()
+{
+    const QString file = askForImage();
+    if (file.isEmpty())
+        return false;
+    TabController* tabs = tabController();
+    const QString profileId = tabs ? tabs->getTabUuid(tabs->currentIndex()) : QString();
+    Brenix::getInstance()->send(Brenix::SET_PROFILE_ICON,
+                                QJsonObject{{QStringLiteral("iconPath"), file}, {QStringLiteral("profileId"), profileId}});
+    return true;
+}
+
+bool PresetController::loadProfileImage()
+{
+    const QString file = askForImage();
+    if (file.isEmpty())
+        return false;
+    ProfileModel::getInstance()->activeProfile()->setImage(file);
+    return true;
+}
+
+void PresetController::sendCurrentProfile(QString profileName)
+{
+    Q_UNUSED(profileName)
+    TabController* tabs = tabController();
+    const QString profileId = tabs ? tabs->getCurrentTabUuid() : QString();
+    // Without a profile to save, the share would upload whatever an earlier share left behind.
+    if (!isPlainProfileId(profileId)) {
+        Logger::getStream() << Logger::WARNING << "PresetController::sendCurrentProfile : no open profile to share"
+                            << Qt::endl;
+        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        return;
+    }
+    // The file is named after the profile it holds: the one id names both, so the share answer
+    // finds the file of the profile that was saved.
+    if (ready)
+        sendSaveProfile(getAutoLoadFileDir().filePath(profileId + kProfileExtension), profileId);
+    Brenix::getInstance()->send(Brenix::GET, QJsonValue(QJsonArray{QStringLiteral("profileqvp")}));
+}
+
+void PresetController::autoSave(QString tabUuid)
+{
+    Q_UNUSED(tabUuid)
+}
+
+void PresetController::autoLoad()
+{
+}

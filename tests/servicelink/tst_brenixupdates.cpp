@@ -1,0 +1,441 @@
+#include "LogTail.h"
+#include "ServiceTestDoubles.h"
+#include "TestEnvironment.h"
+
+#include "profiles/AppModel.h"
+#include "profiles/PresetController.h"
+#include "profiles/ProfileModel.h"
+#include "servicelink/Brenix.h"
+#include "shell/Logger.h"
+#include "ui/ToastController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+
+// Every firmware signal, in the order of emission, as "signal(value)".
+class FirmwareSignals
+{
+public:
+    explicit FirmwareSignals(Brenix* client)
+    {
+        QObject::connect(client, &Brenix::currentFirmwareVersionChanged,
+                         [this](const QString& v) { events << "current(" + v + ")"; });
+        QObject::connect(client, &Brenix::latestFirmwareVersionChanged,
+                         [this](const QString& v) { events << "latest(" + v + ")"; });
+        QObject::connect(client, &Brenix::currentHardwareVersionChanged,
+                         [this](const QString& v) { events << "hardware(" + v + ")"; });
+        QObject::connect(client, &Brenix::firmwareUpdateStatusChanged,
+                         [this](Brenix::FirmwareUpdateStatus s) { events << "status(" + QString::number(s) + ")"; });
+        QObject::connect(client, &Brenix::firmwareUpdateProgressChanged,
+                         [this](double p) { events << "progress(" + QString::number(p) + ")"; });
+        QObject::connect(client, &Brenix::firmwareUpdateErrorChanged,
+                         [this](const QString& e) { events << "error(" + e + ")"; });
+    }
+    QStringList take()
+    {
+        const QStringList taken = events;
+        events.clear();
+        return taken;
+    }
+    QStringList events;
+};
+
+QByteArray report(const char* json)
+{
+    return QByteArray(R"({"firmwareUpdate": )") + json + "}";
+}
+
+} // namespace
+
+class TestBrenixUpdates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void receivers_data();
+    void receivers();
+    void preview_data();
+    void preview();
+    void notifications_data();
+    void notifications();
+    void shareFileName_data();
+    void shareFileName();
+    void shareRefused_data();
+    void shareRefused();
+    void firmwareFacts();
+    void firmwareToast();
+    void firmwareReports_data();
+    void firmwareReports();
+    void firmwareErrorKeptUntilNextStart();
+    void updatingStatuses();
+    void startRefusedWithoutService();
+    void startWhileConnected();
+    void connectionLossFailsRunningUpdate();
+};
+
+void TestBrenixUpdates::initTestCase()
+{
+    Logger::initPLogger();
+}
+
+void TestBrenixUpdates::receivers_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("profiles") << QByteArray(R"({"profiles": [{"id": "a"}, {"id": "b"}]})")
+                              << QByteArray(SIGNAL(profilesData(QVariantList)))
+                              << QVariant(QVariantList{QVariantMap{{"id", "a"}}, QVariantMap{{"id", "b"}}});
+    QTest::newRow("installed") << QByteArray(R"({"appInstalled": "/apps/demo"})")
+                               << QByteArray(SIGNAL(appInstalled(QString))) << QVariant("/apps/demo");
+    QTest::newRow("not installed") << QByteArray(R"({"appNotInstalled": "/apps/broken"})")
+                                   << QByteArray(SIGNAL(appInstallFailed(QString))) << QVariant("/apps/broken");
+    QTest::newRow("installed, not a text") << QByteArray(R"({"appInstalled": 5})")
+                                           << QByteArray(SIGNAL(appInstalled(QString))) << QVariant(QString());
+    QTest::newRow("feedback") << QByteArray(R"({"feedbackSent": {"ok": true}})")
+                              << QByteArray(SIGNAL(feedbackSent(QJsonObject)))
+                              << QVariant(QJsonObject{{"ok", true}});
+    QTest::newRow("animation") << QByteArray(R"({"animationUpdate": {"uuid": "Dl0", "ticks": -2}})")
+                               << QByteArray(SIGNAL(animationDataReceived(QVariantMap)))
+                               << QVariant(QVariantMap{{"uuid", "Dl0"}, {"ticks", -2}});
+    QTest::newRow("driver exit code") << QByteArray(R"({"installWindowsDriversExitCode": 3})")
+                                      << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(3);
+    QTest::newRow("driver exit code, fraction") << QByteArray(R"({"installWindowsDriversExitCode": 1.5})")
+                                                << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(-1);
+    QTest::newRow("driver exit code, text") << QByteArray(R"({"installWindowsDriversExitCode": "0"})")
+                                            << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(-1);
+}
+
+void TestBrenixUpdates::receivers()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, signal);
+    QFETCH(QVariant, value);
+    Brenix client;
+    QSignalSpy spy(&client, signal.constData());
+    client.handleBinaryMessage(message);
+    QCOMPARE(spy.count(), 1);
+    const QVariant received = spy.first().at(0);
+    if (value.userType() == qMetaTypeId<QJsonObject>())
+        QCOMPARE(received.toJsonObject(), value.toJsonObject());
+    else
+        QCOMPARE(received, value);
+}
+
+void TestBrenixUpdates::preview_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("true") << QByteArray(R"({"preview": true})") << true;
+    QTest::newRow("false") << QByteArray(R"({"preview": false})") << false;
+    QTest::newRow("a number hides") << QByteArray(R"({"preview": 1})") << false;
+    QTest::newRow("a text hides") << QByteArray(R"({"preview": "true"})") << false;
+}
+
+void TestBrenixUpdates::preview()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, shown);
+    Brenix client;
+    QSignalSpy spy(&client, &Brenix::updatePreview);
+    LogTail log;
+    client.handleBinaryMessage(message);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toBool(), shown);
+    QCOMPARE(log.lines().contains("Info: PreviewLayoutDialog::hide"), !shown);
+}
+
+void TestBrenixUpdates::notifications_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("warning");
+
+    for (const char* event : {"ModeSwitched", "NewProfile", "ModuleActuation", "HUDReset", "PluginConnection"})
+        QTest::newRow(event) << QByteArray(R"({"notification": {"event": ")") + event + R"(", "action": "Undo"}})"
+                             << QString();
+    QTest::newRow("letter case") << QByteArray(R"({"notification": {"event": "HudReset", "action": "x"}})")
+                                 << "Warning: Brenix::handleUpdate notification type 'HudReset' not valid";
+    QTest::newRow("no action") << QByteArray(R"({"notification": {"event": "HUDReset"}})")
+                               << "Warning: Brenix::handleUpdate invalid notification received";
+    QTest::newRow("not an object") << QByteArray(R"({"notification": "HUDReset"})")
+                                   << "Warning: Brenix::handleUpdate invalid notification received";
+}
+
+void TestBrenixUpdates::notifications()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, warning);
+    Brenix client;
+    LogTail log;
+    client.handleBinaryMessage(message);
+    QCOMPARE(log.lines(), warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+void TestBrenixUpdates::shareFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("blanks, colon, slash") << "My Mix: A/B" << "My_Mix__A_B.vellacor";
+    QTest::newRow("letters of any script stay") << QString::fromUtf8("Überblick_日本 2") << QString::fromUtf8("Überblick_日本_2.vellacor");
+    QTest::newRow("no way out of the folder") << "../../etc/passwd" << "______etc_passwd.vellacor";
+}
+
+void TestBrenixUpdates::shareFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    AppModel::getInstance()->sync({QVariantMap{{"path", "/apps/demo"}, {"id", "com.demo"}, {"name", "Demo"}}}, {});
+    ProfileModel::getInstance()->sync({QVariantMap{{"id", "share-1"}, {"title", "Edit"}, {"app", "com.demo"},
+                                                   {"lastActivated", 5.0}}});
+    const QDir profiles = PresetController::getAutoLoadFileDir();
+    QVERIFY(profiles.mkpath("."));
+    QFile source(profiles.filePath("share-1.vellacor"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(R"({"id": "share-1"})");
+    source.close();
+
+    Brenix client;
+    QSignalSpy ready(&client, &Brenix::profileShareReady);
+    LogTail log;
+    client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", title},
+                                                                                     {"id", "share-1"}}}}).toJson());
+    QCOMPARE(ready.count(), 1);
+    const QString target = profiles.path() + "/temp/" + fileName;
+    QCOMPARE(ready.first().at(0).toString(), target);
+    QVERIFY(ready.first().at(1).toString().contains("<b>Edit</b>"));
+    QCOMPARE(ready.first().at(2).toString(), QStringLiteral("Edit for Demo"));
+    QFile copy(target);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray(R"({"id": "share-1"})"));
+    // The log is written in Latin-1.
+    QVERIFY(log.lines().contains("Debug: PresetController::sendCurrentProfile : Sending profile: "
+                                 + QString::fromLatin1(fileName.toLatin1())));
+}
+
+void TestBrenixUpdates::shareRefused_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("unknown id") << "nobody" << "Warning: Brenix::handleUpdate cannot share a profile that is not open: nobody";
+    QTest::newRow("a path") << "../share-1" << "Warning: Brenix::handleUpdate cannot share a profile that is not open: ../share-1";
+    QTest::newRow("no file") << "nofile-2" << "Debug: PresetController::sendCurrentProfile : Failed to copy profile: Edit.vellacor";
+}
+
+void TestBrenixUpdates::shareRefused()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, logLine);
+    // Even a profile whose id looks like a path is known here: only the id's form refuses it.
+    ProfileModel::getInstance()->sync({QVariantMap{{"id", "nofile-2"}, {"title", "Edit"}, {"lastActivated", 5.0}},
+                                       QVariantMap{{"id", "../share-1"}, {"title", "Edit"}, {"lastActivated", 1.0}}});
+    Brenix client;
+    QSignalSpy ready(&client, &Brenix::profileShareReady);
+    QSignalSpy toasts(ToastController::getInstance(), &ToastController::toastAdded);
+    LogTail log;
+    client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", "Edit"},
+                                                                                     {"id", id}}}}).toJson());
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.first().at(2).value<ToastController::ToastType>(), ToastController::FAILURE);
+    QVERIFY2(log.lines().contains(logLine), qPrintable(log.lines().join('\n')));
+}
+
+void TestBrenixUpdates::firmwareFacts()
+{
+    Brenix client;
+    FirmwareSignals events(&client);
+    client.handleBinaryMessage(R"({"firmwareInfo": {"currentVersion": "2.1.0", "latestVersion": "2.2.0",
+                                  "hardwareVersion": "B"}})");
+    QCOMPARE(events.take(), (QStringList{"current(2.1.0)", "latest(2.2.0)", "hardware(B)"}));
+    QCOMPARE(client.currentFirmwareVersion(), QStringLiteral("2.1.0"));
+    QCOMPARE(client.latestFirmwareVersion(), QStringLiteral("2.2.0"));
+    QCOMPARE(client.currentHardwareVersion(), QStringLiteral("B"));
+
+    // Only what changed is announced; a missing text reads as empty.
+    client.handleBinaryMessage(R"({"firmwareInfo": {"currentVersion": "2.1.0", "latestVersion": "2.3.0"}})");
+    QCOMPARE(events.take(), (QStringList{"latest(2.3.0)", "hardware()"}));
+}
+
+void TestBrenixUpdates::firmwareToast()
+{
+    Brenix client;
+    ToastController* toasts = ToastController::getInstance();
+    QSignalSpy added(toasts, &ToastController::toastAdded);
+    QSignalSpy removed(toasts, &ToastController::toastRemoved);
+    const QByteArray prompt = R"({"firmwareInfo": {"currentVersion": "1", "firmwareUpdatePrompt": true}})";
+    const QByteArray noPrompt = R"({"firmwareInfo": {"currentVersion": "1"}})";
+    const int before = toasts->toastCount();
+
+    client.handleBinaryMessage(prompt);
+    QCOMPARE(added.count(), 1);
+    const QString first = added.first().at(0).toString();
+    QVERIFY(added.first().at(1).toString().contains(R"(<a href="vellacorUpdatesPage">Help &gt; Vellacor Updates</a>)"));
+    QCOMPARE(added.first().at(2).value<ToastController::ToastType>(), ToastController::INFO);
+
+    // A second prompt (with the same facts) replaces the toast by a new one.
+    client.handleBinaryMessage(prompt);
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(0).toString(), first);
+    const QString second = added.at(1).at(0).toString();
+    QVERIFY(second != first);
+    QCOMPARE(toasts->toastCount(), before + 1);
+
+    // Without the prompt the toast is withdrawn; once the user has closed it, nothing is removed.
+    client.handleBinaryMessage(noPrompt);
+    QCOMPARE(removed.count(), 2);
+    QVERIFY(!toasts->hasToast(second));
+    client.handleBinaryMessage(prompt);
+    toasts->removeToast(added.last().at(0).toString());
+    LogTail log;
+    client.handleBinaryMessage(noPrompt);
+    QCOMPARE(removed.count(), 3);
+    QVERIFY(log.lines().filter("Failed to remove toast").isEmpty());
+    QCOMPARE(toasts->toastCount(), before);
+}
+
+void TestBrenixUpdates::firmwareReports_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<QString>("logLine");
+
+    QTest::newRow("flash") << report(R"({"status": "flash", "progress": 0.42})") << int(Brenix::FW_FLASH) << 0.42
+                           << "Info: Brenix::handleFirmwareUpdateStatus: flash; progress: 42";
+    QTest::newRow("fraction of a percent") << report(R"({"status": "bootloader", "progress": 0.125})")
+                                           << int(Brenix::FW_BOOTLOADER) << 0.125
+                                           << "Info: Brenix::handleFirmwareUpdateStatus: bootloader; progress: 12.5";
+    QTest::newRow("no progress") << report(R"({"status": "driverInstall"})") << int(Brenix::FW_DRIVER_INSTALL) << 0.0
+                                 << "Info: Brenix::handleFirmwareUpdateStatus: driverInstall; progress: 0";
+    QTest::newRow("success") << report(R"({"status": "successReplugNeeded", "progress": 1})")
+                             << int(Brenix::FW_SUCCESS_REPLUG_NEEDED) << 1.0
+                             << "Info: Brenix::handleFirmwareUpdateStatus: successReplugNeeded; progress: 100";
+    QTest::newRow("checksum") << report(R"({"status": "errorChecksum", "progress": "half"})")
+                              << int(Brenix::FW_ERROR_CHECKSUM) << 0.0
+                              << "Info: Brenix::handleFirmwareUpdateStatus: errorChecksum; progress: 0";
+    QTest::newRow("letter case counts") << report(R"({"status": "Flash", "progress": 0.5})")
+                                        << int(Brenix::FW_NOT_STARTED) << 0.0
+                                        << "Warning: Brenix::handleFirmwareUpdateStatus unknown status, not handled";
+    QTest::newRow("no status") << report(R"({"progress": 0.5})") << int(Brenix::FW_NOT_STARTED) << 0.0
+                               << "Warning: Brenix::handleFirmwareUpdateStatus unknown status, not handled";
+}
+
+void TestBrenixUpdates::firmwareReports()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(int, status);
+    QFETCH(double, progress);
+    QFETCH(QString, logLine);
+    Brenix client;
+    QSignalSpy statusSpy(&client, &Brenix::firmwareUpdateStatusChanged);
+    LogTail log;
+    client.handleBinaryMessage(message);
+    QCOMPARE(int(client.firmwareUpdateStatus()), status);
+    QCOMPARE(client.firmwareUpdateProgress(), progress);
+    QCOMPARE(log.lines(), QStringList{logLine});
+    QCOMPARE(statusSpy.count(), status == Brenix::FW_NOT_STARTED ? 0 : 1);
+
+    // The same status again is announced again.
+    client.handleBinaryMessage(message);
+    QCOMPARE(statusSpy.count(), status == Brenix::FW_NOT_STARTED ? 0 : 2);
+}
+
+void TestBrenixUpdates::firmwareErrorKeptUntilNextStart()
+{
+    Brenix client;
+    client.handleBinaryMessage(report(R"({"status": "error", "error": "USB reset failed"})"));
+    QCOMPARE(client.firmwareUpdateError(), QStringLiteral("USB reset failed"));
+    client.handleBinaryMessage(report(R"({"status": "bootloader"})"));
+    client.handleBinaryMessage(report(R"({"status": "successNoReplugNeeded"})"));
+    QCOMPARE(client.firmwareUpdateError(), QStringLiteral("USB reset failed"));
+    client.resetFirmwareUpdateProgress();
+    QCOMPARE(client.firmwareUpdateProgress(), 0.0);
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_SUCCESS_NO_REPLUG_NEEDED);
+}
+
+void TestBrenixUpdates::updatingStatuses()
+{
+    Brenix client;
+    QVERIFY(!client.firmwareIsUpdating());
+    for (auto it = Brenix::FIRMWARE_STATUS_TEXT.cbegin(); it != Brenix::FIRMWARE_STATUS_TEXT.cend(); ++it) {
+        client.handleFirmwareUpdateStatus({{"status", it.key()}});
+        QCOMPARE(client.firmwareIsUpdating(), it.value() >= Brenix::FW_START);
+        QCOMPARE(client.property("firmwareIsUpdating").toBool(), client.firmwareIsUpdating());
+    }
+}
+
+void TestBrenixUpdates::startRefusedWithoutService()
+{
+    Brenix client;
+    FirmwareSignals events(&client);
+    client.startFirmwareUpdate();
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
+    QVERIFY(!client.firmwareUpdateError().isEmpty());
+    QVERIFY(!client.firmwareIsUpdating());
+    QVERIFY(LogTail::allText().contains("Brenix::startFirmwareUpdate cannot start while the service is not connected"));
+}
+
+void TestBrenixUpdates::startWhileConnected()
+{
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kWaitMs));
+    Brenix* client = link.client();
+    FirmwareSignals events(client);
+    client->handleFirmwareUpdateStatus({{"status", "error"}, {"error", "earlier"}, {"progress", 0.3}});
+    events.take();
+
+    client->startFirmwareUpdate();
+    QCOMPARE(events.take(), (QStringList{"status(9)", "progress(0)", "error()"}));
+    QList<QByteArray> sent;
+    QVERIFY(link.take(&sent));
+    QCOMPARE(sent, QList<QByteArray>{R"({"firmwareUpdate":""})"});
+
+    // A second start while the core is in its boot loader is refused.
+    client->handleFirmwareUpdateStatus({{"status", "bootloader"}});
+    LogTail log;
+    client->startFirmwareUpdate();
+    QCOMPARE(log.lines(), QStringList{"Warning: Brenix::startFirmwareUpdate cannot start while update already in progress"});
+    QVERIFY(link.take(&sent));
+    QVERIFY(sent.isEmpty());
+
+    // After a success it starts again.
+    client->handleFirmwareUpdateStatus({{"status", "successReplugNeeded"}});
+    client->startFirmwareUpdate();
+    QCOMPARE(client->firmwareUpdateStatus(), Brenix::FW_START);
+    QVERIFY(link.take(&sent));
+    QCOMPARE(sent.size(), 1);
+}
+
+void TestBrenixUpdates::connectionLossFailsRunningUpdate()
+{
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kWaitMs));
+    Brenix* client = link.client();
+    client->startFirmwareUpdate();
+    client->handleFirmwareUpdateStatus({{"status", "flash"}, {"progress", 0.5}});
+    QVERIFY(link.clear());
+
+    link.serviceSide()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(client->firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED, kWaitMs);
+    QVERIFY(!client->firmwareUpdateError().isEmpty());
+    QCOMPARE(client->firmwareUpdateProgress(), 0.5);
+    QVERIFY(!client->firmwareIsUpdating());
+}
+
+FABRANE_TEST_MAIN(TestBrenixUpdates)
+#include "tst_brenixupdates.moc"

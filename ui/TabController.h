@@ -1,0 +1,91 @@
+#pragma once
+
+#include "profiles/ProfileModel.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QTabWidget>
+#include <QTimer>
+
+class QPushButton;
+class QQuickWidget;
+class QUrl;
+class TabBarController;
+
+// The central area of the main window: one tab per open profile, in the service's order, each
+// showing its profile's page, and a new-tab button after the last tab. The tabs never change the
+// profile list: every user action goes to the service through ProfileModel, and sync() brings the
+// tabs back in line with the list the service confirms.
+class TabController : public QTabWidget
+{
+    Q_OBJECT
+
+public:
+    TabController();
+    ~TabController() override;
+
+    // Connects the tabs to the profile list, the tab bar and the service; called once.
+    void setupSignals();
+
+    // A negative index means the active profile.
+    Q_INVOKABLE QString getTabTitle(int index = -1) const;
+    QString getCurrentTabUuid() const;
+    QString getTabUuid(int index) const;
+    Q_INVOKABLE bool getProfileSkipMode() const { return profileSkipMode; }
+    Q_INVOKABLE void setProfileSkipMode(bool skipMode) { profileSkipMode = skipMode; }
+    Q_INVOKABLE bool isAdobeExtensionProfile() const;
+    Q_INVOKABLE QString getCurrentFunctionsList() const { return QString(); }
+    void repositionNewTabButton();
+
+    // The profile whose page the tab at `index` shows; null for the loading tab or no tab.
+    QSharedPointer<Profile> profileOfTab(int index) const;
+    TabBarController* tabBarController() const;
+    QPushButton* newTabPushButton() const { return newTabButton; }
+    int pageCount() const { return profileWidgets.size(); }
+    QQuickWidget* pageOf(const QString& profileId) const { return profileWidgets.value(profileId); }
+
+    // Asks for the host plug-in of an application; requests are handled together 500 ms after the last.
+    Q_INVOKABLE void scheduleAppInstall(const QString& app);
+
+    void setTabSwitchMode(const QString& mode);
+    void nextTab();
+    void previousTab();
+    void removeAndDeleteTab(int index);
+
+public slots:
+    void sync(ProfileList profiles);
+    void onTabClicked(int index);
+    bool onNewTab();
+    void closeTab(int index = -1);
+    void onTabMoved(int from, int to);
+    void onTabDropped();
+    void updateProfileTitle(QString title, int tabIndex);
+    void updateTitleForProfile(QString profileId);
+    void onAppInstallTriggered();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QQuickWidget* createPage(const QUrl& url, Profile* profile);
+    QString profileIdOfPage(const QWidget* page) const;
+    QString numberedDefaultTitle(const Profile& profile);
+    static QIcon iconFor(const Profile& profile);
+    static void onExtensionInstalled(const QString& path);
+    static void onExtensionInstallFailed(const QString& path);
+    static void setSaveShortCutsFor(const QSharedPointer<Profile>& profile);
+
+    int untitledTabCounter = 0;
+    QMap<QString, QQuickWidget*> profileWidgets;
+    QQuickWidget* loadingWidget = nullptr;
+    bool profileSkipMode = true;
+    QPushButton* newTabButton = nullptr;
+    QString tabSwitchMode;
+    int dragFromIndex = -1;
+    int dragToIndex = -1;
+    int maxTabs = 15;
+    QTimer installTimer;
+    QSet<QString> pendingInstallApps;
+};
