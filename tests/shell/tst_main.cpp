@@ -116,7 +116,8 @@ void TestMain::secondStartForwardsItsFileAndLeavesTheLogAlone()
     const QByteArray expected = "handleReadyRead: File read from the socket: " + folder.path().toUtf8()
                                 + "/profiles/My Profile.qvp\n";
     QVERIFY2(first.waitForOutput(expected), first.output().constData());
-    QVERIFY(first.waitForOutput("QuorvelWindow::showUp profile file: " + folder.path().toUtf8()));
+    // The window came up for it; the file does not exist, so it is not handed to the service.
+    QVERIFY(first.waitForOutput("QuorvelWindow::loadProfileFromQvpFile not a profile file: " + folder.path().toUtf8()));
 
     // The starts that ended at the guard opened no log of their own, so nothing was rotated either.
     QCOMPARE(logFiles().size(), 1);
