@@ -30,6 +30,7 @@
 #include "shell/UnixSignalHandler.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/LayoutViewController.h"
 #include "ui/QuorvelWindow.h"
 #include "ui/ToastController.h"
 #include "ui/ViewResources.h"
@@ -314,6 +315,7 @@ int main(int argc, char* argv[])
     SettingQmlTypes::registerQmlTypes();
     qmlRegisterType<Brenix>(kQmlTypesUri, 1, 0, "BRENIX");
     qmlRegisterType<QuickStartFilters>(kQmlTypesUri, 1, 0, "QuickStartFilters");
+    qmlRegisterType<LayoutViewController>(kQmlTypesUri, 1, 0, "LayoutViewController");
     qmlRegisterType<ToastController>(kQmlTypesUri, 1, 0, "ToastController");
     ViewResources::registerThemeSingleton();
 

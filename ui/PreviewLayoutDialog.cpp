@@ -1,6 +1,22 @@
 #include "ui/PreviewLayoutDialog.h"
 
+#include "profiles/Profile.h"
+#include "profiles/ProfileModel.h"
+#include "servicelink/QuorvelLayout.h"
 #include "shell/Logger.h"
+#include "shell/QMLAdder.h"
+#include "ui/LayoutViewController.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QWidget>
+
+namespace {
+
+const QUrl kPreviewSource(QStringLiteral("qrc:/views/module_layout/PreviewLayoutView.qml"));
+
+} // namespace
 
 PreviewLayoutDialog* PreviewLayoutDialog::_instance = nullptr;
 
@@ -11,11 +27,80 @@ PreviewLayoutDialog* PreviewLayoutDialog::getInstance()
     return _instance;
 }
 
+PreviewLayoutDialog::PreviewLayoutDialog()
+    : QObject(nullptr)
+{
+    view = new QQuickView(QMLAdder::getGlobalQMLEngine(), nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(kPreviewSource);
+    for (const QQmlError& error : view->errors())
+        Logger::getStream() << Logger::WARNING << "PreviewLayoutDialog: " << error.toString() << Qt::endl;
+    view->setColor(Qt::transparent);
+
+    container = QWidget::createWindowContainer(view, nullptr, Qt::WindowFlags());
+    container->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    container->setWindowState(Qt::WindowMaximized);
+    container->setAttribute(Qt::WA_TranslucentBackground);
+    container->setAttribute(Qt::WA_AlwaysStackOnTop);
+    view->resize(container->width(), container->height());
+
+    m_layoutConnection =
+        connect(QuorvelLayout::getInstance(), &QuorvelLayout::layoutModelUpdated, this, &PreviewLayoutDialog::hide);
+}
+
+PreviewLayoutDialog::~PreviewLayoutDialog()
+{
+    disconnect(m_layoutConnection);
+    if (container && container->isVisible())
+        container->hide();
+    if (view)
+        view->deleteLater();
+    if (container)
+        container->deleteLater();
+    if (_instance == this)
+        _instance = nullptr;
+}
+
 void PreviewLayoutDialog::show()
 {
+    Logger::getStream() << Logger::INFO << "PreviewLayoutDialog::show" << Qt::endl;
+    const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
+    // A tab that shows the application grid has no kit to preview.
+    if (!profile || !profile->hasApp() || !container)
+        return;
+    if (LayoutViewController* controller = getLayoutViewControllerInstance()) {
+        controller->setProfile(profile);
+        controller->displayLayout(false);
+    }
+    container->show();
+    container->setFocus(Qt::OtherFocusReason);
 }
 
 void PreviewLayoutDialog::hide()
 {
     Logger::getStream() << Logger::INFO << "PreviewLayoutDialog::hide" << Qt::endl;
+    if (container)
+        container->hide();
+}
+
+LayoutViewController* PreviewLayoutDialog::getLayoutViewControllerInstance() const
+{
+    if (!view || !view->rootObject())
+        return nullptr;
+    return view->rootObject()->findChild<LayoutViewController*>(QStringLiteral("previewLayoutViewController"));
+}
+
+void PreviewLayoutDialog::setPreviewLayoutDialog()
+{
+    LayoutViewController* controller = getLayoutViewControllerInstance();
+    if (!controller)
+        return;
+    controller->updateLayoutViewProperty("rotationAngle", QuorvelLayout::getInstance()->getRotation());
+    const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
+    controller->updateLayoutViewProperty("tabTitle", profile ? profile->title() : QString());
+}
+
+bool PreviewLayoutDialog::isShown() const
+{
+    return container && container->isVisible();
 }

@@ -7,6 +7,7 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/Brenix.h"
+#include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
@@ -740,6 +741,13 @@ void QuorvelWindow::deleteInstance(QObject* instance)
         instance->deleteLater();
 }
 
+void QuorvelWindow::closePreviewLayout()
+{
+    // Only an existing preview can be showing; asking for the singleton would build one to hide it.
+    if (PreviewLayoutDialog* preview = PreviewLayoutDialog::_instance)
+        preview->hide();
+}
+
 void QuorvelWindow::startIssueReport(bool launchQueued)
 {
     Logger::getStream() << Logger::INFO << "QuorvelWindow::startIssueReport launchQueued " << launchQueued << Qt::endl;
@@ -883,6 +891,9 @@ void QuorvelWindow::cleanup()
 
     if (SerialHandler* serialHandler = SerialHandler::_instance)
         serialHandler->deleteLater();
+
+    if (PreviewLayoutDialog* preview = PreviewLayoutDialog::_instance)
+        preview->deleteLater();
 
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished cleanup operations" << Qt::endl;
     setLastState(QStringLiteral("closing operations completed"));

@@ -76,6 +76,8 @@ public:
     Q_INVOKABLE static void submitLoginInfo(const QString& name, const QString& email, const QString& store,
                                             const QString& otherStoreValue = QString());
     Q_INVOKABLE static void closeOnboarding();
+    // Hides the floating layout preview (the module settings window opening).
+    Q_INVOKABLE static void closePreviewLayout();
     static void cleanUpOnboarding();
     static UserPreferences* getUserPreferences();
     // The application view has been built (the profile tabs exist).

@@ -625,4 +625,15 @@
         <translation>Integrationsordner auswählen</translation>
     </message>
 </context>
+<context>
+    <name>LayoutViewController</name>
+    <message>
+        <source>Unknown Module Type</source>
+        <translation>Unbekannter Modultyp</translation>
+    </message>
+    <message>
+        <source>Error detecting the module type. Please remove and reconnect the module. If the problem persists, get help at </source>
+        <translation>Der Modultyp wurde nicht erkannt. Bitte entferne das Modul und schließe es wieder an. Besteht das Problem weiter, findest du Hilfe unter </translation>
+    </message>
+</context>
 </TS>

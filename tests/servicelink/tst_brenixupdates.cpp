@@ -67,6 +67,7 @@ private slots:
 
     void receivers_data();
     void receivers();
+    void profilesNotAListIgnored();
     void preview_data();
     void preview();
     void notifications_data();
@@ -118,6 +119,15 @@ void TestBrenixUpdates::receivers_data()
                                                 << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(-1);
     QTest::newRow("driver exit code, text") << QByteArray(R"({"installWindowsDriversExitCode": "0"})")
                                             << QByteArray(SIGNAL(installWindowsDriversExitCode(int))) << QVariant(-1);
+}
+
+// Taken as an empty list, it would close every tab.
+void TestBrenixUpdates::profilesNotAListIgnored()
+{
+    Brenix client;
+    QSignalSpy spy(&client, &Brenix::profilesData);
+    client.handleBinaryMessage(R"({"profiles": {"id": "a"}})");
+    QCOMPARE(spy.count(), 0);
 }
 
 void TestBrenixUpdates::receivers()

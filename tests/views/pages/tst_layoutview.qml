@@ -1,0 +1,188 @@
+import QtQuick 2.15
+import QtQuick.Dialogs 1.3
+import QtTest 1.15
+import QuorvelDefinitions 1.0
+import "ViewTestHelpers.js" as Helpers
+import "qrc:/views/module_layout"
+
+Rectangle {
+    id: root
+    width: 1200
+    height: 800
+    color: "white"
+
+    Component {
+        id: pageComponent
+        LayoutView { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "LayoutView"
+        when: windowShown
+
+        property bool shotDone: false
+
+        function init() {
+            _mainWindow.calls = []
+            _presetController.calls = []
+            _presetController.saveResult = true
+            _userPreferences.calls = []
+            _userPreferences.modeSwitchingEnabled = true
+            tabProfile.calls = []
+            tabProfile.tags = []
+            tabProfile.selectedModuleUuid = ""
+            tabProfile.hasAdobeExtensionApp = false
+            tabProfile.app.status = App.CONNECTED
+            tabProfile.app.statusHelpUrl = "https://help.example.org/photoedit"
+            tabProfile.app.filters.validNums = {}
+            AmplitudeAnalytics.calls = []
+            tabController.calls = []
+        }
+
+        function screenshot(item, name) {
+            shotDone = false
+            Helpers.saveScreenshot(item, screenshotDir, name, function() { shotDone = true })
+            tryVerify(function() { return shotDone }, 5000)
+        }
+
+        function test_pageAsksForThePluginInstallAndShowsTheConnectPicture() {
+            var page = createTemporaryObject(pageComponent, root)
+            compare(tabController.calls.length, 1)
+            compare(tabController.calls[0].args, ["com.example.photoedit"])
+            verify(Helpers.findChild(page, "hardwareMissing").visible)
+            wait(100)
+            screenshot(page, "layout-view-no-hardware")
+            Helpers.findChild(page, "layoutView").isEmpty = false
+            verify(!Helpers.findChild(page, "hardwareMissing").visible)
+        }
+
+        function test_resetSavesBeforeClearing_data() {
+            return [
+                { tag: "save went out", button: StandardButton.Save, saved: true, cleared: 1 },
+                { tag: "save cancelled", button: StandardButton.Save, saved: false, cleared: 0 },
+                { tag: "discard", button: StandardButton.Discard, saved: true, cleared: 1 },
+                { tag: "cancel", button: StandardButton.Cancel, saved: true, cleared: 0 }
+            ]
+        }
+
+        function test_resetSavesBeforeClearing(data) {
+            var page = createTemporaryObject(pageComponent, root)
+            _presetController.saveResult = data.saved
+            page.resetModules(data.button)
+            compare(_presetController.count("save"), data.button === StandardButton.Save ? 1 : 0)
+            compare(tabProfile.count("clearAllModules"), data.cleared)
+        }
+
+        function test_statusClick_data() {
+            return [
+                { tag: "connected", status: App.CONNECTED, url: "https://help.example.org/x", adobe: false, events: 0, overlay: false },
+                { tag: "web help", status: App.DISCONNECTED, url: "https://help.example.org/x", adobe: false, events: 1, overlay: false },
+                { tag: "file address", status: App.DISCONNECTED, url: "file:///etc/passwd", adobe: false, events: 1, overlay: false },
+                { tag: "extension", status: App.CLOSED, url: "", adobe: true, events: 1, overlay: true }
+            ]
+        }
+
+        function test_statusClick(data) {
+            var page = createTemporaryObject(pageComponent, root)
+            tabProfile.app.status = data.status
+            tabProfile.app.statusHelpUrl = data.url
+            tabProfile.hasAdobeExtensionApp = data.adobe
+            // Only the web address reaches the browser (which the test platform cannot open).
+            if (data.tag === "web help")
+                ignoreWarning("This plugin does not support QPlatformServices::openUrl() for '" + data.url + "'.")
+            page.statusClicked()
+            compare(AmplitudeAnalytics.calls.length, data.events)
+            compare(Helpers.findChild(page, "extensionOverlay").visible, data.overlay)
+            compare(Helpers.findChild(page, "layoutView").enabled, !data.overlay)
+            if (data.overlay) {
+                Helpers.findChild(page, "layoutView").isEmpty = false
+                screenshot(page, "layout-view-extension-overlay")
+                mouseClick(Helpers.findChild(page, "closeOverlay"))
+                verify(!Helpers.findChild(page, "extensionOverlay").visible)
+                verify(Helpers.findChild(page, "layoutView").enabled)
+            }
+        }
+
+        function test_installNoticesCloseTogether() {
+            var page = createTemporaryObject(pageComponent, root)
+            Helpers.findChild(page, "layoutView").isEmpty = false
+            tabProfile.app.installMessages = [{ "message": "Plug-in installed", "status": true },
+                                              { "message": "Installation failed: no access", "status": false }]
+            tabProfile.app.installMessagesChanged()
+            compare(page.installMessages.count, 2)
+            wait(50)
+            screenshot(page, "layout-view-install-notices")
+            var corners = Helpers.findVisibleChildren(page, "closeNotices")
+            compare(corners.length, 2)
+            mouseClick(corners[0])
+            tabProfile.app.installMessagesChanged()
+            compare(page.installMessages.count, 0)
+        }
+
+        function test_modeButton() {
+            var page = createTemporaryObject(pageComponent, root)
+            var button = Helpers.findChild(page, "modesButton")
+            verify(button.visible)
+            compare(button.tooltipText, "Select Modes")
+            verify(!button.inverseColors)
+            tabProfile.tags = ["Develop", "Library"]
+            compare(button.tooltipText, "Modes: Develop, Library")
+            verify(button.inverseColors)
+            _userPreferences.modeSwitchingEnabled = false
+            verify(!button.visible)
+        }
+
+        function test_quickStartPanel() {
+            var page = createTemporaryObject(pageComponent, root)
+            var panel = Helpers.findChild(page, "quickStartPanel")
+            compare(panel.state, "")
+            Helpers.findChild(page, "quickStartToggle").onClickCallback()
+            compare(panel.state, "expanded")
+            compare(_userPreferences.calls[_userPreferences.calls.length - 1].args, ["profile-1", true])
+            tryCompare(panel, "height", page.height - 100, 2000)
+            Helpers.findChild(page, "layoutView").isEmpty = false
+            screenshot(page, "layout-view-quick-start")
+
+            var box = Helpers.findChild(panel, "count_dial_1-3")
+            mouseClick(box)
+            compare(tabProfile.app.filters.validNums.dial, [1, 2, 3])
+            mouseClick(Helpers.findChild(panel, "clearFiltersButton"))
+            verify(!box.checked)
+            compare(tabProfile.app.filters.dials, [])
+
+            // Another tab's page ignores the preference; this one follows it while its profile is active.
+            ProfileModel.activeProfileId = "other"
+            _userPreferences.showQuickStart = false
+            compare(panel.state, "expanded")
+            ProfileModel.activeProfileId = "profile-1"
+            _userPreferences.showQuickStart = true
+            _userPreferences.showQuickStart = false
+            compare(panel.state, "")
+        }
+
+        function test_openBoxesReadASingleLargerCount() {
+            tabProfile.app.filters.validNums = { "dial": [9], "rotunel": [1] }
+            var page = createTemporaryObject(pageComponent, root)
+            var panel = Helpers.findChild(page, "quickStartPanel")
+            verify(Helpers.findChild(panel, "count_dial_7+").checked)
+            verify(!Helpers.findChild(panel, "count_dial_1-3").checked)
+            verify(Helpers.findChild(panel, "count_rotunel_1").checked)
+        }
+
+        function test_moduleWindowFollowsTheSelection() {
+            var page = createTemporaryObject(pageComponent, root)
+            var moduleWindow = page.moduleWindow
+            verify(!moduleWindow.visible)
+            tabProfile.selectedModuleType = "dial"
+            tabProfile.selectedModuleUuid = "Dl0cV8rT"
+            verify(moduleWindow.visible)
+            compare(_mainWindow.count("closePreviewLayout"), 1)
+            compare(_mainWindow.calls.filter(function(c) { return c.name === "enableQuorvelHotkeys" })[0].args, [false])
+            moduleWindow.close()
+            compare(tabProfile.selectedModuleUuid, "")
+            verify(!moduleWindow.visible)
+            var hotkeys = _mainWindow.calls.filter(function(c) { return c.name === "enableQuorvelHotkeys" })
+            compare(hotkeys[hotkeys.length - 1].args, [true])
+        }
+    }
+}

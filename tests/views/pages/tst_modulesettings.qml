@@ -1,0 +1,123 @@
+import QtQuick 2.15
+import QtTest 1.15
+import QuorvelDefinitions 1.0
+import "ViewTestHelpers.js" as Helpers
+import "qrc:/views/module_settings"
+
+Item {
+    id: root
+    width: 600
+    height: 500
+
+    Component { id: assignmentComponent; Assignment {} }
+    Component { id: windowComponent; ModuleSettingsDialogWindow {} }
+
+    TestCase {
+        name: "ModuleSettings"
+        when: windowShown
+
+        property bool shotDone: false
+
+        function screenshot(item, name) {
+            tryVerify(function() { return item.width > 0 && item.height > 0 }, 5000)
+            shotDone = false
+            Helpers.saveScreenshot(item, screenshotDir, name, function() { shotDone = true })
+            tryVerify(function() { return shotDone }, 5000)
+        }
+
+        function makeWindow(type) {
+            var assignment = createTemporaryObject(assignmentComponent, root)
+            var window = createTemporaryObject(windowComponent, root,
+                                               { moduleType: type, uuid: "Dl0cV8rT", assignment: assignment })
+            window.show()
+            return window
+        }
+
+        function test_everyKindIsStored_data() {
+            return [
+                { tag: "MIDI note", type: Setting.MIDI_NOTE, number: 60, label: "C" },
+                { tag: "control change", type: Setting.MIDI_CC, number: 74, label: "CC 74" },
+                { tag: "program change", type: Setting.MIDI_PC, number: 5, label: "PC 5" },
+                { tag: "channel pressure", type: Setting.MIDI_CHANNEL_PRESSURE, channel: 3, label: "Channel Pressure 3" },
+                { tag: "pitch bend", type: Setting.MIDI_PITCH_BEND, channel: 2, label: "Pitch Bend 2" },
+                { tag: "joystick button", type: Setting.JOYSTICK_BUTTON, number: 4, label: "Joystick B4" },
+                { tag: "joystick axis", type: Setting.JOYSTICK_AXIS, number: 2, label: "Joystick A2" }
+            ]
+        }
+
+        function test_everyKindIsStored(data) {
+            var window = makeWindow("dial")
+            var content = window.contentItem
+            compare(window.currentInput, "leftTurn")
+            Helpers.findChild(content, "kindBox").currentIndex = window.kindIndexOf(data.type)
+            if (data.number !== undefined)
+                Helpers.findChild(content, "numberBox").value = data.number
+            if (data.channel !== undefined)
+                Helpers.findChild(content, "channelBox").value = data.channel
+            mouseClick(Helpers.findChild(content, "assignButton"))
+            var stored = window.assignment.getSettingForQML("leftTurn", 0)
+            compare(stored.type, data.type)
+            verify(stored.label.indexOf(data.label) === 0, stored.label)
+            verify(Helpers.findChild(content, "currentLabel").text.indexOf(data.label) !== -1)
+            if (data.type === Setting.MIDI_CC)
+                screenshot(content, "module-settings")
+        }
+
+        function test_keystrokeAndApplicationAction() {
+            var window = makeWindow("button")
+            var content = window.contentItem
+            Helpers.findChild(content, "kindBox").currentIndex = window.kindIndexOf(Setting.KEYSTROKE)
+            var recorder = Helpers.findChild(content, "recorder")
+            // Key recording itself is the recorder's own test; here a recorded keystroke is stored.
+            recorder.initialize("s", "s", ["control"])
+            verify(window.assign())
+            var stored = window.assignment.getSettingForQML("press", 0)
+            compare(stored.type, Setting.KEYSTROKE)
+            verify(stored.attributes.modifiers.indexOf("control") !== -1, JSON.stringify(stored.attributes))
+
+            // The application's own action on the same input replaces the keystroke.
+            Helpers.findChild(content, "kindBox").currentIndex = window.kindIndexOf(Setting.APP)
+            verify(window.appActions.length > 0)
+            verify(window.assign())
+            stored = window.assignment.getSettingForQML("press", 0)
+            compare(stored.type, Setting.APP)
+            compare(stored.attributes, { "input": "undo", "action": "undo" })
+
+            mouseClick(Helpers.findChild(content, "clearButton"))
+            compare(window.assignment.getSettingForQML("press", 0).type, Setting.NOOP)
+        }
+
+        function test_ledColourAndReload() {
+            var window = makeWindow("button")
+            var colorBox = Helpers.findChild(window.contentItem, "colorBox")
+            verify(colorBox.visible)
+            colorBox.currentIndex = 3
+            colorBox.activated(3)
+            compare(window.assignment.color, 3)
+            window.colorVisible = false
+            verify(!colorBox.visible)
+
+            // A stored action shows in the editor when its input is chosen again.
+            Helpers.findChild(window.contentItem, "kindBox").currentIndex = window.kindIndexOf(Setting.MIDI_CC)
+            Helpers.findChild(window.contentItem, "numberBox").value = 21
+            verify(window.assign())
+            Helpers.findChild(window.contentItem, "kindBox").currentIndex = 0
+            Helpers.findChild(window.contentItem, "numberBox").value = 1
+            window.reload()
+            compare(Helpers.findChild(window.contentItem, "kindBox").currentIndex, window.kindIndexOf(Setting.MIDI_CC))
+            compare(Helpers.findChild(window.contentItem, "numberBox").value, 21)
+        }
+
+        function test_closingRunsTheCallback() {
+            var window = makeWindow("button")
+            var refused = false
+            window.onClosingCallback = function(close) {
+                close.accepted = false
+                refused = true
+            }
+            window.close()
+            verify(refused)
+            verify(window.visible)
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "ViewTestHelpers.js" as Helpers
+import "qrc:/views"
+import "qrc:/views/onboarding"
+import "qrc:/views/scripts/validate-email.js" as Email
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    Component {
+        id: onboardingComponent
+        Onboarding { anchors.fill: parent }
+    }
+    Component {
+        id: registrationComponent
+        Registration {}
+    }
+    Component {
+        id: slideComponent
+        TutorialSlide { width: 700; height: 500 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "Onboarding"
+        when: windowShown
+
+        property bool shotDone: false
+
+        function init() {
+            _mainWindow.calls = []
+        }
+
+        function screenshot(item, name) {
+            shotDone = false
+            Helpers.saveScreenshot(item, screenshotDir, name, function() { shotDone = true })
+            tryVerify(function() { return shotDone }, 5000)
+        }
+
+        function test_emailPattern_data() {
+            return [
+                { tag: "plain", text: "ana@example.org", ok: true },
+                { tag: "upper case", text: "Ana.Lopez@Example.ORG", ok: true },
+                { tag: "plus and subdomain", text: "a+b@mail.example.co.uk", ok: true },
+                { tag: "blank inside", text: "ana @example.org", ok: false },
+                { tag: "trailing comma", text: "ana@example.org,", ok: false },
+                { tag: "inside other text", text: "mail ana@example.org now", ok: false },
+                { tag: "no domain dot", text: "ana@localhost", ok: false },
+                { tag: "empty", text: "", ok: false }
+            ]
+        }
+
+        function test_emailPattern(data) {
+            var form = createTemporaryObject(registrationComponent, root)
+            Helpers.findChild(form, "email").value = data.text
+            compare(Helpers.findChild(form, "email").acceptableInput, data.ok)
+        }
+
+        function test_registrationSubmitsTrimmedValues() {
+            var form = createTemporaryObject(registrationComponent, root)
+            var submitted = createTemporaryObject(spyComponent, root, { target: form, signalName: "submitted" })
+            verify(!form.valid)
+            verify(!Helpers.findChild(form, "submitButton").enabled)
+            form.register()
+            compare(submitted.count, 0, "an incomplete form submits nothing")
+
+            Helpers.findChild(form, "givenName").value = "  Ana "
+            Helpers.findChild(form, "surname").value = "Lopez  "
+            Helpers.findChild(form, "email").value = "ana@example.org"
+            verify(form.valid)
+            mouseClick(Helpers.findChild(form, "submitButton"))
+            compare(submitted.count, 1)
+            compare(submitted.signalArguments[0][0], { "firstname": "Ana", "lastname": "Lopez", "email": "ana@example.org" })
+            compare(Helpers.findChild(form, "givenName").value, "")
+            compare(Helpers.findChild(form, "email").value, "")
+        }
+
+        function test_laterGoesToTheTutorialWithoutRegistering() {
+            var view = createTemporaryObject(onboardingComponent, root)
+            var registration = Helpers.findChild(view, "registration")
+            verify(registration)
+            screenshot(view, "onboarding-registration")
+            mouseClick(Helpers.findChild(registration, "laterButton"))
+            tryVerify(function() { return Helpers.findChild(view, "tutorialSlide") !== null })
+            compare(_mainWindow.count("submitLoginInfo"), 0)
+            compare(Helpers.findChild(view, "tutorialNavigation").currentIndex, 0)
+        }
+
+        function test_submitRegistersAndShowsTheTutorial() {
+            var view = createTemporaryObject(onboardingComponent, root)
+            var registration = Helpers.findChild(view, "registration")
+            Helpers.findChild(registration, "givenName").value = "Ana"
+            Helpers.findChild(registration, "surname").value = "Lopez"
+            Helpers.findChild(registration, "email").value = "ana@example.org"
+            registration.register()
+            compare(_mainWindow.count("submitLoginInfo"), 1)
+            compare(_mainWindow.calls[0].args, ["Ana Lopez", "ana@example.org", ""])
+            tryVerify(function() { return Helpers.findChild(view, "tutorialSlide") !== null })
+        }
+
+        function test_tutorialSteps() {
+            var slide = createTemporaryObject(slideComponent, root)
+            var previous = Helpers.findChild(slide, "previousButton")
+            var next = Helpers.findChild(slide, "nextButton")
+            compare(slide.state, "1")
+            verify(!previous.visible)
+            verify(next.visible)
+            compare(Helpers.findChild(slide, "doneButton").text, "Skip")
+            screenshot(slide, "tutorial-step1")
+            for (var step = 2; step <= 4; ++step) {
+                next.onClickCallback()
+                compare(slide.state, String(step))
+            }
+            verify(!next.visible)
+            verify(previous.visible)
+            compare(Helpers.findChild(slide, "doneButton").text, "Done")
+            compare(slide.graphicSource, "qrc:/img/img/UI_animation_pt4_18.gif")
+            screenshot(slide, "tutorial-step4")
+            slide.goTo(9)
+            compare(slide.state, "4")
+            slide.goTo(-1)
+            compare(slide.state, "1")
+        }
+
+        function test_skipEndsTheTutorialAndTheSplashClosesTheOnboarding() {
+            var view = createTemporaryObject(onboardingComponent, root)
+            var completed = createTemporaryObject(spyComponent, root, { target: view, signalName: "completed" })
+            view.done()
+            compare(completed.count, 1)
+            tryVerify(function() { return Helpers.findChild(view, "splash") !== null })
+            screenshot(view, "onboarding-splash")
+            tryCompare(completed, "count", 2, 5000)
+            compare(_mainWindow.count("closeOnboarding"), 1)
+        }
+
+        function test_tutorialOnlyStartsAtTheTutorialAndCompletesTwice() {
+            var view = createTemporaryObject(onboardingComponent, root, { tutorialOnly: true })
+            var completed = createTemporaryObject(spyComponent, root, { target: view, signalName: "completed" })
+            tryVerify(function() { return Helpers.findChild(view, "tutorialSlide") !== null })
+            compare(Helpers.findChild(view, "registration"), null)
+            mouseClick(Helpers.findChild(view, "doneButton"))
+            compare(completed.count, 2)
+            wait(50)
+            compare(Helpers.findChild(view, "splash"), null)
+            compare(_mainWindow.count("closeOnboarding"), 0)
+        }
+    }
+}

@@ -1,0 +1,290 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Dialogs 1.3
+import QtQuick.Layouts 1.15
+import QuorvelDefinitions 1.0
+import "../components"
+import "../scripts/brand.js" as Brand
+
+// The preferences: five pages chosen on the left.
+Dialog {
+    id: root
+
+    property bool isCleanedUp: false
+
+    // Analytics are optional: a build without the analytics client still has working preferences.
+    function sendAnalytics(type, eventProperties, userProperties) {
+        if (typeof AmplitudeAnalytics !== "undefined" && AmplitudeAnalytics)
+            AmplitudeAnalytics.sendEventObject(type, eventProperties, userProperties || {})
+    }
+
+    // Reports a toggled preference, only when the new state differs from the stored one.
+    function reportToggle(property, userProperty, stored, checked) {
+        if (stored === checked)
+            return
+        var userProperties = {}
+        userProperties[userProperty] = checked ? "On" : "Off"
+        sendAnalytics(Definitions.PREFERENCES_TOGGLING,
+                      { "Property": property, "Value": checked ? "On" : "Off", "Screen Name": "Preferences Dialog" },
+                      userProperties)
+    }
+
+    function dismiss() {
+        if (isCleanedUp)
+            return
+        isCleanedUp = true
+        close()
+        _mainWindow.destroyObject(root)
+    }
+
+    title: qsTr("Preferences")
+    width: 800
+    height: 300
+    onVisibleChanged: {
+        if (!visible)
+            dismiss()
+    }
+
+    contentItem: Rectangle {
+        id: content
+        objectName: "preferencesContent"
+        implicitWidth: 800
+        implicitHeight: 300
+        color: "white"
+        focus: true
+        state: "appearance"
+        Keys.onEscapePressed: root.dismiss()
+
+        readonly property var pageNames: ({
+            "appearance": qsTr("Appearance"),
+            "profile": qsTr("Profile"),
+            "window": qsTr("Window"),
+            "integrations": qsTr("Integrations"),
+            "advanced": qsTr("Advanced")
+        })
+
+        states: [
+            State {
+                name: "appearance"
+                PropertyChanges { target: area; title: content.pageNames.appearance; content: appearancePage }
+            },
+            State {
+                name: "profile"
+                PropertyChanges { target: area; title: content.pageNames.profile; content: profilePage }
+            },
+            State {
+                name: "window"
+                PropertyChanges { target: area; title: content.pageNames.window; content: windowPage }
+            },
+            State {
+                name: "integrations"
+                PropertyChanges { target: area; title: content.pageNames.integrations; content: integrationsPage }
+            },
+            State {
+                name: "advanced"
+                PropertyChanges { target: area; title: content.pageNames.advanced; content: advancedPage }
+            }
+        ]
+
+        GridLayout {
+            anchors.fill: parent
+            anchors.margins: 10
+            columns: 2
+            columnSpacing: 10
+
+            Rectangle {
+                Layout.preferredWidth: 265
+                Layout.fillHeight: true
+                border.width: 2
+                border.color: Brand.BLUE
+                radius: 5
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    Repeater {
+                        model: ["appearance", "profile", "window", "integrations", "advanced"]
+                        HighlighterTitle {
+                            objectName: "entry_" + modelData
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 40
+                            text: content.pageNames[modelData]
+                            font.pixelSize: 20
+                            textItem.font.pixelSize: 20
+                            checkable: true
+                            checked: content.state === modelData
+                            onClicked: {
+                                content.state = modelData
+                                checked = Qt.binding(function() { return content.state === modelData })
+                            }
+                        }
+                    }
+                    Item { Layout.fillHeight: true }
+                }
+            }
+            CustomTitledArea {
+                id: area
+                objectName: "pageArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            CustomButton {
+                objectName: "doneButton"
+                Layout.columnSpan: 2
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 10
+                Layout.preferredWidth: 80
+                Layout.preferredHeight: 30
+                text: qsTr("Done")
+                onClicked: root.dismiss()
+            }
+        }
+    }
+
+    Component {
+        id: appearancePage
+        ColumnLayout {
+            CustomCheckBox {
+                objectName: "animationsBox"
+                Layout.margins: 10
+                Layout.preferredHeight: 50
+                font.pixelSize: 14
+                text: qsTr("Module animations")
+                checked: _userPreferences.showAnimations()
+                onToggled: {
+                    root.reportToggle("Module animations", "Module animations", _userPreferences.showAnimations(), checked)
+                    _userPreferences.setAnimations(checked)
+                }
+            }
+            CustomCheckBox {
+                objectName: "notificationsBox"
+                Layout.leftMargin: 10
+                Layout.preferredHeight: 50
+                font.pixelSize: 14
+                text: qsTr("Show profile switching notification")
+                checked: _userPreferences.isShowNotifications()
+                onToggled: {
+                    root.reportToggle("Show notifications", "Show notifications", _userPreferences.isShowNotifications(), checked)
+                    _userPreferences.setShowNotifications(checked)
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Component {
+        id: profilePage
+        ColumnLayout {
+            CustomCheckBox {
+                objectName: "quickStartBox"
+                Layout.margins: 10
+                Layout.preferredHeight: 35
+                text: qsTr("Show Quick Start menu when creating a new profile")
+                checked: _userPreferences.showQuickStart
+                onToggled: {
+                    if (checked !== _userPreferences.showQuickStart) {
+                        _userPreferences.setShowQuickStart(checked)
+                        _userPreferences.setRememberShowQuick(true)
+                    }
+                }
+            }
+            CustomCheckBox {
+                objectName: "autoSwitchBox"
+                Layout.leftMargin: 10
+                Layout.preferredHeight: 35
+                text: "Automatically switch profiles based on active app"
+                checked: _userPreferences.isAutoProfileSwitchingEnabled()
+                onToggled: _userPreferences.setAutoProfileSwitchingEnabled(checked)
+            }
+            CustomCheckBox {
+                objectName: "modeSwitchBox"
+                Layout.leftMargin: 10
+                Layout.preferredHeight: 35
+                text: "Allow apps to automatically change modes"
+                checked: _userPreferences.isModeSwitchingEnabled()
+                onToggled: _userPreferences.setModeSwitchingEnabled(checked)
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Component {
+        id: windowPage
+        ColumnLayout {
+            CustomCheckBox {
+                objectName: "launchAtStartBox"
+                Layout.margins: 10
+                Layout.preferredHeight: 50
+                font.pixelSize: 14
+                text: qsTr("Launch at system start")
+                checked: _userPreferences.isRunAtLoad()
+                onToggled: {
+                    root.reportToggle("Launch at startup", "Launch at startup", _userPreferences.isRunAtLoad(), checked)
+                    if (checked)
+                        _userPreferences.enableLaunchAtStartup()
+                    else
+                        _userPreferences.disableLaunchAtStartup()
+                }
+            }
+            CustomCheckBox {
+                objectName: "closeToTrayBox"
+                Layout.leftMargin: 10
+                Layout.preferredHeight: 50
+                font.pixelSize: 14
+                text: Qt.platform.os === "osx" ? qsTr("Close to menu bar") : qsTr("Close to system tray")
+                checked: _userPreferences.isCloseToTray()
+                onToggled: {
+                    root.reportToggle("Close to menubar/systray", "Close to menubar/systray",
+                                      _userPreferences.isCloseToTray(), checked)
+                    _userPreferences.setCloseToTray(checked)
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Component {
+        id: advancedPage
+        ScrollView {
+            padding: 10
+            clip: true
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            ColumnLayout {
+                Repeater {
+                    model: _userPreferences.features
+                    CustomCheckBox {
+                        objectName: "feature_" + modelData
+                        Layout.preferredHeight: 35
+                        text: _userPreferences.getFeatureDescription(modelData)
+                        checked: _userPreferences.featurePreferenceEnabled(modelData)
+                        onToggled: {
+                            if (checked === _userPreferences.featurePreferenceEnabled(modelData))
+                                return
+                            _userPreferences.setFeatureEnabled(modelData, checked)
+                            root.sendAnalytics(Definitions.FEATURE_TOGGLING,
+                                               { "Feature": modelData, "Value": checked ? "On" : "Off" }, {})
+                        }
+                    }
+                }
+                CustomCheckBox {
+                    objectName: "dynamicColorBox"
+                    Layout.preferredHeight: 35
+                    text: "Allow connected apps to change module colors"
+                    checked: _userPreferences.isDynamicColorEnabled()
+                    onToggled: _userPreferences.setDynamicColorEnabled(checked)
+                }
+                CustomCheckBox {
+                    objectName: "manualEntryBox"
+                    Layout.preferredHeight: 35
+                    text: "Enable debugging of module settings via Manual Entry view"
+                    checked: _userPreferences.showManualEntry
+                    onToggled: _userPreferences.setManualEntry(checked)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: integrationsPage
+        IntegrationsPage {}
+    }
+}

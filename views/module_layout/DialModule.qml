@@ -1,0 +1,85 @@
+import QtQuick 2.15
+
+// A dial that can also be pressed; its pointer turns three degrees per tick, without wrapping.
+OneByOneModule {
+    id: module
+
+    property real rotationAngle: 0
+    property bool pressed: false
+    property bool highDensity: false
+
+    function setAnimation(uuid, ticks, pressed) {
+        if (uuid !== module.uuid)
+            return
+        module.rotationAngle += ticks * 3
+        module.pressed = pressed
+    }
+
+    baseVisible: !highDensity
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: module.highDensity ? dialBase.width + 50 : module.width - 30
+        height: module.highDensity ? dialBase.height + 50 : module.height - 30
+        radius: module.highDensity ? dialBase.radius : 15
+        color: "transparent"
+        border.color: module.ledColor
+        border.width: module.hovering ? 18 : 12
+    }
+
+    Rectangle {
+        id: dialBase
+        objectName: "dialBase"
+        anchors.centerIn: parent
+        width: module.highDensity ? 230 * 0.8 : 230
+        height: width
+        radius: 400
+        rotation: module.rotationAngle
+        color: "transparent"
+        border.color: module.lineColor
+        border.width: module.hovering ? 18 : 15
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: dialBase.width - 50
+            height: width
+            radius: 700
+            color: "transparent"
+            border.color: module.lineColor
+            border.width: module.hovering ? 8 : 5
+        }
+
+        Rectangle {
+            anchors.top: parent.top
+            anchors.topMargin: 2
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 12
+            height: 70
+            radius: 5
+            antialiasing: true
+            color: module.lineColor
+        }
+
+        Rectangle {
+            objectName: "pressedOverlay"
+            anchors.fill: parent
+            radius: parent.radius
+            color: "white"
+            opacity: module.pressed ? 0.5 : 0
+        }
+    }
+
+    ModuleWashOut {
+        module: module
+    }
+
+    FunctionLabel {
+        anchors.fill: parent
+        assignment: module.assignment
+        previewModule: module.previewModule
+        selected: module.selected
+        mainRotation: module.mainRotation
+        labelOpacity: module.labelOpacity
+        unitSize: module.unitSize
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick 2.15
+
+// The footprint of a module one by one units.
+BaseModule {
+    width: unitSize
+    height: unitSize
+}
