@@ -30,7 +30,14 @@ PreviewLayoutDialog* PreviewLayoutDialog::getInstance()
 PreviewLayoutDialog::PreviewLayoutDialog()
     : QObject(nullptr)
 {
-    view = new QQuickView(QMLAdder::getGlobalQMLEngine(), nullptr);
+    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
+    if (!engine) {
+        // Before the views exist (and in programs without them) there is nothing to draw with.
+        Logger::getStream() << Logger::WARNING << "PreviewLayoutDialog: no QML engine, the preview is not shown"
+                            << Qt::endl;
+        return;
+    }
+    view = new QQuickView(engine, nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(kPreviewSource);
     for (const QQmlError& error : view->errors())

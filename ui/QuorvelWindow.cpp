@@ -414,6 +414,14 @@ void QuorvelWindow::addApplicationView()
 
     reportUpdatedVersions();
 
+    // A message box shown while the view was built (no tray host) runs the event loop: the service's
+    // first profiles may already be here, and no later update need follow.
+    const ProfileList known = ProfileModel::getInstance()->profiles();
+    if (!known.isEmpty() && mainWindow) {
+        tabController->sync(known);
+        mainWindow->onProfilesDataReceived();
+    }
+
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializing = true;
     log(Logger::DEBUG) << "QuorvelWindow::addApplicationView : end" << Qt::endl;
@@ -612,6 +620,8 @@ QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::Dia
     dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
         onDialogDestroyed(object, type, launchQueued);
     }));
+    if (SystemTrayController* tray = SystemTrayController::_instance)
+        tray->setDialogsEnabled(false);
     isDialogOpen[type] = true;
 
     QMetaObject::invokeMethod(dialog, "open");
@@ -625,6 +635,9 @@ void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::Dialo
 {
     QObject::disconnect(dialogs.value(dialog));
     dialogs.remove(dialog);
+    // The tray's dialog entries come back once no dialog of the window is left open.
+    if (SystemTrayController* tray = SystemTrayController::_instance; tray && dialogs.isEmpty())
+        tray->setDialogsEnabled(true);
     isDialogOpen[type] = false;
 
     if (isForceClose)

@@ -10,11 +10,12 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWidget>
+#include <QTimer>
 #include <QUrl>
 
 SystemTrayController* SystemTrayController::_instance = nullptr;
@@ -66,7 +67,9 @@ SystemTrayController::SystemTrayController()
         message.title = QObject::tr("SysTray");
         message.text = QObject::tr("Fabrane couldn't detect any system tray on this system.");
         message.buttons = QMessageBox::Ok;
-        MessageBoxPresenter::instance()->exec(message);
+        // Shown from the event loop rather than here: the main view's start-up goes on meanwhile, and a
+        // quit (a termination signal, a second "Quit") still ends the run while the box waits.
+        QTimer::singleShot(0, qApp, [message] { MessageBoxPresenter::instance()->exec(message); });
         return;
     }
 

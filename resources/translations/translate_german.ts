@@ -162,6 +162,13 @@
     </message>
 </context>
 <context>
+    <name>CustomDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>CustomTable</name>
     <message>
         <source>Unknown App</source>
@@ -170,6 +177,32 @@
     <message>
         <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
         <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
+    <name>EditModeTags</name>
+    <message>
+        <source>Fabrane will switch profiles automatically when switching between supported %1 modes. Select the mode(s) you wish to use this profile with below:</source>
+        <translation>Fabrane wechselt die Profile automatisch, wenn du zwischen unterstützten %1-Modi wechselst. Wähle unten die Modi aus, mit denen du dieses Profil verwenden möchtest:</translation>
+    </message>
+    <message>
+        <source>Mode Switching</source>
+        <translation>Moduswechsel</translation>
+    </message>
+    <message>
+        <source>No matching modes available...</source>
+        <translation>Keine passenden Modi verfügbar...</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>GettingStarted</name>
+    <message>
+        <source>Getting Started</source>
+        <translation>Erste Schritte</translation>
     </message>
 </context>
 <context>
@@ -200,6 +233,29 @@
     </message>
 </context>
 <context>
+    <name>IntegrationsPage</name>
+    <message>
+        <source>Browse for a custom integration folder</source>
+        <translation>Ordner einer eigenen Integration auswählen</translation>
+    </message>
+    <message>
+        <source>Reload custom integrations from your file system</source>
+        <translation>Eigene Integrationen neu aus dem Dateisystem laden</translation>
+    </message>
+    <message>
+        <source>Remove the selected integration from Fabrane</source>
+        <translation>Die ausgewählte Integration aus Fabrane entfernen</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Clear all custom integrations</source>
+        <translation>Alle eigenen Integrationen entfernen</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -211,6 +267,92 @@
     <message>
         <source>Joystick B%1</source>
         <translation>Joystick B%1</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutView</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Press to view troubleshooting steps</source>
+        <translation>Klicke hier, um Schritte zur Fehlerbehebung zu sehen</translation>
+    </message>
+    <message>
+        <source>%1 Disconnected</source>
+        <translation>%1 getrennt</translation>
+    </message>
+    <message>
+        <source>In the application&apos;s Window &amp;gt; Extensions menu, check that &quot;Vellacor Extension&quot; is listed. If it is not, close all Adobe applications and &lt;a href=&quot;reinstallExtension&quot;&gt;re-install the extension&lt;/a&gt;.</source>
+        <translation>Prüfe im Menü Fenster &amp;gt; Erweiterungen der Anwendung, ob &quot;Vellacor Extension&quot; aufgeführt ist. Falls nicht, schließe alle Adobe-Anwendungen und &lt;a href=&quot;reinstallExtension&quot;&gt;installiere die Erweiterung neu&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Also enable the Vellacor control surface plug-in in the application&apos;s Preferences &amp;gt; Control Surface.</source>
+        <translation>Aktiviere außerdem das Vellacor-Steuerungsoberflächen-Plug-in unter Einstellungen &amp;gt; Steuerungsoberfläche der Anwendung.</translation>
+    </message>
+    <message>
+        <source>If the problem persists, follow the &lt;a href=&quot;%1&quot;&gt;plug-in setup article&lt;/a&gt; or &lt;a href=&quot;%2&quot;&gt;contact support&lt;/a&gt;.</source>
+        <translation>Besteht das Problem weiter, folge dem &lt;a href=&quot;%1&quot;&gt;Artikel zur Plug-in-Einrichtung&lt;/a&gt; oder &lt;a href=&quot;%2&quot;&gt;wende dich an den Support&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Modes: </source>
+        <translation>Modi: </translation>
+    </message>
+    <message>
+        <source>Select Modes</source>
+        <translation>Modi auswählen</translation>
+    </message>
+    <message>
+        <source>Load Profile</source>
+        <translation>Profil laden</translation>
+    </message>
+    <message>
+        <source>Save Profile As...</source>
+        <translation>Profil speichern unter...</translation>
+    </message>
+    <message>
+        <source>Upload &amp; Share Profile</source>
+        <translation>Profil hochladen und teilen</translation>
+    </message>
+    <message>
+        <source>Customize Profile Icon</source>
+        <translation>Profilsymbol anpassen</translation>
+    </message>
+    <message>
+        <source>Reset Modules</source>
+        <translation>Module zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Rotate Kit</source>
+        <translation>Kit drehen</translation>
+    </message>
+    <message>
+        <source>Retry Connection</source>
+        <translation>Verbindung erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Reset All Modules</source>
+        <translation>Alle Module zurücksetzen</translation>
+    </message>
+    <message>
+        <source>The settings for all the modules will be cleared</source>
+        <translation>Die Einstellungen aller Module werden gelöscht</translation>
+    </message>
+    <message>
+        <source>Would you like to save your changes?</source>
+        <translation>Möchtest du deine Änderungen speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutViewController</name>
+    <message>
+        <source>Unknown Module Type</source>
+        <translation>Unbekannter Modultyp</translation>
+    </message>
+    <message>
+        <source>Error detecting the module type. Please remove and reconnect the module. If the problem persists, get help at </source>
+        <translation>Der Modultyp wurde nicht erkannt. Bitte entferne das Modul und schließe es wieder an. Besteht das Problem weiter, findest du Hilfe unter </translation>
     </message>
 </context>
 <context>
@@ -246,6 +388,208 @@
     <message>
         <source>Channel Pressure %1</source>
         <translation>Kanaldruck %1</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleSettingsDialogWindow</name>
+    <message>
+        <source>Press</source>
+        <translation>Drücken</translation>
+    </message>
+    <message>
+        <source>Press and hold</source>
+        <translation>Drücken und halten</translation>
+    </message>
+    <message>
+        <source>Turn left</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>Turn right</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Press and turn left</source>
+        <translation>Drücken und nach links drehen</translation>
+    </message>
+    <message>
+        <source>Press and turn right</source>
+        <translation>Drücken und nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Slide</source>
+        <translation>Schieben</translation>
+    </message>
+    <message>
+        <source>Tilt left</source>
+        <translation>Nach links kippen</translation>
+    </message>
+    <message>
+        <source>Tilt right</source>
+        <translation>Nach rechts kippen</translation>
+    </message>
+    <message>
+        <source>Tilt up</source>
+        <translation>Nach oben kippen</translation>
+    </message>
+    <message>
+        <source>Tilt down</source>
+        <translation>Nach unten kippen</translation>
+    </message>
+    <message>
+        <source>Keystroke</source>
+        <translation>Tastenanschlag</translation>
+    </message>
+    <message>
+        <source>MIDI note</source>
+        <translation>MIDI-Note</translation>
+    </message>
+    <message>
+        <source>MIDI control change</source>
+        <translation>MIDI Control Change</translation>
+    </message>
+    <message>
+        <source>MIDI program change</source>
+        <translation>MIDI Program Change</translation>
+    </message>
+    <message>
+        <source>MIDI channel pressure</source>
+        <translation>MIDI-Kanaldruck</translation>
+    </message>
+    <message>
+        <source>MIDI pitch bend</source>
+        <translation>MIDI Pitch Bend</translation>
+    </message>
+    <message>
+        <source>Joystick button</source>
+        <translation>Joystick-Taste</translation>
+    </message>
+    <message>
+        <source>Joystick axis</source>
+        <translation>Joystick-Achse</translation>
+    </message>
+    <message>
+        <source>Application action</source>
+        <translation>App-Aktion</translation>
+    </message>
+    <message>
+        <source>Module Settings</source>
+        <translation>Moduleinstellungen</translation>
+    </message>
+    <message>
+        <source>Nothing assigned</source>
+        <translation>Nichts zugewiesen</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Button</source>
+        <translation>Taste</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>Achse</translation>
+    </message>
+    <message>
+        <source>Press the keys…</source>
+        <translation>Drücke die Tasten…</translation>
+    </message>
+    <message>
+        <source>Click to record a keystroke</source>
+        <translation>Klicken, um einen Tastenanschlag aufzunehmen</translation>
+    </message>
+    <message>
+        <source>App action</source>
+        <translation>App-Aktion</translation>
+    </message>
+    <message>
+        <source>LED colour</source>
+        <translation>LED-Farbe</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>Zuweisen</translation>
+    </message>
+</context>
+<context>
+    <name>Preferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Integrations</source>
+        <translation>Integrationen</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Module animations</source>
+        <translation>Modulanimationen</translation>
+    </message>
+    <message>
+        <source>Show profile switching notification</source>
+        <translation>Hinweis beim Profilwechsel anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Quick Start menu when creating a new profile</source>
+        <translation>Schnellstartmenü beim Anlegen eines neuen Profils anzeigen</translation>
+    </message>
+    <message>
+        <source>Launch at system start</source>
+        <translation>Beim Systemstart öffnen</translation>
+    </message>
+    <message>
+        <source>Close to menu bar</source>
+        <translation>In die Menüleiste schließen</translation>
+    </message>
+    <message>
+        <source>Close to system tray</source>
+        <translation>In den Infobereich schließen</translation>
     </message>
 </context>
 <context>
@@ -388,6 +732,19 @@
     </message>
 </context>
 <context>
+    <name>QuickStartPanel</name>
+    <message>
+        <source>%1 Profiles</source>
+        <translation>%1-Profile</translation>
+    </message>
+    <message>
+        <source>No qualified profiles found.
+Try adjusting the search criteria.</source>
+        <translation>Keine passenden Profile gefunden.
+Versuche es mit anderen Suchkriterien.</translation>
+    </message>
+</context>
+<context>
     <name>QuorvelWindow</name>
     <message>
         <source>Fabrane is running in the menu bar. You are on the &quot;%1&quot; %2 profile.</source>
@@ -496,6 +853,41 @@
     <message>
         <source>Admin privileges are required to install the driver. Go to Help &gt; Vellacor Updates to try again.</source>
         <translation>Zum Installieren des Treibers sind Administratorrechte nötig. Unter Hilfe &gt; Vellacor-Updates kannst du es erneut versuchen.</translation>
+    </message>
+</context>
+<context>
+    <name>Registration</name>
+    <message>
+        <source>Please register your Ostrevan</source>
+        <translation>Bitte registriere deine Ostrevan</translation>
+    </message>
+    <message>
+        <source>Given name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Surname</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>E-mail Address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Please enter a valid e-mail address</source>
+        <translation>Bitte gib eine gültige E-Mail-Adresse ein</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Why Register?</source>
+        <translation>Warum registrieren?</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Absenden</translation>
     </message>
 </context>
 <context>
@@ -626,14 +1018,14 @@
     </message>
 </context>
 <context>
-    <name>LayoutViewController</name>
+    <name>WhyRegister</name>
     <message>
-        <source>Unknown Module Type</source>
-        <translation>Unbekannter Modultyp</translation>
+        <source>&lt;p&gt;Vellacor respects your privacy. We ask that you register your hardware for warranty purposes and to improve our customer support.&lt;/p&gt;&lt;p&gt;We may periodically send you updates related to your hardware, including a welcome email with links to instructional materials. You may unsubscribe from these emails at any time.&lt;/p&gt;&lt;p&gt;For more details, see our &lt;a href=&quot;%1&quot;&gt;Privacy Policy&lt;/a&gt; or &lt;a href=&quot;%2&quot;&gt;contact support&lt;/a&gt;.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Vellacor respektiert deine Privatsphäre. Wir bitten dich, deine Hardware für die Garantie und einen besseren Kundensupport zu registrieren.&lt;/p&gt;&lt;p&gt;Wir senden dir gelegentlich Neuigkeiten zu deiner Hardware, darunter eine Willkommens-E-Mail mit Links zu Anleitungen. Du kannst diese E-Mails jederzeit abbestellen.&lt;/p&gt;&lt;p&gt;Mehr dazu in unserer &lt;a href=&quot;%1&quot;&gt;Datenschutzerklärung&lt;/a&gt;, oder &lt;a href=&quot;%2&quot;&gt;wende dich an den Support&lt;/a&gt;.&lt;/p&gt;</translation>
     </message>
     <message>
-        <source>Error detecting the module type. Please remove and reconnect the module. If the problem persists, get help at </source>
-        <translation>Der Modultyp wurde nicht erkannt. Bitte entferne das Modul und schließe es wieder an. Besteht das Problem weiter, findest du Hilfe unter </translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

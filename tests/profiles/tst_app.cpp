@@ -201,7 +201,8 @@ void TestApp::placeholderTile()
     QCOMPARE(tile.name(), QStringLiteral("Coming soon"));
     QCOMPARE(tile.dummyText(), QStringLiteral("Tell us what to build next"));
     QCOMPARE(tile.dummyUrl(), QStringLiteral("https://vellacor.example/vote"));
-    QCOMPARE(tile.iconUrl(), QUrl::fromLocalFile(QStringLiteral(":/img/tile.png")));
+    // A resource picture is addressed as a resource, so that the views can load it.
+    QCOMPARE(tile.iconUrl(), QUrl(QStringLiteral("qrc:/img/tile.png")));
     QCOMPARE(App::iconFilePath(tile), QStringLiteral(":/img/tile.png"));
     QVERIFY(tile.id().isEmpty() && tile.path().isEmpty());
     QCOMPARE(tile.status(), App::UNDEFINED_CONNECTION);

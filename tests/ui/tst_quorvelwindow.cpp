@@ -232,14 +232,14 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QPointer<UserPreferences> preferences = UserPreferences::_instance;
     QPointer<SerialHandler> serialHandler = SerialHandler::getInstance();
     QPointer<OSUtilities> utilities = OSUtilities::getUtilities();
-    // The service client; its destructor ends the service.
-    Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
-    QPointer<Brenix> brenix = Brenix::_instance;
     QPointer<SystemTrayController> tray = SystemTrayController::_instance;
     QVERIFY(tray);
     QPointer<HeadsUpDisplay> hud = HeadsUpDisplay::getInstance();
     QPointer<QuorvelRemoteNotifications> notices = QuorvelRemoteNotifications::_instance;
     QVERIFY(notices);
+    // The service client; its destructor ends the service.
+    Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
+    QPointer<Brenix> brenix = Brenix::_instance;
     window->show();
     m_breadcrumbs.clear();
 
@@ -274,14 +274,14 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QVERIFY(preferences.isNull());
     QVERIFY(serialHandler.isNull());
     QVERIFY(utilities.isNull());
-    QVERIFY(brenix.isNull());
-    QCOMPARE(Brenix::_instance, nullptr);
     QVERIFY(tray.isNull());
     QVERIFY(hud.isNull());
     QVERIFY(notices.isNull());
     QCOMPARE(SystemTrayController::_instance, nullptr);
     QCOMPARE(HeadsUpDisplay::_instance, nullptr);
     QCOMPARE(QuorvelRemoteNotifications::_instance, nullptr);
+    QVERIFY(brenix.isNull());
+    QCOMPARE(Brenix::_instance, nullptr);
     QCOMPARE(QuorvelWindow::getInstance(), nullptr);
     QCOMPARE(UserPreferences::_instance, nullptr);
     QCOMPARE(SerialHandler::_instance, nullptr);

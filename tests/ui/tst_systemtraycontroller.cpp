@@ -61,7 +61,8 @@ void TestSystemTrayController::withoutATrayHostOnlyTheMessageIsShown()
     ScriptedMessageBoxPresenter messages;
     SystemTrayController* controller = SystemTrayController::getInstance();
     m_host->available = true;
-    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.isEmpty());
+    QTRY_COMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, QMessageBox::Critical);
     QCOMPARE(messages.shown.first().title, QStringLiteral("SysTray"));
     QCOMPARE(messages.shown.first().text, QStringLiteral("Fabrane couldn't detect any system tray on this system."));
@@ -120,6 +121,22 @@ void TestSystemTrayController::menuEntriesOpenTheirDialogsAndAreSwitchedWhileADi
     controller->setDialogsEnabled(true);
     for (QAction* action : actions)
         QVERIFY(action->isEnabled());
+
+    // The window switches them while its dialogs are open, and back once the last is gone.
+    QPointer<QObject> first = QuorvelWindow::launchDialog(QStringLiteral("qrc:/views/testdialogs/First.qml"),
+                                                          QuorvelDefinitions::NORMAL, false, QVariantMap());
+    QPointer<QObject> info = QuorvelWindow::launchDialog(QStringLiteral("qrc:/views/testdialogs/Second.qml"),
+                                                         QuorvelDefinitions::INFO, false, QVariantMap());
+    QVERIFY(first && info);
+    QVERIFY(!actions.at(5)->isEnabled());
+    QuorvelWindow::destroyObject(first);
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(!actions.at(5)->isEnabled());
+    QuorvelWindow::destroyObject(info);
+    QTRY_VERIFY(info.isNull());
+    QVERIFY(actions.at(2)->isEnabled());
+    QVERIFY(actions.at(3)->isEnabled());
+    QVERIFY(actions.at(5)->isEnabled());
 }
 
 void TestSystemTrayController::toolTips_data()

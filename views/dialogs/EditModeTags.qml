@@ -65,6 +65,11 @@ Window {
         function onActiveProfileIdChanged() { root.hide() }
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
     ListModel { id: tags }
     ListModel { id: filtered }
 

@@ -19,6 +19,8 @@ Item {
                             Math.min(height, mainRect.height - 80) / layoutView.height, 0.4), 0)
         : 0.4
     property bool showQuickStart: tabProfile.showQuickStart
+    // The tab's toast list (set by the tab content loader); the install notices sit below it.
+    property var toastMessages: null
     readonly property var app: tabProfile.app
     readonly property bool appHasStatus: app !== null && app !== undefined && app.status !== App.UNDEFINED_CONNECTION
     readonly property var installMessages: installModel
@@ -203,7 +205,7 @@ Item {
         Column {
             objectName: "installNotices"
             x: 50
-            y: (typeof toastMessages !== "undefined" && toastMessages ? toastMessages.contentHeight : 0) + 60
+            y: (root.toastMessages ? root.toastMessages.contentHeight : 0) + 60
             width: parent.width - 100
             spacing: 10
             z: 100

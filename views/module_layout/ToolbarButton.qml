@@ -2,15 +2,15 @@ import QtQuick 2.15
 import "../components"
 import "../scripts/brand.js" as Brand
 
-// A square icon button of the layout view's toolbar, with its tooltip.
+// A square icon button of the toolbars, with a hover tooltip.
 Rectangle {
     id: root
 
-    property alias text: icon.text
+    property string text
     property string tooltipText: "Default Tooltip"
     property int tooltipAnchor: bubble.alignLeft
     property alias tooltip: bubble
-    readonly property alias tooltipVisible: bubble.active
+    property alias tooltipVisible: bubble.active
     property var onClickCallback: function() {}
     property bool inverseColors: false
 
@@ -23,20 +23,20 @@ Rectangle {
     border.width: inverseColors ? 0 : 1
     border.color: Brand.BLUE
 
-    FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
+    FontLoader {
+        source: "qrc:/fonts/fontawesome-webfont.ttf"
+    }
 
     Text {
-        id: icon
-        objectName: "icon"
         anchors.centerIn: parent
+        text: root.text
         font.family: "FontAwesome"
-        font.pixelSize: area.containsMouse ? 18 : 15
+        font.pixelSize: area.containsMouse || bubble.active ? 18 : 15
         color: root.inverseColors ? "white" : Brand.BLUE
     }
 
     MouseArea {
         id: area
-        objectName: "clickArea"
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
@@ -44,7 +44,6 @@ Rectangle {
 
         ThoughtBubble {
             id: bubble
-            anchors.fill: parent
             text: root.tooltipText
             alignment: root.tooltipAnchor
             onMouseAreaEntered: root.buttonEntered()

@@ -9,6 +9,8 @@ Rectangle {
     readonly property url appGridUrl: "qrc:/views/app_grid/AppGrid.qml"
 
     function setSource() {
+        if (!tabProfile)
+            return
         if (tabProfile.hasApp)
             myLoader.setSource(layoutViewUrl, { "toastMessages": toastMessages })
         else
@@ -27,7 +29,8 @@ Rectangle {
         id: myLoader
         objectName: "myLoader"
         anchors.fill: parent
-        source: tabProfile.hasApp ? mainRect.layoutViewUrl : mainRect.appGridUrl
+        // A closed profile can go before its page does: the page then shows nothing until it goes too.
+        source: !tabProfile ? "" : tabProfile.hasApp ? mainRect.layoutViewUrl : mainRect.appGridUrl
     }
 
     ToastMessages {
