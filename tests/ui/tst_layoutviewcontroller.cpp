@@ -89,6 +89,34 @@ struct LayoutView
     QSize size() const { return QSize(int(view->width()), int(view->height())); }
 };
 
+// The main window, the profile-file controller and the tabs as the module items call them.
+class FakeMainWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int numModulesConnected READ numModulesConnected NOTIFY modulesConnected)
+
+public:
+    int numModulesConnected() const { return count; }
+    Q_INVOKABLE void setLastState(const QString& state) { states.append(state); }
+
+    int count = 0;
+    QStringList states;
+
+signals:
+    void modulesConnected(int numModulesConnected);
+};
+
+class FakeIconEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void customizeProfileIcon(const QString& tabTitle) { titles.append(tabTitle); }
+    Q_INVOKABLE QString getTabTitle() const { return QStringLiteral("Tab title"); }
+
+    QStringList titles;
+};
+
 } // namespace
 
 class TestLayoutViewController : public QObject
@@ -120,6 +148,7 @@ private slots:
     void itemDrawing();
     void labelsAndSelection();
     void coreScreenStaysUpright();
+    void coaching();
 
 private:
     LayoutView createView(const QString& profileId, bool preview = false);
@@ -129,6 +158,8 @@ private:
     QQmlApplicationEngine* m_engine = nullptr;
     QDateTime m_clock = QDateTime::currentDateTime();
     // Ahead of the clock, which the profile list stamps an activation with.
+    FakeMainWindow m_window;
+    FakeIconEditor m_iconEditor;
     qint64 m_activation = QDateTime::currentMSecsSinceEpoch() + 1000000000;
 };
 
@@ -142,6 +173,9 @@ void TestLayoutViewController::initTestCase()
     qmlRegisterType<Profile>("QuorvelDefinitions", 1, 0, "Profile");
     m_engine = new QQmlApplicationEngine(this);
     QMLAdder::setGlobalQMLEngine(m_engine);
+    m_engine->rootContext()->setContextProperty("_mainWindow", &m_window);
+    m_engine->rootContext()->setContextProperty("_presetController", &m_iconEditor);
+    m_engine->rootContext()->setContextProperty("tabController", &m_iconEditor);
     UserPreferences::getInstance()->setAnimations(true);
     // No dialog is shown here: queued dialogs stay in the main window's queue, where the tests read them.
     QuorvelWindow::isClosing = true;
@@ -617,6 +651,15 @@ void TestLayoutViewController::labelsAndSelection()
     QCOMPARE(profile->selectedModuleUuid(), QStringLiteral("Bt4x9Qa1"));
     QCOMPARE(selections.count(), 3);
     QCOMPARE(button->property("selected").toBool(), true);
+    QCOMPARE(m_window.states.last(), QStringLiteral("opening module settings"));
+
+    // The newer core's buttons are inputs of their own.
+    QQuickItem* core = layoutView.item("Cr1aZ7pL");
+    for (QQuickItem* child : core->findChildren<QQuickItem*>()) {
+        if (child->property("uuid").toString() == QLatin1String("Cr1aZ7pL::button2"))
+            QMetaObject::invokeMethod(child, "select");
+    }
+    QCOMPARE(profile->selectedModuleUuid(), QStringLiteral("Cr1aZ7pL::button2"));
 }
 
 void TestLayoutViewController::coreScreenStaysUpright()
@@ -629,7 +672,33 @@ void TestLayoutViewController::coreScreenStaysUpright()
     QQuickItem* title = core->findChild<QQuickItem*>("profileTitle");
     QVERIFY(title);
     QCOMPARE(title->property("text").toString(), kActive);
-    QCOMPARE(title->parentItem()->parentItem()->rotation(), -90.0);
+    QQuickItem* panel = core->findChild<QQuickItem*>("screenPanel");
+    QCOMPARE(panel->rotation(), -90.0);
+
+    // A click on the screen opens the icon editor for the tab's title.
+    QMetaObject::invokeMethod(panel, "editProfileIcon");
+    QCOMPARE(m_iconEditor.titles, QStringList{"Tab title"});
+}
+
+// The older core alone shows where modules attach; a second module ends that at once.
+void TestLayoutViewController::coaching()
+{
+    m_window.count = 1;
+    LayoutView layoutView = createView(kActive);
+    build(R"({"u": "Pw000001", "t": 0, "i": 0, "c": [null, null, null]})");
+    QQuickItem* ghost = layoutView.item("Pw000001")->findChild<QQuickItem*>("ghost");
+    QVERIFY(ghost->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(ghost->property("source").toUrl(), QUrl("qrc:/img/button_unmapped.svg"), 3000);
+    QCOMPARE(ghost->property("status").toInt(), 1); // Image.Ready: the drawing is embedded
+
+    m_window.count = 2;
+    emit m_window.modulesConnected(2);
+    QVERIFY(!ghost->isVisible());
+    QCOMPARE(ghost->property("source").toUrl(), QUrl());
+
+    emit m_window.modulesConnected(1);
+    QVERIFY(ghost->isVisible());
+    m_window.count = 0;
 }
 
 FABRANE_TEST_MAIN(TestLayoutViewController)

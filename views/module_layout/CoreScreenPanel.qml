@@ -13,6 +13,14 @@ Rectangle {
     readonly property real screenRotation: core && core.parent && core.parent.rotationAngle !== undefined
                                            ? core.parent.rotationAngle : 0
 
+    // A click on the screen opens the profile-icon editor for the tab's title.
+    function editProfileIcon() {
+        if (typeof _presetController !== "undefined" && _presetController
+                && typeof tabController !== "undefined" && tabController)
+            _presetController.customizeProfileIcon(tabController.getTabTitle())
+    }
+
+    objectName: "screenPanel"
     anchors.centerIn: parent
     width: hovered ? 300 : 280
     height: width

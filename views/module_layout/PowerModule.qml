@@ -59,11 +59,7 @@ OneByOneModule {
                 anchors.fill: parent
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
-                onClicked: {
-                    if (typeof _presetController !== "undefined" && _presetController
-                            && typeof tabController !== "undefined" && tabController)
-                        _presetController.customizeProfileIcon(tabController.getTabTitle())
-                }
+                onClicked: panel.editProfileIcon()
             }
         }
     }

@@ -38,6 +38,7 @@ OneByTwoModule {
         color: "#aa777777"
 
         CoreScreenPanel {
+            id: screenPanel
             core: module
             radius: screen.radius
             hovered: screenArea.containsMouse
@@ -48,11 +49,7 @@ OneByTwoModule {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                if (typeof _presetController !== "undefined" && _presetController
-                        && typeof tabController !== "undefined" && tabController)
-                    _presetController.customizeProfileIcon(tabController.getTabTitle())
-            }
+            onClicked: screenPanel.editProfileIcon()
         }
     }
 
