@@ -9,7 +9,9 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QGuiApplication>
 #include <QQuickView>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -47,6 +49,9 @@ PreviewLayoutDialog::PreviewLayoutDialog()
     container = QWidget::createWindowContainer(view, nullptr, Qt::WindowFlags());
     container->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     container->setWindowState(Qt::WindowMaximized);
+    // Without a window manager (or one that ignores the state) the window still covers the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        container->setGeometry(screen->availableGeometry());
     container->setAttribute(Qt::WA_TranslucentBackground);
     container->setAttribute(Qt::WA_AlwaysStackOnTop);
     view->resize(container->width(), container->height());
