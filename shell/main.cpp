@@ -1,6 +1,7 @@
 #include "assignments/Assignment.h"
 #include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
+#include "diagnostics/CrashFinder.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
 #include "profiles/AppModel.h"
@@ -238,7 +239,8 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The crash check object (diagnostics) is created here, on this frame, once it exists.
+    // The crash check reads how the previous run ended before anything of this run writes the flags.
+    CrashFinder crashFinder;
 
     // The log file of this run.
     Logger::initPLogger();
@@ -327,7 +329,7 @@ int main(int argc, char* argv[])
                                                      new UserApplicationImageProvider());
 
     // The main window.
-    QuorvelWindow::initializeWindow(nullptr);
+    QuorvelWindow::initializeWindow(&crashFinder);
 
     // The version, once the main window exists.
     const QString version = VersionUtility::getAppVersionString();

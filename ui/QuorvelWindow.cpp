@@ -1,8 +1,11 @@
 #include "ui/QuorvelWindow.h"
 
+#include "diagnostics/AmplitudeAnalytics.h"
+#include "diagnostics/CrashFinder.h"
 #include "platform/ProcessLauncher.h"
 #include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
+#include "servicelink/QuorvelLayout.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
 #include "ui/PreviewLayoutDialog.h"
@@ -15,11 +18,13 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
-#include "ui/TabController.h"
-#include "updates/NativePluginInstaller.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
+#include "ui/TabController.h"
+#include "updates/NativePluginInstaller.h"
+#include "updates/OldCoreAndNativePluginUpdater.h"
+#include "updates/SoftwareUpdater.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -148,7 +154,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     crashFinder = finder;
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.
-    appClosingStartedPrevSession = false;
+    appClosingStartedPrevSession = finder && finder->appClosingStartedLastSession;
 
     // Read before this run's first breadcrumb overwrites them.
     lastState = settings.value(kLastStateKey).toString();
@@ -160,6 +166,14 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     setLastState(QStringLiteral("initializing"));
     QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
     rootContext = engine ? engine->rootContext() : nullptr;
+
+    // Updaters (the application view's part): created once, published under their class names.
+    if (!oldCoreAndNativePluginUpdater)
+        oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater();
+    QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
+    if (!softwareUpdater)
+        softwareUpdater = new SoftwareUpdater();
+    QMLAdder::setContextObject(QStringLiteral("SoftwareUpdater"), softwareUpdater);
 
     if (mainWindow)
         return;
@@ -221,6 +235,10 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
         });
         timer->start(kDeferredCloseDelayMs);
     }
+
+    // Module connection tracking (the application view's part).
+    QObject::connect(QuorvelLayout::getInstance(), &QuorvelLayout::layoutModelUpdated, mainWindow,
+                     &QuorvelWindow::layoutUpdated);
 
     setLastState(QStringLiteral("initialization completed"));
     isDoneInitializingMainView = true;
@@ -341,8 +359,23 @@ void QuorvelWindow::addOnboardingView()
 
 void QuorvelWindow::addApplicationView()
 {
+    AmplitudeAnalytics* analytics = AmplitudeAnalytics::getInstance();
     UserPreferences* preferences = getUserPreferences();
+
+    QString features = preferences->getEnabledFeatures().join(QLatin1Char(','));
+    if (features.isEmpty())
+        features = QStringLiteral("-");
+    analytics->sendEvent(QuorvelDefinitions::APP_STARTED, features, QString(), QString(), 0, {});
+
     QMLAdder::setContextObject(QStringLiteral("_userPreferences"), preferences);
+
+    if (softwareUpdater)
+        QObject::connect(softwareUpdater, &SoftwareUpdater::triggerUpdateWindow, mainWindow,
+                         &QuorvelWindow::onUpdateWindowTriggered);
+    QObject::connect(preferences, &UserPreferences::rolloutsUpdated, mainWindow, &QuorvelWindow::onRolloutsUpdated);
+
+    QObject::connect(SerialHandler::getInstance(), SIGNAL(deviceError(QString)), mainWindow,
+                     SLOT(handleDeviceError(QString)));
 
     QSettings settings;
     if (!settings.contains(kFirstLaunchKey)) {
@@ -353,7 +386,8 @@ void QuorvelWindow::addApplicationView()
 
     // The entry point creates the service client before the window; without one (tests) there is no
     // service to start.
-    if (Brenix* brenix = Brenix::_instance) {
+    Brenix* brenix = Brenix::_instance;
+    if (brenix) {
         brenix->start();
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
     }
@@ -363,13 +397,22 @@ void QuorvelWindow::addApplicationView()
     tabController = new TabController();
     if (mainLayout)
         mainLayout->addWidget(tabController);
+    if (isFirstAppLaunch && QLocale::system().language() == QLocale::German)
+        showTranslationsBanner();
     presetController = new PresetController();
     QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
 
     QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
 
     applicationViewBuilt = true;
+    setupMenuBar(mainWindow->menuBar());
     autoLoadPresets();
+
+    if (showAppsRestartRequiredNotification)
+        showTrayMessage(QStringLiteral("Vellacor Fabrane"),
+                        tr("Plugins updated. Navigate to your profiles in Fabrane to see which apps need to be "
+                           "restarted."));
+    mainWindow->loadProfileFromQvpFile();
 
     dialogUrls.clear();
     dialogProperties.clear();
@@ -379,8 +422,17 @@ void QuorvelWindow::addApplicationView()
     tabController->setAttribute(Qt::WA_TransparentForMouseEvents);
     QObject::connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, tabController, &TabController::sync,
                      Qt::UniqueConnection);
-    if (Brenix* brenix = Brenix::_instance)
+    if (brenix) {
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
+        QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
+                         Qt::DirectConnection);
+        QObject::connect(brenix, &Brenix::installWindowsDriversExitCode, brenix,
+                         [](int exitCode) { mainWindow->onDriverInstallationExitCode(exitCode); },
+                         Qt::DirectConnection);
+    }
+
+    reportUpdatedVersions();
+
     // A message box shown while the view was built (no tray host) runs the event loop: the service's
     // first profiles may already be here, and no later update need follow.
     const ProfileList known = ProfileModel::getInstance()->profiles();
@@ -393,6 +445,9 @@ void QuorvelWindow::addApplicationView()
     isDoneInitializing = true;
     log(Logger::DEBUG) << "QuorvelWindow::addApplicationView : end" << Qt::endl;
 
+    checkForLaunchAtStartupSetting();
+    runStartupCrashCheck();
+
     launchNextDialog();
     showNormalFromTray();
 }
@@ -401,6 +456,8 @@ void QuorvelWindow::autoLoadPresets()
 {
     autoloadingTabsComplete = false;
     setLastState(QStringLiteral("autoloading tabs"));
+    if (presetController)
+        presetController->autoLoad();
     autoloadingTabsComplete = true;
 }
 
@@ -428,18 +485,8 @@ void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
 {
     if (!mainWindow)
         return;
-    for (const char* name : {"saveTab", "shareProfile"}) {
-        if (QObject* action = mainWindow->menuBar()->findChild<QObject*>(QLatin1String(name)))
-            action->setProperty("enabled", enabled);
-    }
-}
-
-void QuorvelWindow::onProfilesDataReceived()
-{
-    if (tabController)
-        tabController->setupSignals();
-    if (Brenix* brenix = Brenix::_instance)
-        QObject::disconnect(brenix, &Brenix::profilesData, this, &QuorvelWindow::onProfilesDataReceived);
+    for (const char* name : {"saveTab", "shareProfile"})
+        setActionEnabled(QLatin1String(name), enabled);
 }
 
 void QuorvelWindow::showNormalFromTray()
@@ -844,7 +891,15 @@ void QuorvelWindow::cleanup()
 
     if (nativePluginInstaller)
         nativePluginInstaller->deleteLater();
+    if (oldCoreAndNativePluginUpdater)
+        oldCoreAndNativePluginUpdater->deleteLater();
+    if (softwareUpdater)
+        softwareUpdater->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
+    if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance) {
+        analytics->cleanUp();
+        analytics->deleteLater();
+    }
 
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
@@ -926,12 +981,5 @@ bool QuorvelWindow::getIsDoneInitializingMainView()
 void QuorvelWindow::showUp()
 {
     showNormalFromTray();
-    // Loading the profile is the service client's work; until it exists the file is only named.
-    const QString file = SingleApplication::_instance ? SingleApplication::_instance->getQvpFile() : QString();
-    Logger::getStream() << Logger::INFO << "QuorvelWindow::showUp profile file: " << file << Qt::endl;
-    if (!file.isEmpty() && Brenix::_instance)
-        Brenix::_instance->send(Brenix::LOAD_PROFILE,
-                                QJsonObject{{QStringLiteral("fileName"), file},
-                                            {QStringLiteral("flipData"),
-                                             QJsonArray::fromStringList(QuorvelLayout::getInstance()->getFlippedUuids())}});
+    loadProfileFromQvpFile();
 }

@@ -13,8 +13,13 @@
 
 class CrashFinder;
 class NativePluginInstaller;
+class OldCoreAndNativePluginUpdater;
 class PresetController;
+class QActionGroup;
+class QMenuBar;
 class QQmlContext;
+class QuorvelLayout;
+class SoftwareUpdater;
 class QQuickWidget;
 class QQuickWindow;
 class QVBoxLayout;
@@ -122,7 +127,59 @@ public:
     static bool getIsDoneInitializing();
     static bool getIsDoneInitializingMainView();
 
-    static void startIssueReport(bool launchQueued = false);
+    Q_INVOKABLE static void startIssueReport(bool launchQueued = false);
+
+    // --- Application view: crash check, module tracking, reactions, menus, update dialogs ------
+    // (ui/QuorvelWindowApplicationView.cpp)
+
+    // The start-up crash check: counts a crashed previous run and, when it crashed while closing,
+    // queues the consent to upload its logs. Runs once per crash check object.
+    static void runStartupCrashCheck();
+    static void checkForLaunchAtStartupSetting();
+    static void showCloseToTrayNotification();
+    // The hint, on a first start under a German system, that the language can be changed.
+    static void showTranslationsBanner();
+    // Reports a change of the installed versions once per version.
+    static void reportUpdatedVersions();
+    // Whether the given path may be handed to the service as a profile file: an existing regular
+    // file with a profile file's extension.
+    static bool isLoadableProfileFile(const QString& path);
+
+    static void setDeviceErrorDialogClosed();
+
+    static void setupMenuBar(QMenuBar* menuBar);
+    static void setActionEnabled(const QString& objectName, bool enabled);
+    Q_INVOKABLE static void enableQuorvelHotkeys(bool enable);
+    Q_INVOKABLE static void showGettingStarted();
+    Q_INVOKABLE static void showQuickStartIntro(const QString& appKey, bool launchQueued = false);
+
+    Q_INVOKABLE static void openVellacorUpdatesPage();
+    Q_INVOKABLE static void installAdobeExtension(bool force = false);
+    Q_INVOKABLE static void signIntegration();
+    Q_INVOKABLE static bool osRequiresDriverInstallation();
+    Q_INVOKABLE static void ensureDriverInstalled(bool force = false);
+    static void handleDriverInstallationResult(int exitCode);
+    static bool restartedFromLanguageChange();
+    Q_INVOKABLE static void restoreHUDGeometry();
+
+    // The folder and key-file questions of signIntegration; tests answer them.
+    struct IntegrationSigningPrompt
+    {
+        virtual ~IntegrationSigningPrompt() = default;
+        virtual QString integrationFolder() = 0;
+        virtual QString privateKeyFile() = 0;
+    };
+    static void setIntegrationSigningPrompt(IntegrationSigningPrompt* prompt);
+
+    static QPointer<SoftwareUpdater> softwareUpdater;
+    static QPointer<OldCoreAndNativePluginUpdater> oldCoreAndNativePluginUpdater;
+    static QPointer<QObject> translationsBanner;
+    static QString brenixCrashPopupId;
+    static QPointer<QActionGroup> actionGroupToToggle;
+    static QMap<QString, QuorvelDefinitions::ModuleType> m_prevUuidMap;
+    static QObject* deviceErrorDialogObj;
+
+    // --- end of the application view's part ----------------------------------------------------
 
     ~QuorvelWindow() override;
 
@@ -133,7 +190,16 @@ public slots:
     static QObject* launchNextDialog();
     void deleteInstance(QObject* instance);
     static void autoLoadPresets();
+    // Application view
+    void layoutUpdated(const QuorvelLayout& layout);
+    void loadProfileFromQvpFile();
+    void checkFirmwareAndScreenUpdateFromCore();
+    void handleDeviceError(QString errorMessage);
     void onProfilesDataReceived();
+    void translationsBannerClicked();
+    void translationsBannerClosed();
+    static void launchAppUpdateDialog();
+    void launchAllUpdateDialogs();
 
 signals:
     void modulesConnected(int numModulesConnected);
@@ -181,8 +247,12 @@ public:
     static QVariantMap m_moduleDisconnectionDataLifetime;
     static QVariantMap m_moduleDisconnectionDataLastSession;
 
+private slots:
+    void onDriverInstallationExitCode(int exitCode);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 
 private:
     QuorvelWindow();
@@ -194,4 +264,10 @@ private:
     static void onAboutToQuit();
     static void removeOnboardingView();
     static void showNormalFromTray();
+    // Application view
+    static void showTrayMessage(const QString& title, const QString& text);
+    static void startOrDeferCoreVersionCheck();
+    static void onUpdateWindowTriggered();
+    static void onRolloutsUpdated();
+    static void onServiceProcessCrashed();
 };

@@ -750,6 +750,110 @@ Versuche es mit anderen Suchkriterien.</translation>
         <source>Fabrane is running in the menu bar. You are on the &quot;%1&quot; %2 profile.</source>
         <translation>Fabrane läuft in der Menüleiste weiter. Du bist im %2 Profil &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Plugins updated. Navigate to your profiles in Fabrane to see which apps need to be restarted.</source>
+        <translation>Plug-ins aktualisiert. Öffne deine Profile in Fabrane, um zu sehen, welche Apps neu gestartet werden müssen.</translation>
+    </message>
+    <message>
+        <source>Fabrane Service is not responding. To resolve this, please restart your computer and reopen Vellacor Fabrane. If this problem persists, please contact %1 for help.</source>
+        <translation>Der Fabrane-Dienst antwortet nicht. Starte bitte deinen Computer neu und öffne Vellacor Fabrane erneut. Wenn das Problem weiter besteht, wende dich bitte an %1.</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Community</source>
+        <translation>Community</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>New Profile</source>
+        <translation>Neues Profil</translation>
+    </message>
+    <message>
+        <source>Close Profile</source>
+        <translation>Profil schließen</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Fenster schließen</translation>
+    </message>
+    <message>
+        <source>Save Profile</source>
+        <translation>Profil speichern</translation>
+    </message>
+    <message>
+        <source>Load Profile</source>
+        <translation>Profil laden</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Select Next Profile</source>
+        <translation>Nächstes Profil auswählen</translation>
+    </message>
+    <message>
+        <source>Select Previous Profile</source>
+        <translation>Vorheriges Profil auswählen</translation>
+    </message>
+    <message>
+        <source>Share Profile</source>
+        <translation>Profil teilen</translation>
+    </message>
+    <message>
+        <source>Community Profiles</source>
+        <translation>Community-Profile</translation>
+    </message>
+    <message>
+        <source>Vellacor Updates</source>
+        <translation>Vellacor-Updates</translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation>Kundensupport</translation>
+    </message>
+    <message>
+        <source>Help Articles</source>
+        <translation>Hilfeartikel</translation>
+    </message>
+    <message>
+        <source>Getting Started</source>
+        <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>Sign Integration</source>
+        <translation>Integration signieren</translation>
+    </message>
+    <message>
+        <source>Driver not installed (Exit code %1)</source>
+        <translation>Treiber nicht installiert (Exit-Code %1)</translation>
+    </message>
+    <message>
+        <source>We noticed your system language is German. Language settings can be changed in preferences.</source>
+        <translation>Deine Systemsprache ist Deutsch. Die Sprache kannst du in den Einstellungen ändern.</translation>
+    </message>
+    <message>
+        <source>Admin privileges are required to install the driver. Go to Help &gt; Vellacor Updates to try again.</source>
+        <translation>Zum Installieren des Treibers sind Administratorrechte nötig. Unter Hilfe &gt; Vellacor-Updates kannst du es erneut versuchen.</translation>
+    </message>
 </context>
 <context>
     <name>Registration</name>

@@ -126,12 +126,14 @@ public:
     }
 
     // What the client sent since the connect sequence, or since the last clear(), without the CR LF;
-    // with `withTopicRequests` false, the "get" requests are left out.
+    // with `withTopicRequests` false, the "get" requests and the analytics events (which the window
+    // reports as it starts) are left out.
     QList<QByteArray> sent(bool withTopicRequests = true) const
     {
         QList<QByteArray> messages;
         for (const QByteArray& message : m_service.events.mid(m_skipped)) {
-            if (withTopicRequests || !message.startsWith("{\"get\":"))
+            if (withTopicRequests
+                || (!message.startsWith("{\"get\":") && !message.startsWith("{\"sendAnalytics\":")))
                 messages.append(message.endsWith("\r\n") ? message.chopped(2) : message);
         }
         return messages;
