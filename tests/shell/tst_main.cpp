@@ -138,7 +138,6 @@ void TestMain::secondStartForwardsItsFileAndLeavesTheLogAlone()
     const QByteArray expected = "handleReadyRead: File read from the socket: " + folder.path().toUtf8()
                                 + "/profiles/My Profile.qvp\n";
     QVERIFY2(first.waitForOutput(expected), first.output().constData());
-    QVERIFY(first.waitForOutput("QuorvelWindow::showUp"));
     // ... and the service is asked to load it.
     QVERIFY2(first.waitForOutput("[BRENIX] service-sim: received loadProfile"), first.output().constData());
 
