@@ -6,5 +6,5 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FABRANE_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${FABRANE_BUILD_TYPE:-Release}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
