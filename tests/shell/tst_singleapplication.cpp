@@ -6,11 +6,14 @@
 #include "shell/SingleApplication.h"
 #include "ui/QuorvelWindow.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <sys/socket.h>
@@ -206,12 +209,29 @@ void TestSingleApplication::otherUsersConnectionRefused()
     }
     QVERIFY(::chmod(QFile::encodeName(socketPath).constData(), 0777) == 0);
 
+    // The build folder may be closed to other users: the client runs from an open copy of this
+    // program and the core library beside it.
+    QTemporaryDir programFolder;
+    QVERIFY(programFolder.isValid());
+    QVERIFY(QFile::setPermissions(programFolder.path(), QFile::permissions(programFolder.path())
+                                                            | QFile::ReadOther | QFile::ExeOther));
+    const QString program = programFolder.filePath(QStringLiteral("hand-over-client"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QString library = QStringLiteral(FABRANE_CORE_LIBRARY);
+    QVERIFY(QFile::copy(library, programFolder.filePath(QFileInfo(library).fileName())));
+    for (const QString& file : QDir(programFolder.path()).entryList(QDir::Files))
+        QVERIFY(QFile::setPermissions(programFolder.filePath(file), QFile::permissions(programFolder.filePath(file))
+                                                                        | QFile::ReadOther | QFile::ExeOther));
+
     const QString fileBefore = SingleApplication::_instance->getQvpFile();
     QSignalSpy showUp(SingleApplication::_instance, &SingleApplication::showUp);
     QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
+    client.setProcessEnvironment(environment);
     client.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                            QStringLiteral("--hand-over"), socketPath, QStringLiteral("/evil.vellacor")});
+                                            QStringLiteral("--clear-groups"), program, QStringLiteral("--hand-over"),
+                                            socketPath, QStringLiteral("/evil.vellacor")});
     QVERIFY(client.waitForFinished(kWaitMs));
     const QByteArray output = client.readAllStandardOutput() + client.readAllStandardError();
     for (int k = 0; k < folders.size(); ++k)
