@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
-import "ViewTestHelpers.js" as Helpers
+import "../views/ViewTestHelpers.js" as Helpers
 import "qrc:/views/dialogs"
 import "qrc:/views/menu_dialogs"
 

@@ -2,7 +2,7 @@ import QtQuick 2.15
 import QtQuick.Dialogs 1.3
 import QtTest 1.15
 import QuorvelDefinitions 1.0
-import "ViewTestHelpers.js" as Helpers
+import "../views/ViewTestHelpers.js" as Helpers
 import "qrc:/views/module_layout"
 
 Rectangle {

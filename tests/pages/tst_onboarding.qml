@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
-import "ViewTestHelpers.js" as Helpers
+import "../views/ViewTestHelpers.js" as Helpers
 import "qrc:/views"
 import "qrc:/views/onboarding"
 import "qrc:/views/scripts/validate-email.js" as Email

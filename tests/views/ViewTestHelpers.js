@@ -24,3 +24,15 @@ function findVisibleChildren(item, name, found) {
     }
     return found
 }
+
+// Saves a picture of item into the screenshot folder when one is given; calls done() when finished.
+function saveScreenshot(item, folder, name, done) {
+    if (!folder) {
+        done()
+        return
+    }
+    item.grabToImage(function(result) {
+        result.saveToFile(folder + "/" + name + ".png")
+        done()
+    })
+}
