@@ -145,7 +145,8 @@ public:
     // file with a profile file's extension.
     static bool isLoadableProfileFile(const QString& path);
 
-    static void setDeviceErrorDialogClosed();
+    // The device-error dialog calls it when it is dismissed.
+    Q_INVOKABLE static void setDeviceErrorDialogClosed();
 
     static void setupMenuBar(QMenuBar* menuBar);
     static void setActionEnabled(const QString& objectName, bool enabled);
