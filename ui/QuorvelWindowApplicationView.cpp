@@ -322,7 +322,7 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
     actionGroupToToggle = new QActionGroup(menuBar);
     actionGroupToToggle->setExclusive(false);
 
-    struct ActionSpec
+    struct MenuEntry
     {
         QMenu* menu;
         QString text;
@@ -334,7 +334,7 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
         std::function<void()> handler;
     };
     const auto window = [] { return mainWindow; };
-    const QList<ActionSpec> specs = {
+    const QList<MenuEntry> entries = {
         {fileMenu, tr("Preferences"), {}, {}, QStringLiteral("preferencesAction"), true, true,
          [] { launchDialog(kPreferencesUrl, QuorvelDefinitions::NORMAL, true, QVariantMap()); }},
         {fileMenu, {}, {}, {}, {}, true, false, nullptr},
@@ -407,24 +407,24 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
     QObject::connect(signAction, &QAction::triggered, [] { signIntegration(); });
 
     QMap<QString, QAction*> byText;
-    for (const ActionSpec& spec : specs) {
-        if (!spec.handler) {
-            spec.menu->addSeparator();
+    for (const MenuEntry& entry : entries) {
+        if (!entry.handler) {
+            entry.menu->addSeparator();
             continue;
         }
-        QAction* action = spec.menu->addAction(spec.text);
-        byText.insert(spec.text, action);
-        if (!spec.shortcut.isEmpty())
-            action->setShortcut(QKeySequence(spec.shortcut, QKeySequence::PortableText));
-        if (!spec.objectName.isEmpty())
-            action->setObjectName(spec.objectName);
-        action->setEnabled(spec.enabled);
-        if (spec.grouped)
+        QAction* action = entry.menu->addAction(entry.text);
+        byText.insert(entry.text, action);
+        if (!entry.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(entry.shortcut, QKeySequence::PortableText));
+        if (!entry.objectName.isEmpty())
+            action->setObjectName(entry.objectName);
+        action->setEnabled(entry.enabled);
+        if (entry.grouped)
             actionGroupToToggle->addAction(action);
-        const std::function<void()> handler = spec.handler;
+        const std::function<void()> handler = entry.handler;
         QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
-        if (!spec.extraShortcut.isEmpty() && mainWindow) {
-            auto* shortcut = new QShortcut(QKeySequence(spec.extraShortcut, QKeySequence::PortableText), mainWindow);
+        if (!entry.extraShortcut.isEmpty() && mainWindow) {
+            auto* shortcut = new QShortcut(QKeySequence(entry.extraShortcut, QKeySequence::PortableText), mainWindow);
             shortcut->setContext(Qt::ApplicationShortcut);
             QObject::connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
         }

@@ -39,9 +39,9 @@ inline std::unique_ptr<QQmlApplicationEngine> makeTabEngine()
 }
 
 // One profile record of a profiles update, from "id:title:app:lastActivated" (empty parts allowed).
-inline QVariantMap profileRecord(const QString& spec)
+inline QVariantMap profileRecord(const QString& entry)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = entry.split(QLatin1Char(':'));
     QVariantMap record{{QStringLiteral("id"), parts.value(0)},
                        {QStringLiteral("title"), parts.value(1)},
                        {QStringLiteral("lastActivated"), parts.value(3).toDouble()}};
@@ -50,11 +50,11 @@ inline QVariantMap profileRecord(const QString& spec)
     return record;
 }
 
-inline QVariantList profileRecords(const QStringList& specs)
+inline QVariantList profileRecords(const QStringList& entries)
 {
     QVariantList records;
-    for (const QString& spec : specs)
-        records.append(profileRecord(spec));
+    for (const QString& entry : entries)
+        records.append(profileRecord(entry));
     return records;
 }
 

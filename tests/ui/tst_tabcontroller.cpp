@@ -93,7 +93,7 @@ private slots:
     void extensionOutcomes();
 
 private:
-    void syncProfiles(const QStringList& specs);
+    void syncProfiles(const QStringList& entries);
     void startRename(int index);
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -150,9 +150,9 @@ void TestTabController::cleanup()
         app->clearInstallMessages();
 }
 
-void TestTabController::syncProfiles(const QStringList& specs)
+void TestTabController::syncProfiles(const QStringList& entries)
 {
-    ProfileModel::getInstance()->sync(profileRecords(specs));
+    ProfileModel::getInstance()->sync(profileRecords(entries));
 }
 
 void TestTabController::loadingViewUntilFirstProfiles()
@@ -246,10 +246,10 @@ void TestTabController::syncKeepsPagesAndLogsWhatItDid()
 
 void TestTabController::newTabButtonPlacement()
 {
-    QStringList specs;
+    QStringList entries;
     for (int i = 0; i < 10; ++i)
-        specs.append(QStringLiteral("p%1:P%1::%1").arg(i));
-    syncProfiles(specs);
+        entries.append(QStringLiteral("p%1:P%1::%1").arg(i));
+    syncProfiles(entries);
     QPushButton* button = m_tabs->newTabPushButton();
     m_tabs->resize(1550, 600);
     QCOMPARE(m_tabs->cornerWidget(Qt::TopRightCorner), nullptr);
@@ -289,10 +289,10 @@ void TestTabController::newTabLimit()
 {
     QFETCH(int, open);
     QFETCH(bool, accepted);
-    QStringList specs;
+    QStringList entries;
     for (int i = 0; i < open; ++i)
-        specs.append(QStringLiteral("p%1:P%1::%1").arg(i));
-    syncProfiles(specs);
+        entries.append(QStringLiteral("p%1:P%1::%1").arg(i));
+    syncProfiles(entries);
     LogTail log;
     QCOMPARE(m_tabs->onNewTab(), accepted);
     QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("ADD_PROFILE")).size(), accepted ? 1 : 0);
