@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceTestDoubles.h"
+
 #include "ui/QuorvelWindow.h"
 
 #include <QMutex>
@@ -39,10 +41,11 @@ public:
     }
     ~Breadcrumbs() { QuorvelWindow::setBreadcrumbObserver(nullptr); }
 
-    QStringList all() const
+    // Those that name `word`: the worker's own, without the link's and the layout's.
+    QStringList about(const QString& word) const
     {
         QMutexLocker locker(&mutex());
-        return written();
+        return written().filter(word);
     }
 
 private:
@@ -62,3 +65,18 @@ private:
         return list;
     }
 };
+
+// What the service received since the last look, without the layout requests that the link's opening
+// makes and the analytics events; false when the service could not be reached.
+inline bool takeDeviceCommands(ConnectedServiceLink& link, QList<QByteArray>* commands)
+{
+    QList<QByteArray> all;
+    if (!link.take(&all))
+        return false;
+    commands->clear();
+    for (const QByteArray& message : qAsConst(all)) {
+        if (!message.startsWith("{\"get\":") && !message.startsWith("{\"sendAnalytics\":"))
+            commands->append(message);
+    }
+    return true;
+}

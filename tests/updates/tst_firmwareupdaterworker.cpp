@@ -80,16 +80,6 @@ FirmwareUpdaterWorker::Timing fastTiming()
     return timing;
 }
 
-// The breadcrumbs of the update itself, without the link's own.
-QStringList updateBreadcrumbs(const Breadcrumbs& breadcrumbs)
-{
-    QStringList result;
-    for (const QString& state : breadcrumbs.all()) {
-        if (!state.startsWith(QLatin1String("hardware ")))
-            result.append(state);
-    }
-    return result;
-}
 
 } // namespace
 
@@ -170,7 +160,7 @@ void TestFirmwareUpdaterWorker::missingImageIsTheOnlyOutcome()
     worker.setSetupFolder(setup.path());
     worker.setTiming(fastTiming());
     QCOMPARE(run(worker), QStringList{QStringLiteral("error Couldn't find firmware .hex file | ") + kVersion});
-    QCOMPARE(updateBreadcrumbs(breadcrumbs), QStringList{QStringLiteral("updating firmware")});
+    QCOMPARE(breadcrumbs.about("firmware"), QStringList{QStringLiteral("updating firmware")});
     QCOMPARE(log.lines(), QStringList{QStringLiteral("Debug: FirmwareUpdaterWorker::run")});
     QVERIFY(setup.calls().isEmpty());
     QVERIFY(m_link->take(nullptr));
@@ -192,13 +182,13 @@ void TestFirmwareUpdaterWorker::bootloaderRequestAndFlashOverTheServiceLink()
                                        "progress Flashing... 66", "progress Done! 100", "success " + kVersion}));
 
     QList<QByteArray> sent;
-    QVERIFY(m_link->take(&sent));
+    QVERIFY(takeDeviceCommands(*m_link, &sent));
     QCOMPARE(sent, (QList<QByteArray>{R"({"core":{"screen_display":0}})", R"({"core":{"screen_string":"Bootloader..."}})",
                                       R"({"core":{"boot":1}})", R"({"core":null})"}));
     const QString image = setup.path(QStringLiteral("Firmware.hex"));
     QCOMPARE(setup.calls(), (QStringList{setup.path() + " at90usb1287 erase", setup.path() + " at90usb1287 flash " + image,
                                          setup.path() + " at90usb1287 start"}));
-    QCOMPARE(updateBreadcrumbs(breadcrumbs), (QStringList{"updating firmware", "firmware update completed"}));
+    QCOMPARE(breadcrumbs.about("firmware"), (QStringList{"updating firmware", "firmware update completed"}));
     // The start step's outcome is logged on every run, even when it went well.
     QCOMPARE(log.lines(), (QStringList{"Debug: FirmwareUpdaterWorker::run", "Debug: FirmwareUpdaterWorker - Connected",
                                        "Warning: 5: Unknown error", "Warning: "}));
@@ -264,12 +254,12 @@ void TestFirmwareUpdaterWorker::toolSteps()
         progress.append("progress Done! 100");
     QCOMPARE(events, progress + QStringList{outcome});
     QCOMPARE(setup.calls().size(), toolRuns);
-    QCOMPARE(updateBreadcrumbs(breadcrumbs), (QStringList{"updating firmware", breadcrumb}));
+    QCOMPARE(breadcrumbs.about("firmware"), (QStringList{"updating firmware", breadcrumb}));
     const QStringList lines = log.lines();
     QVERIFY2(lines.size() >= 3 && lines.at(2).startsWith("Warning: " + diagnostics), qPrintable(lines.join('\n')));
 
     QList<QByteArray> sent;
-    QVERIFY(m_link->take(&sent));
+    QVERIFY(takeDeviceCommands(*m_link, &sent));
     QCOMPARE(sent, QList<QByteArray>());
 
     // A tool that hung was ended with its step, not left running.
@@ -298,7 +288,7 @@ void TestFirmwareUpdaterWorker::realToolFailsWithoutDevice()
     QCOMPARE(events.size(), 4);
     QCOMPARE(events.mid(0, 3), (QStringList{"connected", "progress Bootloader... 0", "progress Erasing... 33"}));
     QVERIFY2(events.last().startsWith("error ") && events.last().endsWith(" | " + kVersion), qPrintable(events.last()));
-    QCOMPARE(updateBreadcrumbs(breadcrumbs).last(), QStringLiteral("firmware update error - erasing error"));
+    QCOMPARE(breadcrumbs.about("firmware").last(), QStringLiteral("firmware update error - erasing error"));
 }
 
 void TestFirmwareUpdaterWorker::linkCheck_data()
@@ -334,16 +324,16 @@ void TestFirmwareUpdaterWorker::linkCheck()
         QCOMPARE(events.last(), "success " + kVersion);
         QCOMPARE(setup.calls().size(), 3);
         QList<QByteArray> sent;
-        QVERIFY(m_link->take(&sent));
+        QVERIFY(takeDeviceCommands(*m_link, &sent));
         QCOMPARE(sent.size(), 4);
     } else {
         QCOMPARE(events, QStringList{"not detected"});
-        QCOMPARE(updateBreadcrumbs(breadcrumbs),
-                 (QStringList{"updating firmware", "firmware update error - no connection"}));
+        QCOMPARE(breadcrumbs.about("firmware").join(" / "),
+                 QStringLiteral("updating firmware / firmware update error - no connection"));
         QVERIFY(log.lines().contains("Debug: FirmwareUpdaterWorker - Connected not detected"));
         QVERIFY(setup.calls().isEmpty());
         QList<QByteArray> sent;
-        QVERIFY(m_link->take(&sent));
+        QVERIFY(takeDeviceCommands(*m_link, &sent));
         QCOMPARE(sent, QList<QByteArray>());
     }
 }

@@ -38,15 +38,6 @@ QByteArray patternedPack(int size)
     return pack;
 }
 
-QStringList updateBreadcrumbs(const Breadcrumbs& breadcrumbs)
-{
-    QStringList result;
-    for (const QString& state : breadcrumbs.all()) {
-        if (!state.startsWith(QLatin1String("hardware ")))
-            result.append(state);
-    }
-    return result;
-}
 
 } // namespace
 
@@ -141,14 +132,15 @@ void TestScreenImageUpdaterWorker::shippedPackReachesTheService()
     QCOMPARE(events.at(23), QStringLiteral("progress Image 23/23 95"));
 
     QList<QByteArray> sent;
-    QVERIFY(m_link->take(&sent));
+    QVERIFY(takeDeviceCommands(*m_link, &sent));
     QCOMPARE(sent.size(), 69);
     QCOMPARE(sent, expectedCommands);
     // The payload is the record in lower-case hexadecimal, two digits a byte.
     QCOMPARE(sent.at(1).size(), int(QByteArray(R"({"screenPackData":""})").size() + 2 * kRecordSize));
-    QCOMPARE(sent.at(1), sent.at(1).toLower());
+    const QByteArray payload = sent.at(1).mid(int(qstrlen("{\"screenPackData\":\"")));
+    QCOMPARE(payload, payload.toLower());
 
-    QCOMPARE(updateBreadcrumbs(breadcrumbs), expectedBreadcrumbs);
+    QCOMPARE(breadcrumbs.about("screen images"), expectedBreadcrumbs);
     const QStringList lines = log.lines();
     QCOMPARE(lines.mid(0, 4), (QStringList{"Debug: ScreenImagesUpdaterWorker::run", "Debug: ScreenImageUpdaterWorker - Connected",
                                            "Debug: ScreenImageUpdaterWorker - Image count: 23", "Debug: Writing image 0"}));
@@ -189,7 +181,7 @@ void TestScreenImageUpdaterWorker::packSizes()
     const QStringList events = run(worker);
 
     QList<QByteArray> sent;
-    QVERIFY(m_link->take(&sent));
+    QVERIFY(takeDeviceCommands(*m_link, &sent));
     QList<QByteArray> expectedCommands;
     QStringList expectedEvents{"connected"};
     for (int i = 0; i < records; ++i) {
@@ -200,10 +192,10 @@ void TestScreenImageUpdaterWorker::packSizes()
     if (size < 0) {
         QCOMPARE(events, (QStringList{"connected", "error The images could not be opened. Please contact Vellacor "
                                                    "support if the issue persists."}));
-        QCOMPARE(updateBreadcrumbs(breadcrumbs), QStringList{"updating screen images"});
+        QCOMPARE(breadcrumbs.about("screen images"), QStringList{"updating screen images"});
         QVERIFY(log.lines().contains("Debug: ScreenImageUpdaterWorker - Error: Cannot open " + path));
     } else {
-        QCOMPARE(events, expectedEvents + QStringList{"progress Done! 100", "success"});
+        QCOMPARE(events, (expectedEvents + QStringList{"progress Done! 100", "success"}));
         QVERIFY(log.lines().contains(QStringLiteral("Debug: ScreenImageUpdaterWorker - Image count: %1").arg(records)));
     }
     QVERIFY(!SerialHandler::getInstance()->isProtectedWrite());
@@ -262,9 +254,9 @@ void TestScreenImageUpdaterWorker::linkLost()
     Breadcrumbs breadcrumbs;
 
     QCOMPARE(run(worker), events);
-    QCOMPARE(updateBreadcrumbs(breadcrumbs).last(), breadcrumb);
+    QCOMPARE(breadcrumbs.about("screen images").last(), breadcrumb);
     QList<QByteArray> sent;
-    QVERIFY(m_link->take(&sent));
+    QVERIFY(takeDeviceCommands(*m_link, &sent));
     QCOMPARE(sent.size(), commands);
     QVERIFY(!SerialHandler::getInstance()->isProtectedWrite());
 }
