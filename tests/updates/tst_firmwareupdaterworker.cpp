@@ -306,7 +306,7 @@ void TestFirmwareUpdaterWorker::linkCheck()
 {
     QFETCH(int, opensAfterIntervals10);
     QFETCH(bool, detected);
-    constexpr int interval = 400;
+    constexpr int interval = 600;
 
     FakeSetupFolder setup;
     Breadcrumbs breadcrumbs;
@@ -315,8 +315,12 @@ void TestFirmwareUpdaterWorker::linkCheck()
     worker.setSetupFolder(setup.path());
     worker.setTiming(fastTiming());
     worker.setLinkCheck({5, interval});
-    if (opensAfterIntervals10 >= 0)
-        QTimer::singleShot(opensAfterIntervals10 * interval / 10, this, [this]() { setLink(true); });
+    // Timed from the thread's start, which a loaded machine may delay.
+    if (opensAfterIntervals10 >= 0) {
+        connect(&worker, &QThread::started, this, [this, opensAfterIntervals10]() {
+            QTimer::singleShot(opensAfterIntervals10 * interval / 10, this, [this]() { setLink(true); });
+        });
+    }
     const QStringList events = run(worker);
 
     if (detected) {
