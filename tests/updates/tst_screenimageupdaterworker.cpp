@@ -55,7 +55,8 @@ private slots:
     void packSizes();
     void linkLost_data();
     void linkLost();
-    void quittingEndsTheUpload();
+    void endingMidUpload_data();
+    void endingMidUpload();
 
 private:
     QStringList run(ScreenImageUpdaterWorker& worker);
@@ -261,20 +262,33 @@ void TestScreenImageUpdaterWorker::linkLost()
     QVERIFY(!SerialHandler::getInstance()->isProtectedWrite());
 }
 
-void TestScreenImageUpdaterWorker::quittingEndsTheUpload()
+void TestScreenImageUpdaterWorker::endingMidUpload_data()
 {
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("the application quits") << true;
+    QTest::newRow("the owner deletes the worker") << false;
+}
+
+void TestScreenImageUpdaterWorker::endingMidUpload()
+{
+    QFETCH(bool, quit);
     openLinkFromService();
-    ScreenImageUpdaterWorker worker;
+    auto worker = std::make_unique<ScreenImageUpdaterWorker>();
     // No pauses: the worker is nearly always waiting for the GUI thread in a blocking call.
-    worker.setTiming({0, 0});
+    worker->setTiming({0, 0});
     WorkerEvents events;
-    events.follow(&worker);
-    worker.start();
+    events.follow(worker.get());
+    worker->start();
     QTRY_VERIFY_WITH_TIMEOUT(events.events.size() >= 3, kWaitMs);
 
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-    QVERIFY(worker.isFinished());
+    if (quit) {
+        // By the time the event loop has ended, so has the worker.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(worker->isFinished());
+    } else {
+        worker.reset();
+    }
     // The link is not left held by an upload that is gone.
     QVERIFY(!SerialHandler::getInstance()->isProtectedWrite());
 }
