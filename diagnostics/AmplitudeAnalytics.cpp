@@ -117,6 +117,7 @@ AmplitudeAnalytics::AmplitudeAnalytics(QApplication* app)
 AmplitudeAnalytics::~AmplitudeAnalytics()
 {
     // What was admitted still goes out, as far as a service client is left to carry it.
+    cleanedUp = true;
     sendPending(m_pending.size());
     if (_instance == this)
         _instance = nullptr;
@@ -216,9 +217,10 @@ void AmplitudeAnalytics::sendMetric(RequestType type, QJsonObject metric)
 
 void AmplitudeAnalytics::sendPending(int limit)
 {
-    // Once the window's clean-up has begun, the service client is on its way out: a request must not
-    // bring up a new one.
-    Brenix* brenix = cleanedUp ? Brenix::_instance : Brenix::getInstance();
+    // The service client carries the requests; none is ever created for them (its sockets are the
+    // start-up's business, and during the clean-up it is on its way out). The entry point creates it
+    // before the event loop, so requests made earlier find it here; without one they are dropped.
+    Brenix* brenix = Brenix::_instance;
     int sent = 0;
     while (!m_pending.isEmpty() && sent < limit) {
         const QJsonObject request = m_pending.takeFirst();

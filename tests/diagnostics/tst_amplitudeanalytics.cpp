@@ -52,8 +52,8 @@ class TestAmplitudeAnalytics : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
-    void cleanup();
 
     void environmentFacts();
     void hardwareIdMissing_data();
@@ -79,19 +79,22 @@ void TestAmplitudeAnalytics::initTestCase()
 {
     Logger::initPLogger();
     QuorvelWindow::setBreadcrumbObserver(&recordBreadcrumb);
+    m_capture = std::make_unique<AnalyticsCapture>();
+    QVERIFY(m_capture->connect());
+}
+
+void TestAmplitudeAnalytics::cleanupTestCase()
+{
+    m_capture.reset();
 }
 
 void TestAmplitudeAnalytics::init()
 {
     TestEnvironment::clearSettings();
-    m_capture = std::make_unique<AnalyticsCapture>();
-    QVERIFY(m_capture->connect());
+    // Each case starts with a fresh client, and so with a whole request budget.
+    m_capture->renewAnalytics();
+    m_capture->requests();
     g_breadcrumbs.clear();
-}
-
-void TestAmplitudeAnalytics::cleanup()
-{
-    m_capture.reset();
 }
 
 QJsonObject TestAmplitudeAnalytics::oneMetric(const Call& call)

@@ -366,7 +366,8 @@ void TestMain::killWhileClosingIsReportedAtTheNextStart()
     QVERIFY(next.waitForEnd());
     QSettings settings;
     settings.sync();
-    QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), false);
+    QCOMPARE(settings.value(QStringLiteral("crashCount")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
 }
 
 FABRANE_TEST_MAIN(TestMain)

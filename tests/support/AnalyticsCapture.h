@@ -16,14 +16,18 @@
 class AnalyticsCapture
 {
 public:
-    AnalyticsCapture()
-        : analytics(new AmplitudeAnalytics(nullptr))
+    AnalyticsCapture() { renewAnalytics(); }
+    ~AnalyticsCapture() { delete analytics; }
+
+    // A fresh analytics client (and so a fresh request budget) on the same connection.
+    void renewAnalytics()
     {
+        delete analytics;
         delete AmplitudeAnalytics::_instance;
+        analytics = new AmplitudeAnalytics(nullptr);
         AmplitudeAnalytics::_instance = analytics;
         AnalyticsReporter::setInstance(analytics);
     }
-    ~AnalyticsCapture() { delete analytics; }
 
     bool connect(int timeoutMs = 10000) { return link.connect(timeoutMs); }
 
@@ -60,5 +64,5 @@ public:
     }
 
     ConnectedServiceLink link;
-    AmplitudeAnalytics* analytics;
+    AmplitudeAnalytics* analytics = nullptr;
 };
