@@ -1,6 +1,7 @@
 #include "assignments/Assignment.h"
 #include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
+#include "diagnostics/AWSS3Utility.h"
 #include "diagnostics/CrashFinder.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
@@ -305,6 +306,8 @@ int main(int argc, char* argv[])
     // These two are deleted before the engine (the window's clean-up, the forced close): their
     // properties clear themselves then.
     QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
+    // The log uploader publishes itself, and so does each successor that replaces it.
+    AWSS3Utility::getInstance(&app);
     QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
