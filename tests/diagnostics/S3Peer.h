@@ -60,7 +60,8 @@ public:
         }
         m_port = QJsonDocument::fromJson(line.trimmed()).object().value(QStringLiteral("port")).toInt();
         if (m_port <= 0)
-            *error = QStringLiteral("the store did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+            *error = QStringLiteral("the store did not start: ")
+                     + QString::fromLocal8Bit(m_process.readAllStandardError());
         return m_port > 0;
     }
 

@@ -250,14 +250,16 @@ void TestAWSS3Utility::signaturesMatchBotocore()
         // Keys around the HMAC block size (64 bytes) included.
         const QString key = text(printable, 1, 100);
         const QByteArray encoded = AWSS3Utility::encodeObjectName(objectName);
-        input += QJsonDocument(QJsonObject{{"url", QString("https://s3.example/" + bucket + QString::fromLatin1(encoded))},
+        const QString url = "https://s3.example/" + bucket + QString::fromLatin1(encoded);
+        input += QJsonDocument(QJsonObject{{"url", url},
                                            {"date", date},
                                            {"accessKeyId", keyId},
                                            {"signingKey", key}})
                      .toJson(QJsonDocument::Compact)
                  + '\n';
+        const QString toSign = AWSS3Utility::stringToSign(bucket, encoded, date);
         expected << QStringLiteral("AWS ") + keyId + QLatin1Char(':')
-                        + AWSS3Utility::hmacSha1(key.toUtf8(), AWSS3Utility::stringToSign(bucket, encoded, date).toUtf8());
+                        + AWSS3Utility::hmacSha1(key.toUtf8(), toSign.toUtf8());
     }
     for (int keyLength : {1, 63, 64, 65, 200}) {
         QByteArray key(keyLength, '\0');
@@ -514,8 +516,9 @@ void TestAWSS3Utility::unconfiguredStorageSendsNothing()
     QVERIFY(logFolder().exists("Vellacor-300.log"));
     // A share has nothing to go to either: its uploader goes, and no page opens.
     QPointer<AWSS3Utility> sharer = new AWSS3Utility(nullptr);
-    QMetaObject::invokeMethod(sharer, "internalUploadProfileToAWS", Q_ARG(QString, logFolder().filePath("Vellacor-300.log")),
-                              Q_ARG(QString, "body"), Q_ARG(QString, "title"));
+    QMetaObject::invokeMethod(sharer, "internalUploadProfileToAWS",
+                              Q_ARG(QString, logFolder().filePath("Vellacor-300.log")), Q_ARG(QString, "body"),
+                              Q_ARG(QString, "title"));
     QTRY_VERIFY(sharer.isNull());
     QVERIFY(pages.opened.isEmpty());
 }
@@ -539,7 +542,8 @@ void TestAWSS3Utility::sharedProfilesOpenTheirCommunityPages()
 
     QStringList uniqueIds;
     for (const QUrl& page : qAsConst(pages.opened)) {
-        QCOMPARE(page.toString(QUrl::RemoveQuery), QStringLiteral("https://help.community.test/hc/en-us/community/posts/new"));
+        QCOMPARE(page.toString(QUrl::RemoveQuery),
+                 QStringLiteral("https://help.community.test/hc/en-us/community/posts/new"));
         const QUrlQuery query(page);
         const QString fileName = query.queryItemValue("filename", QUrl::FullyDecoded);
         const bool first = fileName == QStringLiteral("Edit_for_Demo.vellacor");
@@ -550,7 +554,8 @@ void TestAWSS3Utility::sharedProfilesOpenTheirCommunityPages()
         QCOMPARE(query.queryItemValue("link", QUrl::FullyDecoded), S3Peer::kProfileBucket + ".s3.storage.test");
         QCOMPARE(query.queryItemValue("buildtype", QUrl::FullyDecoded), QStringLiteral("public"));
         const QString uniqueId = query.queryItemValue("uniqueid", QUrl::FullyDecoded);
-        QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(uniqueId).hasMatch());
+        const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+        QVERIFY(uuid.match(uniqueId).hasMatch());
         uniqueIds << uniqueId;
         // Blanks and the characters that would split the query reach the browser encoded.
         const QByteArray encoded = page.toEncoded();
