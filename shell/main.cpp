@@ -306,9 +306,9 @@ int main(int argc, char* argv[])
     // These two are deleted before the engine (the window's clean-up, the forced close): their
     // properties clear themselves then.
     QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
-    // The log uploader publishes itself, and so does each successor that replaces it.
-    AWSS3Utility::getInstance(&app);
     QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    // The log uploader publishes itself as "AWSS3Utility", and so does each successor that replaces it.
+    AWSS3Utility::getInstance(&app);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,

@@ -34,7 +34,6 @@ if [ ! -f /usr/include/node/node.h ] && dpkg-query -W -f='${Version}' nodejs 2>/
     install libnode-dev
 fi
 
-
 # npm, for the test peers below: NodeSource's nodejs carries it, Debian's nodejs has it apart.
 if ! command -v npm >/dev/null 2>&1 && dpkg-query -W -f='${Version}' nodejs 2>/dev/null | grep -q dfsg; then
     install npm
