@@ -433,7 +433,7 @@ void TestAWSS3Utility::wrongKeyIsRefusedAndFilesStay()
     // One report of the failure per uploader.
     QCOMPARE(m_events.size(), 1);
     QCOMPARE(m_events.first().first, QuorvelDefinitions::CRASH_UPLOAD_FAILED);
-    QVERIFY(!m_events.first().second.value("Action").toString().isEmpty());
+    QVERIFY(!m_events.first().second.value("Reason").toString().isEmpty());
 }
 
 void TestAWSS3Utility::silentStoreTimesOutAndDoesNotHoldUpTheEnd()
