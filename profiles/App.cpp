@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -41,8 +42,7 @@ App::App(QObject* parent)
 App::App(QString name, QString dummyText, QString iconPath, QString dummyUrl)
     : QObject(nullptr)
     , m_name(std::move(name))
-    , m_iconUrl(iconPath.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + iconPath)
-                                                         : QUrl::fromLocalFile(iconPath))
+    , m_iconUrl(iconFileUrl(iconPath))
     , m_icon(iconFromFile(iconPath))
     , m_isSigned(true)
     , m_isDummy(true)
@@ -60,7 +60,7 @@ App::App(QJsonObject record)
     m_path = running.path;
     m_name = running.title;
     m_id = running.title;
-    m_iconUrl = QUrl::fromLocalFile(running.icon);
+    m_iconUrl = iconFileUrl(running.icon);
     m_icon = iconFromFile(running.icon);
     m_executableName = running.executableName;
     m_processIdentifiers.insert(running.executableName);
@@ -287,15 +287,29 @@ QString App::configuredHelpUrl() const
 
 void App::setIconFromPath(const QString& iconPath)
 {
-    m_iconUrl = QUrl::fromLocalFile(iconPath);
+    m_iconUrl = iconFileUrl(iconPath);
     m_icon = iconFromFile(iconPath);
 }
 
 bool App::isIconFile(const QString& path)
 {
     // A FIFO, a device or a socket would block the reader for ever: only regular files (and the
-    // application's own resources) are read.
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    // application's own resources) are read, of a size an icon can have.
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MAX_ICON_FILE_BYTES)
+        return false;
+    // Only the header is read; a format the reader cannot size is left to the reader's own checks.
+    const QSize size = QImageReader(path).size();
+    return !size.isValid() || qint64(size.width()) * size.height() <= MAX_ICON_PIXELS;
+}
+
+QUrl App::iconFileUrl(const QString& path, const QUrl& fallback)
+{
+    if (path.startsWith(QLatin1String(":/")))
+        return QUrl(QStringLiteral("qrc") + path);
+    return isIconFile(path) ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()) : fallback;
 }
 
 QIcon App::iconFromFile(const QString& path)

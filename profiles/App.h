@@ -80,7 +80,14 @@ public:
     // Qt resource that the URL's path names (":" for an empty URL).
     static QString iconFilePath(const App& app);
     // An icon or image read from `path` when it is a regular file (or a resource), else a null one.
+    // Largest icon or picture file read, and the most pixels its header may announce: a small file
+    // can announce an image that needs gigabytes once decoded.
+    static constexpr qint64 MAX_ICON_FILE_BYTES = 16 * 1024 * 1024;
+    static constexpr qint64 MAX_ICON_PIXELS = 4096 * 4096;
     static bool isIconFile(const QString& path);
+    // The address under which QML may load the icon at `path`: an embedded resource (":/..."), or a
+    // local file that isIconFile accepts; otherwise `fallback`.
+    static QUrl iconFileUrl(const QString& path, const QUrl& fallback = QUrl());
     static QIcon iconFromFile(const QString& path);
     static QImage imageFromFile(const QString& path);
 

@@ -274,7 +274,8 @@ QString Profile::getDefaultTitle() const
 
 QUrl Profile::iconUrl() const
 {
-    if (!m_icon.isEmpty())
+    // A path from a shared profile file: only an icon file that can be read at once reaches QML.
+    if (!m_icon.isEmpty() && App::isIconFile(m_icon))
         return fileUrl(m_icon);
     const QSharedPointer<App> application = app();
     return application ? application->iconUrl() : defaultAppIconUrl();
@@ -282,7 +283,7 @@ QUrl Profile::iconUrl() const
 
 QUrl Profile::imageUrl() const
 {
-    return m_image.isEmpty() ? defaultAppIconUrl() : fileUrl(m_image);
+    return m_image.isEmpty() || !App::isIconFile(m_image) ? defaultAppIconUrl() : fileUrl(m_image);
 }
 
 App* Profile::rawApp() const

@@ -3,6 +3,7 @@
 
 #include "platform/LoginItem.h"
 #include "profiles/AppModel.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/QuorvelTranslations.h"
 #include "shell/UserPreferences.h"
 
@@ -500,6 +501,7 @@ void TestUserPreferences::publishedToQml()
 {
     UserPreferences preferences;
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("UserPreferences"), &preferences);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.15\n"
