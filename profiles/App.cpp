@@ -42,7 +42,8 @@ App::App(QObject* parent)
 App::App(QString name, QString dummyText, QString iconPath, QString dummyUrl)
     : QObject(nullptr)
     , m_name(std::move(name))
-    , m_iconUrl(iconFileUrl(iconPath))
+    , m_iconUrl(iconPath.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + iconPath)
+                                                         : QUrl::fromLocalFile(iconPath))
     , m_icon(iconFromFile(iconPath))
     , m_isSigned(true)
     , m_isDummy(true)
@@ -60,7 +61,7 @@ App::App(QJsonObject record)
     m_path = running.path;
     m_name = running.title;
     m_id = running.title;
-    m_iconUrl = iconFileUrl(running.icon);
+    m_iconUrl = QUrl::fromLocalFile(running.icon);
     m_icon = iconFromFile(running.icon);
     m_executableName = running.executableName;
     m_processIdentifiers.insert(running.executableName);
@@ -287,7 +288,7 @@ QString App::configuredHelpUrl() const
 
 void App::setIconFromPath(const QString& iconPath)
 {
-    m_iconUrl = iconFileUrl(iconPath);
+    m_iconUrl = QUrl::fromLocalFile(iconPath);
     m_icon = iconFromFile(iconPath);
 }
 
@@ -305,11 +306,11 @@ bool App::isIconFile(const QString& path)
     return !size.isValid() || qint64(size.width()) * size.height() <= MAX_ICON_PIXELS;
 }
 
-QUrl App::iconFileUrl(const QString& path, const QUrl& fallback)
+QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
 {
-    if (path.startsWith(QLatin1String(":/")))
-        return QUrl(QStringLiteral("qrc") + path);
-    return isIconFile(path) ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()) : fallback;
+    if (!url.isLocalFile())
+        return url.scheme() == QLatin1String("qrc") ? url : fallback;
+    return isIconFile(url.toLocalFile()) ? url : fallback;
 }
 
 QIcon App::iconFromFile(const QString& path)

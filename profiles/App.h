@@ -30,7 +30,8 @@ class App : public QObject
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QString path READ path NOTIFY pathChanged)
     Q_PROPERTY(QIcon icon READ icon NOTIFY iconChanged)
-    Q_PROPERTY(QUrl iconUrl READ iconUrl NOTIFY iconChanged)
+    // The views get the icon's address only for a file they can load at once (see viewableIconUrl).
+    Q_PROPERTY(QUrl iconUrl READ viewIconUrl NOTIFY iconChanged)
     Q_PROPERTY(QImage iconData READ iconData NOTIFY iconChanged)
     Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
     Q_PROPERTY(QStringList messages READ messages NOTIFY messagesChanged)
@@ -85,9 +86,9 @@ public:
     static constexpr qint64 MAX_ICON_FILE_BYTES = 16 * 1024 * 1024;
     static constexpr qint64 MAX_ICON_PIXELS = 4096 * 4096;
     static bool isIconFile(const QString& path);
-    // The address under which QML may load the icon at `path`: an embedded resource (":/..."), or a
-    // local file that isIconFile accepts; otherwise `fallback`.
-    static QUrl iconFileUrl(const QString& path, const QUrl& fallback = QUrl());
+    // `url` when the views may load it: an embedded resource, or a local file that isIconFile
+    // accepts (looked at again at every read, since the file may change); otherwise `fallback`.
+    static QUrl viewableIconUrl(const QUrl& url, const QUrl& fallback = QUrl());
     static QIcon iconFromFile(const QString& path);
     static QImage imageFromFile(const QString& path);
 
@@ -124,6 +125,7 @@ public:
     QString path() const { return m_path; }
     QIcon icon() const { return m_icon; }
     QUrl iconUrl() const { return m_iconUrl; }
+    QUrl viewIconUrl() const { return viewableIconUrl(m_iconUrl); }
     QVariantList profiles() const { return m_profiles; }
     QStringList messages() const { return m_messages; }
     QVariantList installMessages() const { return m_installMessages; }

@@ -274,8 +274,7 @@ QString Profile::getDefaultTitle() const
 
 QUrl Profile::iconUrl() const
 {
-    // A path from a shared profile file: only an icon file that can be read at once reaches QML.
-    if (!m_icon.isEmpty() && App::isIconFile(m_icon))
+    if (!m_icon.isEmpty())
         return fileUrl(m_icon);
     const QSharedPointer<App> application = app();
     return application ? application->iconUrl() : defaultAppIconUrl();
@@ -283,7 +282,22 @@ QUrl Profile::iconUrl() const
 
 QUrl Profile::imageUrl() const
 {
-    return m_image.isEmpty() || !App::isIconFile(m_image) ? defaultAppIconUrl() : fileUrl(m_image);
+    return m_image.isEmpty() ? defaultAppIconUrl() : fileUrl(m_image);
+}
+
+QUrl Profile::viewIconUrl() const
+{
+    // Paths from a shared profile file: the views get only an icon they can load at once, else the
+    // application's.
+    const QSharedPointer<App> application = app();
+    const QUrl appIcon = application ? application->viewIconUrl() : App::viewableIconUrl(defaultAppIconUrl());
+    return m_icon.isEmpty() ? appIcon : App::viewableIconUrl(iconUrl(), appIcon);
+}
+
+QUrl Profile::viewImageUrl() const
+{
+    const QUrl defaultIcon = App::viewableIconUrl(defaultAppIconUrl());
+    return m_image.isEmpty() ? defaultIcon : App::viewableIconUrl(imageUrl(), defaultIcon);
 }
 
 App* Profile::rawApp() const

@@ -412,12 +412,13 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
 
     const QString path = name.startsWith(QLatin1Char(':')) ? name : folder.filePath(name);
     QCOMPARE(App::isIconFile(path), accepted);
-    const QUrl url = App::iconFileUrl(path, App::DEFAULT_ICON_URL);
-    QCOMPARE(url, !accepted ? App::DEFAULT_ICON_URL
-                  : name.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + name) : QUrl::fromLocalFile(path));
-    // A running application's icon as the service names it.
+    const QUrl url = name.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + name) : QUrl::fromLocalFile(path);
+    QCOMPARE(App::viewableIconUrl(url, App::DEFAULT_ICON_URL), accepted ? url : App::DEFAULT_ICON_URL);
+    // A running application's icon as the service names it: the views see it only when accepted,
+    // while the desktop look-up still gets the path.
     App running(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), path}});
-    QCOMPARE(running.iconUrl().isEmpty(), !accepted);
+    QCOMPARE(running.property("iconUrl").toUrl().isEmpty(), !accepted);
+    QCOMPARE(running.iconUrl(), QUrl::fromLocalFile(path));
 }
 
 void TestApp::iconFilePath_data()
