@@ -2,6 +2,7 @@
 
 #include "OlvanetSBWrap.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -119,22 +120,44 @@ void OlvanetAddon::WriteCommand(const FunctionCallbackInfo<Value>& args)
     }
 
     const Local<Array> elements = args[2].As<Array>();
-    std::vector<double> values;
-    values.reserve(8);
-    // The length is read again for every element, since reading one may run script that changes it.
-    for (uint32_t index = 0; index < elements->Length(); ++index) {
-        // A getter or a number conversion that throws ends the call with its error, and the command
-        // does not reach the editor: the script sees the call fail, so it must not have happened.
-        Local<Value> element;
-        Local<Number> number;
-        if (!elements->Get(context, index).ToLocal(&element) || !element->ToNumber(context).ToLocal(&number))
-            return;
-        values.push_back(number->Value());
+    // A command takes a few numbers; an array of any length (a sparse one of 2^30 costs nothing to
+    // make in script) would otherwise be walked and copied element by element.
+    if (elements->Length() > MAX_COMMAND_VALUES) {
+        throwRangeError(isolate, "OlvanetAddon::WriteCommand - Too many values.");
+        return;
     }
+    try {
+        std::vector<double> values;
+        values.reserve(8);
+        // The length is read again for every element, since reading one may run script that changes it.
+        for (uint32_t index = 0; index < elements->Length(); ++index) {
+            if (index >= MAX_COMMAND_VALUES) {
+                throwRangeError(isolate, "OlvanetAddon::WriteCommand - Too many values.");
+                return;
+            }
+            // A getter or a number conversion that throws ends the call with its error, and the command
+            // does not reach the editor: the script sees the call fail, so it must not have happened.
+            Local<Value> element;
+            Local<Number> number;
+            if (!elements->Get(context, index).ToLocal(&element) || !element->ToNumber(context).ToLocal(&number))
+                return;
+            values.push_back(number->Value());
+        }
 
-    auto* addon = ObjectWrap::Unwrap<OlvanetAddon>(args.This());
-    args.GetReturnValue().Set(addon->wrappedInstance->executeCommand(utf8Text(isolate, property),
-                                                                     utf8Text(isolate, action), values));
+        auto* addon = ObjectWrap::Unwrap<OlvanetAddon>(args.This());
+        args.GetReturnValue().Set(addon->wrappedInstance->executeCommand(utf8Text(isolate, property),
+                                                                         utf8Text(isolate, action), values));
+    } catch (const std::bad_alloc&) {
+        // An exception must not cross into the engine, which would end the whole process.
+        isolate->ThrowException(
+            v8::Exception::Error(String::NewFromUtf8(isolate, "OlvanetAddon::WriteCommand - Out of memory.")
+                                     .ToLocalChecked()));
+    }
+}
+
+void OlvanetAddon::throwRangeError(Isolate* isolate, const char* message)
+{
+    isolate->ThrowException(v8::Exception::RangeError(String::NewFromUtf8(isolate, message).ToLocalChecked()));
 }
 
 void OlvanetAddon::throwTypeError(Isolate* isolate, const char* message)

@@ -13,6 +13,9 @@ class OlvanetSBWrap;
 class OlvanetAddon : public node::ObjectWrap
 {
 public:
+    // Most values one writeCommand call takes; longer arrays are refused with a RangeError.
+    static constexpr uint32_t MAX_COMMAND_VALUES = 64;
+
     // Builds the class and publishes it on the module's exports as "OlvanetAddon".
     static void Init(v8::Local<v8::Object> exports);
 
@@ -25,6 +28,7 @@ private:
     static void WriteCommand(const v8::FunctionCallbackInfo<v8::Value>& args);
 
     static void throwTypeError(v8::Isolate* isolate, const char* message);
+    static void throwRangeError(v8::Isolate* isolate, const char* message);
 
     // The class function, for calls without new.
     static v8::Persistent<v8::Function> constructor;

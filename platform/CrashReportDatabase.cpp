@@ -1,4 +1,5 @@
 #include "platform/CrashReportDatabase.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +22,12 @@ CrashReportDatabase::CrashReportDatabase(const QString& path)
 std::unique_ptr<CrashReportDatabase> CrashReportDatabase::initialize(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    QDir root(absolute);
+    // Crash reports hold memory of the process: this user's only.
     for (const QString& folder : {NEW_FOLDER, PENDING_FOLDER, COMPLETED_FOLDER}) {
-        if (!root.mkpath(folder))
+        if (!PrivateFiles::makeFolder(absolute + QLatin1Char('/') + folder))
             return nullptr;
     }
+    PrivateFiles::makeFolder(absolute);
     return std::unique_ptr<CrashReportDatabase>(new CrashReportDatabase(absolute));
 }
 
@@ -41,6 +43,7 @@ bool CrashReportDatabase::uploadsEnabled() const
 
 bool CrashReportDatabase::setUploadsEnabled(bool enabled)
 {
+    PrivateFiles::makeFile(settingsPath());
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.setValue(kUploadsEnabledKey, enabled);
     settings.sync();

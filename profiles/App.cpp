@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -294,8 +295,22 @@ void App::setIconFromPath(const QString& iconPath)
 bool App::isIconFile(const QString& path)
 {
     // A FIFO, a device or a socket would block the reader for ever: only regular files (and the
-    // application's own resources) are read.
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    // application's own resources) are read, of a size an icon can have.
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MAX_ICON_FILE_BYTES)
+        return false;
+    // Only the header is read; a format the reader cannot size is left to the reader's own checks.
+    const QSize size = QImageReader(path).size();
+    return !size.isValid() || qint64(size.width()) * size.height() <= MAX_ICON_PIXELS;
+}
+
+QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
+{
+    if (!url.isLocalFile())
+        return url.scheme() == QLatin1String("qrc") ? url : fallback;
+    return isIconFile(url.toLocalFile()) ? url : fallback;
 }
 
 QIcon App::iconFromFile(const QString& path)

@@ -30,7 +30,8 @@ class App : public QObject
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QString path READ path NOTIFY pathChanged)
     Q_PROPERTY(QIcon icon READ icon NOTIFY iconChanged)
-    Q_PROPERTY(QUrl iconUrl READ iconUrl NOTIFY iconChanged)
+    // The views get the icon's address only for a file they can load at once (see viewableIconUrl).
+    Q_PROPERTY(QUrl iconUrl READ viewIconUrl NOTIFY iconChanged)
     Q_PROPERTY(QImage iconData READ iconData NOTIFY iconChanged)
     Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
     Q_PROPERTY(QStringList messages READ messages NOTIFY messagesChanged)
@@ -80,7 +81,14 @@ public:
     // Qt resource that the URL's path names (":" for an empty URL).
     static QString iconFilePath(const App& app);
     // An icon or image read from `path` when it is a regular file (or a resource), else a null one.
+    // Largest icon or picture file read, and the most pixels its header may announce: a small file
+    // can announce an image that needs gigabytes once decoded.
+    static constexpr qint64 MAX_ICON_FILE_BYTES = 16 * 1024 * 1024;
+    static constexpr qint64 MAX_ICON_PIXELS = 4096 * 4096;
     static bool isIconFile(const QString& path);
+    // `url` when the views may load it: an embedded resource, or a local file that isIconFile
+    // accepts (looked at again at every read, since the file may change); otherwise `fallback`.
+    static QUrl viewableIconUrl(const QUrl& url, const QUrl& fallback = QUrl());
     static QIcon iconFromFile(const QString& path);
     static QImage imageFromFile(const QString& path);
 
@@ -117,6 +125,7 @@ public:
     QString path() const { return m_path; }
     QIcon icon() const { return m_icon; }
     QUrl iconUrl() const { return m_iconUrl; }
+    QUrl viewIconUrl() const { return viewableIconUrl(m_iconUrl); }
     QVariantList profiles() const { return m_profiles; }
     QStringList messages() const { return m_messages; }
     QVariantList installMessages() const { return m_installMessages; }

@@ -482,7 +482,7 @@ QVariant AppModel::data(const QModelIndex& index, int role) const
             return QString(QLatin1Char('<') + tr("built in") + QLatin1Char('>'));
         return app->path();
     case IconUrlRole:
-        return app->iconUrl();
+        return app->viewIconUrl();
     case MessagesRole:
         return app->messages();
     case StatusMessageRole:

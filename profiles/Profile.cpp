@@ -285,6 +285,21 @@ QUrl Profile::imageUrl() const
     return m_image.isEmpty() ? defaultAppIconUrl() : fileUrl(m_image);
 }
 
+QUrl Profile::viewIconUrl() const
+{
+    // Paths from a shared profile file: the views get only an icon they can load at once, else the
+    // application's.
+    const QSharedPointer<App> application = app();
+    const QUrl appIcon = application ? application->viewIconUrl() : App::viewableIconUrl(defaultAppIconUrl());
+    return m_icon.isEmpty() ? appIcon : App::viewableIconUrl(iconUrl(), appIcon);
+}
+
+QUrl Profile::viewImageUrl() const
+{
+    const QUrl defaultIcon = App::viewableIconUrl(defaultAppIconUrl());
+    return m_image.isEmpty() ? defaultIcon : App::viewableIconUrl(imageUrl(), defaultIcon);
+}
+
 App* Profile::rawApp() const
 {
     // The application list keeps every application it resolves a key to alive, so QML may hold it.

@@ -25,8 +25,9 @@
 class Profile : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QUrl iconUrl READ iconUrl NOTIFY iconChanged)
-    Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY imageChanged)
+    // For the views: only icons and pictures they can load at once (App::viewableIconUrl).
+    Q_PROPERTY(QUrl iconUrl READ viewIconUrl NOTIFY iconChanged)
+    Q_PROPERTY(QUrl imageUrl READ viewImageUrl NOTIFY imageChanged)
     Q_PROPERTY(QString id READ id NOTIFY idChanged)
     // Bindings follow every change of the title, also the automatic title that is not reported to
     // the profile list as an edit.
@@ -103,6 +104,8 @@ public:
     QString getDefaultTitle() const;
     QUrl iconUrl() const;
     QUrl imageUrl() const;
+    QUrl viewIconUrl() const;
+    QUrl viewImageUrl() const;
 
     // Gives a profile without an application its application; a profile never changes applications.
     void selectApp(QSharedPointer<App> app);

@@ -1,6 +1,7 @@
 #include "servicelink/Brenix.h"
 
 #include "platform/ServiceExecutable.h"
+#include "platform/SocketTable.h"
 #include "profiles/AppModel.h"
 #include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
@@ -31,6 +32,8 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <unistd.h>
+
 namespace {
 
 // A connection attempt that has not completed within this time is abandoned and started again.
@@ -44,6 +47,8 @@ constexpr int kConnectDelayMs = 500;
 constexpr qint64 kMaxDatagramSize = 65536;
 // How long the shut-down waits for the service to end after asking it to terminate.
 constexpr int kTerminateWaitMs = 3000;
+// How long a datagram sender found to be this user's is trusted before its owner is looked up again.
+constexpr qint64 kSenderCheckValidMs = 1000;
 
 const QByteArray kParentKeyHeader = QByteArrayLiteral("parentkey");
 // Members of the dispatch actions.
@@ -61,6 +66,17 @@ QJsonArray connectTopics()
 } // namespace
 
 Brenix* Brenix::_instance = nullptr;
+SocketTable* Brenix::s_socketTable = nullptr;
+
+void Brenix::useSocketTable(SocketTable* table)
+{
+    s_socketTable = table;
+}
+
+SocketTable* Brenix::socketTable()
+{
+    return s_socketTable ? s_socketTable : SocketTable::system();
+}
 
 const QMap<Brenix::Command, QString> Brenix::COMMAND_NAME = {
     {GET, QStringLiteral("get")},
@@ -176,9 +192,18 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_retryTimer->setInterval(kRetryAfterErrorMs);
     m_connections << connect(m_retryTimer, &QTimer::timeout, this, &Brenix::retryConnection);
 
-    // A port held by someone else only costs the live device data; the WebSocket still carries it.
+    // Not shared: another user binding the port as well would receive the device data in our place.
+    // When someone holds it already, any free port does; the subscription tells the service which.
     m_actuationSocket = new QUdpSocket(this);
-    m_actuationSocket->bind(QHostAddress(QHostAddress::LocalHost), ACTUATION_PORT);
+    if (!m_actuationSocket->bind(QHostAddress(QHostAddress::LocalHost), ACTUATION_PORT,
+                                 QAbstractSocket::DontShareAddress)) {
+        Logger::getStream() << Logger::WARNING << "Brenix: UDP port " << ACTUATION_PORT << " is taken ("
+                            << m_actuationSocket->errorString() << "); device data comes to a free port instead"
+                            << Qt::endl;
+        if (!m_actuationSocket->bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress))
+            Logger::getStream() << Logger::CRITICAL << "Brenix: no UDP port for device data ("
+                                << m_actuationSocket->errorString() << ")" << Qt::endl;
+    }
     m_connections << connect(m_actuationSocket, &QUdpSocket::readyRead, this, &Brenix::handleActuationReadyRead);
 
     const QString program = serviceProgram.isEmpty()
@@ -311,7 +336,7 @@ void Brenix::openConnection()
     // Opening again would tear down a working connection.
     if (m_webSocket->state() == QAbstractSocket::ConnectedState)
         return;
-    m_webSocket->open(m_connectRequest);
+    openIfOurServiceListens();
 }
 
 void Brenix::retryConnection()
@@ -320,7 +345,32 @@ void Brenix::retryConnection()
     m_retryTimer->stop();
     m_webSocket->abort();
     if (m_serviceProcess->state() != QProcess::NotRunning)
+        openIfOurServiceListens();
+}
+
+bool Brenix::ourServiceListens() const
+{
+    const qint64 pid = m_serviceProcess->processId();
+    if (pid <= 0)
+        return false;
+    SocketTable* sockets = socketTable();
+    return SocketTable::listenersAreAmong(sockets->tcpSockets(), QHostAddress(QHostAddress::LocalHost), SERVICE_PORT,
+                                         sockets->socketInodesOf(pid));
+}
+
+void Brenix::openIfOurServiceListens()
+{
+    // Any user may listen on the fixed port first; the key and every command go only to the
+    // process this run started. Until it listens, the attempt counts as failed and is retried.
+    if (ourServiceListens()) {
         m_webSocket->open(m_connectRequest);
+        return;
+    }
+    if (m_foreignListenerWarnings.admit())
+        Logger::getStream() << Logger::WARNING << "Brenix: port " << SERVICE_PORT
+                            << " is not held by the service this run started; not connecting yet"
+                            << m_foreignListenerWarnings.suppressedNote() << Qt::endl;
+    m_retryTimer->start(kConnectingTimeoutMs);
 }
 
 void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
@@ -363,7 +413,8 @@ void Brenix::runConnectSequence()
 {
     m_retryTimer->stop();
     emit connected();
-    send(ACTUATION_SUBSCRIBE, QJsonObject{{QStringLiteral("port"), ACTUATION_PORT}});
+    m_trustedSender = {};
+    send(ACTUATION_SUBSCRIBE, QJsonObject{{QStringLiteral("port"), m_actuationSocket->localPort()}});
     send(GET, QJsonValue(connectTopics()));
 
     const QList<QByteArray> queued = m_pendingQueue;
@@ -383,6 +434,10 @@ void Brenix::handleError(QAbstractSocket::SocketError error)
 void Brenix::handleFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
     Logger::getStream() << Logger::INFO << "BRENIX process finished" << Qt::endl;
+    // Whoever still holds the other end, or takes the port next, is not the service of this run.
+    m_retryTimer->stop();
+    m_webSocket->abort();
+    m_trustedSender = {};
     failRunningFirmwareUpdate(tr("The Vellacor Service ended during the firmware update."));
     if (exitStatus == QProcess::CrashExit || exitCode != 0) {
         Logger::getStream() << Logger::CRITICAL << "Brenix error!" << Qt::endl;
@@ -597,7 +652,12 @@ void Brenix::readOneDatagram(qint64 bufferSize)
     QHostAddress sender;
     quint16 senderPort = 0;
     const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-    if (size > 0 && senderPort == DEVICE_DATA_PORT) {
+    if (size > 0 && senderPort == DEVICE_DATA_PORT && !acceptsDatagramFrom(sender, senderPort)) {
+        if (m_foreignDatagramWarnings.admit())
+            Logger::getStream() << Logger::WARNING << "Brenix: dropped device data from " << sender.toString() << ":"
+                                << senderPort << ", not the running service of this user over a live link"
+                                << m_foreignDatagramWarnings.suppressedNote() << Qt::endl;
+    } else if (size > 0 && senderPort == DEVICE_DATA_PORT) {
         datagram.truncate(static_cast<int>(size));
         emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
     } else if (size >= 0 && m_datagramWarnings.admit()) {
@@ -605,6 +665,27 @@ void Brenix::readOneDatagram(qint64 bufferSize)
                             << " bytes from  address " << sender.toString() << ":" << senderPort
                             << m_datagramWarnings.suppressedNote() << Qt::endl;
     }
+}
+
+bool Brenix::acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort)
+{
+    // Device data counts only while the service of this run runs and talks to us; a datagram is
+    // otherwise anyone's, a spoofed "open" state or layout included.
+    if (m_serviceProcess->state() != QProcess::Running || m_webSocket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    // The live path sees many datagrams a second from one sender: its owner is looked up now and then.
+    if (m_trustedSender.port == senderPort && m_trustedSender.address == sender
+        && m_trustedSender.checked.isValid() && m_trustedSender.checked.elapsed() < kSenderCheckValidMs)
+        return true;
+    if (!SocketTable::senderBelongsTo(socketTable()->udpSockets(), sender, senderPort,
+                                      m_actuationSocket->localAddress(), m_actuationSocket->localPort(), ::getuid())) {
+        m_trustedSender = {};
+        return false;
+    }
+    m_trustedSender.address = sender;
+    m_trustedSender.port = senderPort;
+    m_trustedSender.checked.start();
+    return true;
 }
 
 void Brenix::drainActuationSocket()

@@ -3,6 +3,8 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -20,6 +22,7 @@
 #include "shell/LogThrottle.h"
 
 class QTimer;
+class SocketTable;
 class QUdpSocket;
 class QWebSocket;
 
@@ -130,6 +133,10 @@ public:
 
     static Brenix* _instance;
 
+    // Where the client looks up whose the service's port and the datagram senders are; the
+    // machine's own table unless a test puts one of its own in place (null gives it back).
+    static void useSocketTable(SocketTable* table);
+
     // The application's one client; the first call creates it with `parent`. Its service process is
     // started by start(), not here.
     static Brenix* getInstance(QObject* parent = nullptr);
@@ -220,6 +227,10 @@ private:
     // A running update can no longer be followed once the service or the connection has ended.
     void failRunningFirmwareUpdate(const QString& reason);
     void openConnection();
+    static SocketTable* socketTable();
+    bool ourServiceListens() const;
+    void openIfOurServiceListens();
+    bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
     void retryConnection();
     void runConnectSequence();
     void logServiceOutput(const QByteArray& output);
@@ -248,4 +259,15 @@ private:
     QString m_firmwareToastId;
     bool m_drainScheduled = false;
     LogThrottle m_datagramWarnings;
+    LogThrottle m_foreignDatagramWarnings;
+    LogThrottle m_foreignListenerWarnings;
+    // The datagram sender last found to be this user's, and since when.
+    struct TrustedSender
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        QElapsedTimer checked;
+    } m_trustedSender;
+
+    static SocketTable* s_socketTable;
 };

@@ -1,5 +1,6 @@
 #include "shell/Logger.h"
 
+#include "platform/PrivateFiles.h"
 #include "shell/LogEmitter.h"
 #include "shell/LogUtilities.h"
 
@@ -106,8 +107,8 @@ void Logger::termPLogger()
 
 bool Logger::setupLogFile()
 {
-    if (!m_logDir.exists())
-        m_logDir.mkpath(QStringLiteral("."));
+    // The log holds what the service prints, paths and device facts: this user's only.
+    PrivateFiles::makeFolder(m_logDir.absolutePath());
     if (!m_logDir.exists()) {
         const QByteArray line =
             reformatByLogLevel(WARNING, QStringLiteral("Logger: Could not initialize log directory: ")).toLatin1();
@@ -119,7 +120,7 @@ bool Logger::setupLogFile()
 
     m_logBaseName = QStringLiteral("Vellacor-") + QString::number(QDateTime::currentMSecsSinceEpoch());
     auto* file = new QFile(m_logDir.filePath(m_logBaseName + QStringLiteral(".log")));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!PrivateFiles::makeFile(file->fileName()) || !file->open(QIODevice::WriteOnly | QIODevice::Text)) {
         const QByteArray line =
             reformatByLogLevel(WARNING, QStringLiteral("Logger::setupLogFile Could not initialize logger log file: "))
                 .toLatin1();

@@ -1,5 +1,7 @@
 #include "shell/QMLAdder.h"
 
+#include "shell/LocalOnlyNetworkAccess.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 
@@ -7,6 +9,7 @@ QQmlApplicationEngine* QMLAdder::_engine = nullptr;
 
 void QMLAdder::setGlobalQMLEngine(QQmlApplicationEngine* engine)
 {
+    LocalOnlyNetworkAccess::install(engine);
     _engine = engine;
 }
 

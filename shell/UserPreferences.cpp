@@ -415,6 +415,11 @@ void UserPreferences::setRollouts(const QMap<QString, uint>& percentages)
     Logger::getStream() << Logger::INFO << "UserPreferences::setRollouts" << Qt::endl;
     QSettings settings;
     for (auto rollout = percentages.constBegin(); rollout != percentages.constEnd(); ++rollout) {
+        // The feed is outside input: a name this application does not know would only grow the
+        // settings file, and an unchanged value is not written again.
+        if (!FEATURE_BY_NAME.contains(rollout.key())
+            || settings.value(kRolloutsGroup + rollout.key()) == QVariant(rollout.value()))
+            continue;
         settings.setValue(kRolloutsGroup + rollout.key(), rollout.value());
         Logger::getStream() << Logger::INFO << "Settings Updated:: set Feature:" << rollout.key() << " to "
                             << rollout.value() << Qt::endl;

@@ -17,6 +17,7 @@
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProcessTable.h"
 #include "platform/ProfileFileTypeRegistration.h"
 #include "shell/AnalyticsReporter.h"
@@ -225,6 +226,14 @@ int main(int argc, char* argv[])
                                "now close. Profiles NOT forwarded."
                             << Qt::endl;
         return 0;
+    }
+
+    // The settings hold the machine id, the user's e-mail and device history: this user's only. The
+    // settings writer replaces the file by a copy that keeps its mode.
+    {
+        const QString settingsFile = QSettings().fileName();
+        if (PrivateFiles::makeFolder(QFileInfo(settingsFile).path()))
+            PrivateFiles::makeFile(settingsFile);
     }
 
     // The crash check reads how the previous run ended before anything of this run writes the flags.

@@ -30,7 +30,8 @@ QString closeButtonStyle(bool highlighted)
 } // namespace
 
 QuorvelNotificationBanner::BannerMessageLabel::BannerMessageLabel(const QString& text, QPushButton* closeButton)
-    : QPushButton(text)
+    // The title comes from the feed: an "&" in it is a character, not the mark of a keyboard shortcut.
+    : QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")))
     , closeButton(closeButton)
 {
     setHighlighted(false);
@@ -116,7 +117,7 @@ void QuorvelNotificationBanner::closeBanner(QuorvelNotificationBanner* banner)
 
 QString QuorvelNotificationBanner::text() const
 {
-    return messageLabel->text();
+    return messageLabel->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 void QuorvelNotificationBanner::emitBannerClickedSignal()

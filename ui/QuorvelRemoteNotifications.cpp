@@ -3,6 +3,7 @@
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "BuildSettings.h"
 #include "shell/Logger.h"
+#include "shell/UserPreferences.h"
 #include "ui/QuorvelNotificationBanner.h"
 #include "ui/QuorvelWindow.h"
 
@@ -123,6 +124,9 @@ void QuorvelRemoteNotifications::getRemoteNotifications()
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
+    // Asked for as it is stored: a compressed body would be unpacked by the network layer behind the
+    // size check below, and a small download could unpack to gigabytes.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     QNetworkReply* reply = networkManager->get(request);
     // The feed is a small file: anything larger is not it, and is not read into memory.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
@@ -186,6 +190,9 @@ void QuorvelRemoteNotifications::parseJSON(QNetworkReply* reply)
     // Keys come sorted.
     for (auto it = features.begin(); it != features.end() && read < MAX_NOTICES; ++it, ++read) {
         int percentage = 0;
+        // Only features this application knows are rolled out; any other name is not stored.
+        if (it.key().size() > MAX_FEATURE_NAME_LENGTH || !UserPreferences::FEATURE_BY_NAME.contains(it.key()))
+            continue;
         // A percentage outside 0 to 100 would turn a feature on or off for everyone by accident.
         if (!readWholeNumber(it.value(), &percentage) || percentage < 0 || percentage > 100)
             continue;

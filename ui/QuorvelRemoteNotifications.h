@@ -34,6 +34,8 @@ public:
     // Largest feed body read, and most notices considered from one feed.
     static const qint64 MAX_FEED_BYTES = 1024 * 1024;
     static const int MAX_NOTICES = 100;
+    // Longest roll-out name taken from the feed.
+    static const int MAX_FEATURE_NAME_LENGTH = 64;
 
     static QuorvelRemoteNotifications* _instance;
     // The one reader; the first call (and the first after the clean-up deleted it) creates it.

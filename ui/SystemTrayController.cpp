@@ -136,7 +136,9 @@ void SystemTrayController::showMessage(const QString& title, const QString& mess
     // Only a balloon that is really shown may decide what a click does: a dropped message must not
     // change the action of the balloon still on screen.
     clickAction = action;
-    trayIcon->showMessage(title, message, icon, kBalloonMilliseconds);
+    // Desktop notification servers read a balloon's texts as markup, and they carry profile and
+    // application names: markup in those is shown as written, and links or images are not loaded.
+    trayIcon->showMessage(title.toHtmlEscaped(), message.toHtmlEscaped(), icon, kBalloonMilliseconds);
 }
 
 void SystemTrayController::messageClicked()

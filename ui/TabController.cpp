@@ -5,6 +5,7 @@
 #include "profiles/AppModel.h"
 #include "servicelink/Brenix.h"
 #include "BuildSettings.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/Logger.h"
 #include "shell/QMLAdder.h"
 #include "shell/QuorvelDefinitions.h"
@@ -178,6 +179,7 @@ QQuickWidget* TabController::createPage(const QUrl& url, Profile* profile)
 {
     QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
     auto* page = engine ? new QQuickWidget(engine, this) : new QQuickWidget(this);
+    LocalOnlyNetworkAccess::install(page->engine());
     if (engine) {
         auto* context = new QQmlContext(engine->rootContext(), page);
         if (profile)

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 
 #include "../profiles/SignalRecorder.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 
 namespace {
 
@@ -462,6 +463,7 @@ void TestAssignment::applicationActionsTakeTheNewAppId()
 {
     Assignment assignment(QStringLiteral("com.photo"), {}, QVariantMap{{"press", "undo"}});
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     Setting* before = settingForQml(assignment, QStringLiteral("press"));
     QCOMPARE(qobject_cast<AppSetting*>(before)->appId(), QStringLiteral("com.photo"));
 

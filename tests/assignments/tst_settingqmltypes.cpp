@@ -2,6 +2,7 @@
 
 #include "assignments/Setting.h"
 #include "assignments/SettingQmlTypes.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -67,6 +68,7 @@ void TestSettingQmlTypes::creatable()
                                           "}\n")
                                .arg(typeName, attributes, enumName);
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     QQmlComponent component(&engine);
     component.setData(source.toUtf8(), QUrl());
     QScopedPointer<QObject> object(component.create());
@@ -83,6 +85,7 @@ void TestSettingQmlTypes::creatable()
 void TestSettingQmlTypes::attributesWrittenFromQml()
 {
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.15\nimport QuorvelDefinitions 1.0\n"
                       "QtObject {\n"

@@ -85,3 +85,30 @@ describe('receiver', () => {
         });
     }
 });
+
+describe('writeCommand values', () => {
+    const TOO_MANY = 'OlvanetAddon::WriteCommand - Too many values.';
+
+    test('a sparse array of length 2^30 is refused with an error, not an abort', () => {
+        // In a process of its own: a regression ends node, which would take the test runner with it.
+        const script = `const { OlvanetAddon } = require(process.env.OLVANET_ADDON);
+            const values = []; values.length = 2 ** 30;
+            try { new OlvanetAddon().writeCommand('exposure', '=', values); process.stdout.write('accepted'); }
+            catch (error) { process.stdout.write(error.name + ': ' + error.message); }`;
+        const child = spawnSync(process.execPath, ['-e', script], { env: process.env, encoding: 'utf8', timeout: 60000 });
+        assert.equal(child.status, 0, child.stderr);
+        assert.equal(child.stdout, `RangeError: ${TOO_MANY}`);
+    });
+
+    test('up to the cap is taken; one more, or an array that grows while it is read, is not', () => {
+        const instance = new OlvanetAddon();
+        const cap = 64;
+        assert.equal(instance.writeCommand('exposure', '=', new Array(cap).fill(1)), false);
+        assert.throws(() => instance.writeCommand('exposure', '=', new Array(cap + 1).fill(1)),
+            (error) => error instanceof RangeError && error.message === TOO_MANY);
+        const growing = [0];
+        Object.defineProperty(growing, 0, { get() { growing.push(...new Array(cap * 2).fill(1)); return 1; } });
+        assert.throws(() => instance.writeCommand('exposure', '=', growing),
+            (error) => error instanceof RangeError && error.message === TOO_MANY);
+    });
+});

@@ -1,13 +1,21 @@
 #include "TestEnvironment.h"
 
 #include "profiles/App.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
 #include <QJSValue>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,6 +60,8 @@ private slots:
     void category_data();
     void category();
     void installMessages();
+    void onlyBoundedRegularIconFilesReachQml_data();
+    void onlyBoundedRegularIconFilesReachQml();
     void iconFilePath_data();
     void iconFilePath();
     void germanStatusTexts();
@@ -335,6 +345,82 @@ void TestApp::installMessages()
     QCOMPARE(spy.count(), 4);
 }
 
+namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG file whose header announces `width` × `height` pixels.
+QByteArray pngAnnouncing(quint32 width, quint32 height)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+    QByteArray png = buffer.data();
+    // Signature (8), chunk length (4), "IHDR", then width and height, big-endian; the chunk's CRC follows.
+    QByteArray header = png.mid(12, 17);
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = char(width >> (24 - 8 * i));
+        header[8 + i] = char(height >> (24 - 8 * i));
+    }
+    const quint32 crc = crc32(header);
+    QByteArray crcBytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        crcBytes[i] = char(crc >> (24 - 8 * i));
+    return png.left(12) + header + crcBytes + png.mid(33);
+}
+
+} // namespace
+
+void TestApp::onlyBoundedRegularIconFilesReachQml_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("small picture") << "small.png" << true;
+    QTest::newRow("embedded resource") << ":/img/app_logo.png" << true;
+    QTest::newRow("FIFO") << "fifo.png" << false;
+    QTest::newRow("folder") << "folder.png" << false;
+    QTest::newRow("missing") << "missing.png" << false;
+    QTest::newRow("file larger than an icon") << "large.png" << false;
+    QTest::newRow("header announcing a huge picture") << "bomb.png" << false;
+}
+
+void TestApp::onlyBoundedRegularIconFilesReachQml()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QTemporaryDir folder;
+    QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(folder.filePath(QStringLiteral("small.png"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.png")));
+    QFile large(folder.filePath(QStringLiteral("large.png")));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(App::MAX_ICON_FILE_BYTES + 1));
+    large.close();
+    QFile bomb(folder.filePath(QStringLiteral("bomb.png")));
+    QVERIFY(bomb.open(QIODevice::WriteOnly));
+    bomb.write(pngAnnouncing(60000, 60000));
+    bomb.close();
+    QCOMPARE(QImageReader(bomb.fileName()).size(), QSize(60000, 60000));
+
+    const QString path = name.startsWith(QLatin1Char(':')) ? name : folder.filePath(name);
+    QCOMPARE(App::isIconFile(path), accepted);
+    const QUrl url = name.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + name) : QUrl::fromLocalFile(path);
+    QCOMPARE(App::viewableIconUrl(url, App::DEFAULT_ICON_URL), accepted ? url : App::DEFAULT_ICON_URL);
+    // A running application's icon as the service names it: the views see it only when accepted,
+    // while the desktop look-up still gets the path.
+    App running(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), path}});
+    QCOMPARE(running.property("iconUrl").toUrl().isEmpty(), !accepted);
+    QCOMPARE(running.iconUrl(), QUrl::fromLocalFile(path));
+}
+
 void TestApp::iconFilePath_data()
 {
     QTest::addColumn<QUrl>("url");
@@ -374,6 +460,7 @@ void TestApp::filtersHandedToQmlStayTheApplications()
     QObject parent;
     auto* app = new App(&parent);
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.globalObject().setProperty(QStringLiteral("app"), engine.newQObject(app));
     const QJSValue filters = engine.evaluate(QStringLiteral("app.getQuickStartFilters()"));
     QCOMPARE(filters.toQObject(), app->getQuickStartFilters());

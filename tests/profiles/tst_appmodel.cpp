@@ -3,6 +3,7 @@
 #include "UrlRecorder.h"
 
 #include "profiles/AppModel.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QJSEngine>
@@ -417,6 +418,7 @@ void TestAppModel::qmlReadsTheApplications()
 {
     fillStandardList();
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("AppModel"), m_model);
     QQmlExpression names(engine.rootContext(), nullptr,
                          QStringLiteral("AppModel.all.map(function(app) { return app.name }).join(',')"));
@@ -433,6 +435,7 @@ void TestAppModel::qmlReadsTheSignalledApplications()
 {
     // The lists of dataChanged and dataSyncComplete reach QML handlers as application objects.
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("AppModel"), m_model);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.15\n"

@@ -403,6 +403,8 @@ void TestIntegratedApp::iconsOnlyFromRegularFiles()
         IntegratedApp app(record.value(QStringLiteral("path")).toString(), nullptr, true);
         app.sync(record);
         QCOMPARE(app.iconUrl(), QUrl::fromLocalFile(path));
+        // ... and the views do not get it as an address.
+        QVERIFY(app.property("iconUrl").toUrl().isEmpty());
         QVERIFY(app.icon().isNull());
         QVERIFY(app.iconData().isNull());
 

@@ -282,6 +282,15 @@ void TestProfile::picturesOnlyFromRegularFiles()
     QCOMPARE(profile.icon(), pipe);
     QVERIFY(profile.iconPicture().isNull());
     QVERIFY(!profile.imagePicture().isNull());
+
+    // The views get the picture, but for the FIFO the application's icon; a missing file is no
+    // address for them either.
+    QCOMPARE(profile.property("imageUrl").toUrl(), QUrl::fromLocalFile(picture));
+    const QUrl fallback = profile.property("iconUrl").toUrl();
+    QVERIFY(fallback != QUrl::fromLocalFile(pipe));
+    QVERIFY(fallback.isEmpty() || fallback.scheme() == QLatin1String("qrc") || App::isIconFile(fallback.toLocalFile()));
+    profile.setImage(folder.filePath(QStringLiteral("missing.png")));
+    QVERIFY(profile.property("imageUrl").toUrl() != QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.png"))));
 }
 
 void TestProfile::activationTimes_data()

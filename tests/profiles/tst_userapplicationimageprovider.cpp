@@ -2,6 +2,7 @@
 
 #include "profiles/AppModel.h"
 #include "profiles/UserApplicationImageProvider.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -66,6 +67,7 @@ void TestUserApplicationImageProvider::init()
     auto source = std::make_unique<FakeIconSource>();
     m_requests = source->requests;
     m_engine = new QQmlEngine();
+    LocalOnlyNetworkAccess::install(m_engine);
     m_engine->addImageProvider(QStringLiteral("runningAppIcons"), new UserApplicationImageProvider(std::move(source)));
 }
 

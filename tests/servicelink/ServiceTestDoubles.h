@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SocketTable.h"
 #include "servicelink/Brenix.h"
 
 #include <QByteArray>
@@ -15,9 +16,42 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <memory>
+
 #include <cerrno>
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
+
+// The machine's socket table, in which the sockets of this test process count as the service's own:
+// the tests play the service's end of the WebSocket themselves, beside a stand-in process.
+class ServiceInTestProcessTable : public SocketTable
+{
+public:
+    QVector<Socket> tcpSockets() const override { return SocketTable::system()->tcpSockets(); }
+    QVector<Socket> udpSockets() const override { return SocketTable::system()->udpSockets(); }
+    QSet<quint64> socketInodesOf(qint64 pid) const override
+    {
+        return SocketTable::system()->socketInodesOf(pid) + SocketTable::system()->socketInodesOf(::getpid());
+    }
+
+    static ServiceInTestProcessTable* instance()
+    {
+        static ServiceInTestProcessTable table;
+        return &table;
+    }
+
+    // Put in place for the rest of the test program; the stand-in service's own sockets count as
+    // well, so the real stand-in is found too.
+    static void install() { Brenix::useSocketTable(instance()); }
+
+    // The machine's own table in place for as long as the returned object lives, then this one again.
+    static std::shared_ptr<void> useMachineTable()
+    {
+        Brenix::useSocketTable(nullptr);
+        return std::shared_ptr<void>(nullptr, [](void*) { Brenix::useSocketTable(instance()); });
+    }
+};
 
 // A shell script that stands in for the service executable; it writes its arguments, working folder
 // and process id next to itself, then runs `body`.
@@ -99,6 +133,7 @@ public:
     ConnectedServiceLink()
         : m_process(QStringLiteral("exec sleep 120"))
     {
+        ServiceInTestProcessTable::install();
     }
 
     ~ConnectedServiceLink()
@@ -165,6 +200,15 @@ public:
 
     Brenix* client() const { return m_client; }
     QWebSocket* serviceSide() const { return m_service.lastClient(); }
+    // The subscription of the connect sequence, without the CR LF.
+    QByteArray subscription() const
+    {
+        for (const QByteArray& message : m_service.events) {
+            if (message.startsWith("{\"actuationSubscribe\":"))
+                return message.trimmed();
+        }
+        return QByteArray();
+    }
 
 private:
     ScriptedService m_process;

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QRegularExpression>
@@ -30,6 +31,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +127,11 @@ private slots:
     void deviceDataCutOffFromProxy();
     void datagramFloodBoundedPerTurn();
     void foreignDatagramWarningsLimited();
+    void datagramsOnlyWhileTheServiceOfThisRunTalks();
+    void datagramsOfAnotherUserDropped();
+    void takenActuationPortReplacedAndAnnounced();
+    void connectsOnlyToTheServiceItStarted();
+    void anotherUsersListenerGetsNeitherKeyNorCommands();
     void oversizedMessageRefused();
     void deviceLinkUnknownWhileDisconnected();
 
@@ -139,6 +146,8 @@ void TestBrenix::initTestCase()
 {
     Logger::initPLogger();
     qRegisterMetaType<QAbstractSocket::SocketState>();
+    // The tests play the service's end of the link in this process beside a stand-in process.
+    ServiceInTestProcessTable::install();
 }
 
 void TestBrenix::init()
@@ -244,20 +253,20 @@ void TestBrenix::queueFlushedOldestFirstAfterFailedAttempts()
 {
     ScriptedService process(QStringLiteral("exec sleep 60"));
     Brenix client(nullptr, process.program());
-    const int errorsBefore = logCount(QStringLiteral("Brenix::handleError: Socket encountered error"));
+    const QString notOurs = QStringLiteral("is not held by the service this run started; not connecting yet");
+    const int checksBefore = logCount(notOurs);
     client.send(Brenix::GET, QJsonValue(QStringLiteral("a")));
     client.start();
     client.send(Brenix::GET, QJsonValue(QStringLiteral("b")));
 
-    // Nobody listens: two refused attempts, 3 s apart (the abandon of a hanging attempt takes 1 s:
-    // swapping the two would fail here).
-    const QString refused = QStringLiteral("Brenix::handleError: Socket encountered error");
-    QTRY_VERIFY_WITH_TIMEOUT(logCount(refused) >= errorsBefore + 1, kConnectWaitMs);
+    // Nobody listens, so nobody gets the key: no attempt is made, and the port is looked at again
+    // a second later (the retry after a socket error waits 3 s: taking that one would fail here).
+    QTRY_VERIFY_WITH_TIMEOUT(logCount(notOurs) >= checksBefore + 1, kConnectWaitMs);
     QElapsedTimer retried;
     retried.start();
-    QTRY_VERIFY_WITH_TIMEOUT(logCount(refused) >= errorsBefore + 2, kConnectWaitMs);
-    QVERIFY2(qAbs(retried.elapsed() - 3000) < 500, qPrintable(QString::number(retried.elapsed())));
-    QVERIFY(logText().contains(QStringLiteral("Info: Brenix::handleError: Retrying in 3 seconds...")));
+    QTRY_VERIFY_WITH_TIMEOUT(logCount(notOurs) >= checksBefore + 2, kConnectWaitMs);
+    QVERIFY2(qAbs(retried.elapsed() - 1000) < 400, qPrintable(QString::number(retried.elapsed())));
+    QVERIFY(logText().contains(QStringLiteral("Info: Brenix::Brenix retrying socket connection")));
     client.send(Brenix::GET, QJsonValue(QStringLiteral("c")));
 
     FakeService service;
@@ -575,7 +584,9 @@ void TestBrenix::commandBytes()
 
 void TestBrenix::standInServiceLaunchedConnectedAndStopped()
 {
-    // The stand-in service is built beside this test, where the application finds the service.
+    // The stand-in service is built beside this test, where the application finds the service; the
+    // machine's own socket table finds the port among its sockets.
+    const std::shared_ptr<void> machineTable = ServiceInTestProcessTable::useMachineTable();
     Brenix* client = Brenix::getInstance();
     QCOMPARE(Brenix::getInstance(), client);
     QSignalSpy connected(client, &Brenix::connected);
@@ -734,7 +745,9 @@ void TestBrenix::applicationUpdatesReachTheList()
 
 void TestBrenix::actuationDatagrams()
 {
-    Brenix client;
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
     client.disconnectSerialPortSignals();
     QSignalSpy spy(&client, &Brenix::coreDataReceived);
     QUdpSocket service;
@@ -776,7 +789,9 @@ void TestBrenix::deviceDataCutOffFromProxy()
 
 void TestBrenix::datagramFloodBoundedPerTurn()
 {
-    Brenix client;
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
     client.disconnectSerialPortSignals();
     QSignalSpy spy(&client, &Brenix::coreDataReceived);
     QUdpSocket service;
@@ -797,7 +812,9 @@ void TestBrenix::datagramFloodBoundedPerTurn()
 
 void TestBrenix::foreignDatagramWarningsLimited()
 {
-    Brenix client;
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
     client.disconnectSerialPortSignals();
     QSignalSpy spy(&client, &Brenix::coreDataReceived);
     QUdpSocket service;
@@ -878,6 +895,156 @@ void TestBrenix::deviceLinkUnknownWhileDisconnected()
 
     delete client;
     Brenix::_instance = nullptr;
+}
+
+void TestBrenix::datagramsOnlyWhileTheServiceOfThisRunTalks()
+{
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    const QByteArray open = R"({"state": "open"})";
+    const QString dropped = QStringLiteral("Warning: Brenix: dropped device data from 127.0.0.1:59178");
+    {
+        // No service, no link: an "open" state from the service's port is anyone's.
+        Brenix client;
+        client.disconnectSerialPortSignals();
+        QSignalSpy spy(&client, &Brenix::coreDataReceived);
+        LogTail log;
+        sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines().filter(dropped).size() == 1, kConnectWaitMs);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QSignalSpy connected(&client, &Brenix::connected);
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QVERIFY(spy.wait(kConnectWaitMs));
+
+    // The service ends: its link is dropped, and what still comes is ignored until a new service runs.
+    QSignalSpy crashed(&client, &Brenix::brenixProcessCrashed);
+    ::kill(process.pid(), SIGKILL);
+    QVERIFY(crashed.wait(kConnectWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(service.events.contains("closed:1006") || service.events.last().startsWith("closed:"),
+                             kConnectWaitMs);
+    LogTail log;
+    sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().filter(dropped).size() == 1, kConnectWaitMs);
+    QCOMPARE(spy.count(), 1);
+}
+
+namespace {
+
+// A node program run as the user nobody (uid 65534); skipped in the caller when this is not root.
+std::unique_ptr<QProcess> startAsAnotherUser(const QString& script)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                               QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/node"),
+                                               QStringLiteral("-e"), script});
+    return process;
+}
+
+bool anotherUserIsAvailable()
+{
+    return ::getuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/bin/node"));
+}
+
+} // namespace
+
+void TestBrenix::datagramsOfAnotherUserDropped()
+{
+    if (!anotherUserIsAvailable())
+        QSKIP("sending as another user needs root and node");
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    LogTail log;
+
+    // Another user takes the service's sending port (ours is free here) and sends while the link is up.
+    auto other = startAsAnotherUser(QStringLiteral(
+        "const s = require('dgram').createSocket('udp4');"
+        "s.bind(59178, '127.0.0.1', () => s.send('{\"state\": \"open\"}', 59179, '127.0.0.1', () => s.close()));"));
+    QVERIFY(other->waitForFinished(kConnectWaitMs));
+    QVERIFY2(other->exitCode() == 0, other->readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("dropped device data from 127.0.0.1:59178")).isEmpty(),
+                             kConnectWaitMs);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestBrenix::takenActuationPortReplacedAndAnnounced()
+{
+    // Someone holds the device-data port before the application starts.
+    QUdpSocket squatter;
+    QVERIFY(squatter.bind(QHostAddress(QHostAddress::LocalHost), Brenix::ACTUATION_PORT));
+    LogTail log;
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kConnectWaitMs));
+    QCOMPARE(log.lines().filter(QStringLiteral("Warning: Brenix: UDP port 59179 is taken (")).size(), 1);
+
+    // The subscription names the port the client has instead, and device data arrives there.
+    const QByteArray subscription = link.subscription();
+    const quint16 port = quint16(QJsonDocument::fromJson(subscription)
+                                     .object()
+                                     .value(QStringLiteral("actuationSubscribe"))
+                                     .toObject()
+                                     .value(QStringLiteral("port"))
+                                     .toInt());
+    QVERIFY2(port != 0 && port != Brenix::ACTUATION_PORT, subscription.constData());
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    link.client()->disconnectSerialPortSignals();
+    QSignalSpy spy(link.client(), &Brenix::coreDataReceived);
+    QSignalSpy squatted(&squatter, &QUdpSocket::readyRead);
+    service.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, port);
+    QVERIFY(spy.wait(kConnectWaitMs));
+    QCOMPARE(squatted.count(), 0);
+}
+
+void TestBrenix::connectsOnlyToTheServiceItStarted()
+{
+    // Whoever listens on the service's port first, here this test rather than the started process,
+    // gets no connection, no key and no command: the machine's socket table tells them apart.
+    const std::shared_ptr<void> machineTable = ServiceInTestProcessTable::useMachineTable();
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    HangingService impostor;
+    QVERIFY(impostor.listen());
+    LogTail log;
+    Brenix client(nullptr, process.program());
+    client.send(Brenix::GET, QJsonValue(QStringLiteral("apps")));
+    client.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("is not held by the service this run started")).isEmpty(),
+                             kConnectWaitMs);
+    QTest::qWait(2500);
+    QCOMPARE(impostor.accepted, 0);
+}
+
+void TestBrenix::anotherUsersListenerGetsNeitherKeyNorCommands()
+{
+    if (!anotherUserIsAvailable())
+        QSKIP("listening as another user needs root and node");
+    const std::shared_ptr<void> machineTable = ServiceInTestProcessTable::useMachineTable();
+    auto other = startAsAnotherUser(QStringLiteral(
+        "const server = require('net').createServer((c) => { console.log('connection'); c.on('data', (d) => "
+        "process.stdout.write(d)); });"
+        "server.listen(59177, '127.0.0.1', () => console.log('listening'));"
+        "setTimeout(() => process.exit(0), 4000);"));
+    QVERIFY(other->waitForReadyRead(kConnectWaitMs));
+    QCOMPARE(other->readLine().trimmed(), QByteArray("listening"));
+
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    Brenix client(nullptr, process.program());
+    client.start();
+    QVERIFY(other->waitForFinished(kConnectWaitMs));
+    const QByteArray seen = other->readAll();
+    QVERIFY2(!seen.contains("connection") && !seen.contains("parentkey"), seen.constData());
 }
 
 FABRANE_TEST_MAIN(TestBrenix)

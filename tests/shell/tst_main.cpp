@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +104,7 @@ private slots:
     void terminationSignalsCloseCleanly();
     void killedInstanceDoesNotBlockTheNextStart();
     void crashLeavesReport();
+    void filesOfARunAreThisUsersOnly();
     void killedRunIsSeenAtTheNextStart();
     void killWhileClosingIsReportedAtTheNextStart();
 };
@@ -368,6 +370,38 @@ void TestMain::killWhileClosingIsReportedAtTheNextStart()
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("crashCount")).toInt(), 1);
     QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
+}
+
+void TestMain::filesOfARunAreThisUsersOnly()
+{
+    // Whatever the umask says, and also where an earlier run left a file open to others.
+    const mode_t umaskBefore = ::umask(022);
+    const QString settingsFile = QSettings().fileName();
+    QVERIFY(QFile::setPermissions(settingsFile, QFile::permissions(settingsFile) | QFile::ReadOther));
+    Application application;
+    QVERIFY(application.waitForStart());
+    application.signal(SIGTERM);
+    QVERIFY(application.waitForEnd());
+    ::umask(umaskBefore);
+
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const QString databasePath = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                 + QStringLiteral("/crashpadDatabase");
+    QCOMPARE(logFiles().size(), 1);
+    const QList<QPair<QString, int>> expected = {
+        {settingsFile, 0600},
+        {Logger::defaultLogDirPath(), 0700},
+        {QDir(Logger::defaultLogDirPath()).filePath(logFiles().first()), 0600},
+        {databasePath, 0700},
+        {databasePath + QStringLiteral("/pending"), 0700},
+        {databasePath + QStringLiteral("/settings.ini"), 0600},
+    };
+    for (const auto& file : expected)
+        QVERIFY2(mode(file.first) == file.second,
+                 qPrintable(QStringLiteral("%1: %2").arg(file.first).arg(mode(file.first), 0, 8)));
 }
 
 FABRANE_TEST_MAIN(TestMain)

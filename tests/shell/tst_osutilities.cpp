@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/DesktopIntegration.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
 #include "shell/QMLAdder.h"
@@ -61,6 +62,7 @@ void TestOSUtilities::qmlEngineIsHeldUntilReplaced()
 {
     QCOMPARE(QMLAdder::getGlobalQMLEngine(), nullptr);
     QQmlApplicationEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     QMLAdder::setGlobalQMLEngine(&engine);
     QCOMPARE(QMLAdder::getGlobalQMLEngine(), &engine);
     QMLAdder::setGlobalQMLEngine(nullptr);

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/QuorvelDefinitions.h"
 
 #include <QApplication>
@@ -198,6 +199,7 @@ void TestQuorvelDefinitions::publishedToQml()
 {
     qmlRegisterType<QuorvelDefinitions>("QuorvelDefinitions", 1, 0, "Definitions");
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.15\nimport QuorvelDefinitions 1.0\n"
                       "QtObject {\n"

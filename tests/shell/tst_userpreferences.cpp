@@ -3,6 +3,7 @@
 
 #include "platform/LoginItem.h"
 #include "profiles/AppModel.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/LogUtilities.h"
 #include "shell/QuorvelTranslations.h"
 #include "shell/UserPreferences.h"
@@ -318,12 +319,13 @@ void TestUserPreferences::receivingRollouts()
     QSignalSpy updatedSpy(&preferences, &UserPreferences::rolloutsUpdated);
     LogTail log;
 
+    // A feature this version does not know is not stored: the feed is outside input.
     preferences.setRollouts({{QStringLiteral("SOFTWARE_UPDATE"), 3u}, {QStringLiteral("LATER_FEATURE"), 50u}});
     QCOMPARE(updatedSpy.count(), 1);
     QVERIFY(!preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
-    QCOMPARE(QSettings().value(QStringLiteral("rollouts/LATER_FEATURE")).toUInt(), 50u);
+    QVERIFY(!QSettings().contains(QStringLiteral("rollouts/LATER_FEATURE")));
     QCOMPARE(log.lines(),
-             QStringList({"Info: UserPreferences::setRollouts", "Info: Settings Updated:: set Feature:LATER_FEATURE to 50",
+             QStringList({"Info: UserPreferences::setRollouts",
                           "Info: Settings Updated:: set Feature:SOFTWARE_UPDATE to 3",
                           "Info: UserPreferences::buildFeatureFlags rollout threshold for a1b2c3:SOFTWARE_UPDATE - 3% "
                           "current Threshold is: 3"}));
@@ -514,6 +516,7 @@ void TestUserPreferences::publishedToQml()
 {
     UserPreferences preferences;
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("UserPreferences"), &preferences);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.15\n"

@@ -1,5 +1,6 @@
 #include "QmlTestSetup.h"
 
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/QuorvelDefinitions.h"
 #include "ui/ToastController.h"
 #include "ui/ViewResources.h"
@@ -25,6 +26,7 @@ void QmlTestSetup::applicationAvailable()
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 {
+    LocalOnlyNetworkAccess::install(engine);
     QQmlContext* context = engine->rootContext();
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 

@@ -19,6 +19,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWaitMs = 8000;
@@ -67,6 +70,11 @@ public:
     }
 
     QProcess& process() { return m_process; }
+    QByteArray output()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
 
 private:
     QProcess m_process;
@@ -123,10 +131,15 @@ private slots:
     void scriptLines();
     void shippedDemoFilesLoad();
     void profileFileActions();
+    void onlyProfileFilesOfThisUser_data();
+    void onlyProfileFilesOfThisUser();
 
     void refusesClientWithoutTheKey_data();
     void refusesClientWithoutTheKey();
     void answersTopicsAndDispatches();
+    void keyLeavesTheCommandLine();
+    void oneClientPerRun();
+    void refusesClientOfAnotherUser();
     void subscriptionSendsDeviceData();
     void scriptIsReplayed();
     void exitCommandEndsService();
@@ -389,6 +402,85 @@ void TestServiceSim::profileFileActions()
     QCOMPARE(state.profiles().size(), count + 1);
 }
 
+void TestServiceSim::onlyProfileFilesOfThisUser_data()
+{
+    // How the file is made, then what is asked for; the service acts with all the user's rights.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("profile file") << "profile" << "a.vellacor" << true << true;
+    QTest::newRow("shared profile file") << "profile" << "a.qvp" << true << true;
+    QTest::newRow("a shell's start file") << "profile" << ".bashrc" << false << false;
+    QTest::newRow("another suffix") << "profile" << "a.vellacor.txt" << false << false;
+    QTest::newRow("suffix in another case") << "profile" << "a.VELLACOR" << false << false;
+    QTest::newRow("relative path") << "relative" << "a.vellacor" << false << false;
+    QTest::newRow("link to a private file") << "link" << "a.vellacor" << false << false;
+    QTest::newRow("FIFO") << "fifo" << "a.vellacor" << false << false;
+    QTest::newRow("folder writable by everyone") << "open folder" << "a.vellacor" << false << false;
+    QTest::newRow("folder of another user") << "foreign folder" << "a.vellacor" << false << false;
+}
+
+void TestServiceSim::onlyProfileFilesOfThisUser()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, name);
+    QFETCH(bool, saved);
+    QFETCH(bool, loaded);
+    if (setup == QLatin1String("foreign folder") && ::getuid() != 0)
+        QSKIP("a folder of another user needs root to make");
+    ServiceState state;
+    QString error;
+    QVERIFY2(state.loadDemoKit(&error), qPrintable(error));
+    const QString id = state.activeProfile().value("id").toString();
+
+    QTemporaryDir root;
+    QDir folder(root.path());
+    // A file of the user's that no profile action may read or replace.
+    const QString secret = root.filePath(QStringLiteral("secret"));
+    QFile secretFile(secret);
+    QVERIFY(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("{\"title\": \"private\"}");
+    secretFile.close();
+    QVERIFY(secretFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (setup == QLatin1String("open folder") || setup == QLatin1String("foreign folder")) {
+        QVERIFY(folder.mkdir(QStringLiteral("sub")));
+        folder.cd(QStringLiteral("sub"));
+        if (setup == QLatin1String("open folder"))
+            QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
+        else
+            QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), 65534, 65534) == 0);
+    }
+    const QString path = setup == QLatin1String("relative") ? name : folder.filePath(name);
+    if (setup == QLatin1String("link"))
+        QVERIFY(QFile::link(secret, path));
+    if (setup == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    error.clear();
+    state.saveProfile({{"fileName", path}, {"tabId", id}}, &error);
+    QCOMPARE(error.isEmpty(), saved);
+    if (!saved && setup != QLatin1String("relative") && setup != QLatin1String("link") && setup != QLatin1String("fifo"))
+        QVERIFY(!QFileInfo::exists(path));
+    // What the link pointed at is untouched.
+    QVERIFY(secretFile.open(QIODevice::ReadOnly));
+    QCOMPARE(secretFile.readAll(), QByteArray("{\"title\": \"private\"}"));
+    secretFile.close();
+
+    if (!saved && setup == QLatin1String("profile")) {
+        // A file of that name that exists still may not be read.
+        QVERIFY(QFile::copy(secret, path));
+    }
+    error.clear();
+    const int count = state.profiles().size();
+    // A FIFO is not waited on.
+    state.loadProfile({{"fileName", path}}, &error);
+    QCOMPARE(error.isEmpty(), loaded);
+    QCOMPARE(state.profiles().size(), count + (loaded ? 1 : 0));
+    if (setup == QLatin1String("relative"))
+        QFile::remove(path);
+}
+
 void TestServiceSim::shippedDemoFilesLoad()
 {
     // The kit's source folder is itself a data folder, and the demonstration script is valid.
@@ -459,6 +551,74 @@ void TestServiceSim::answersTopicsAndDispatches()
         }
     }
     QCOMPARE(active, kSecondProfile);
+}
+
+void TestServiceSim::keyLeavesTheCommandLine()
+{
+    // The kernel shows every process's arguments to every user: the key must not stay there.
+    ServiceProcess service({QStringLiteral("--useAuth"), QStringLiteral("{the-secret-key}"), QStringLiteral("--buildType"),
+                            QStringLiteral("external")});
+    QVERIFY(service.waitUntilListening());
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(service.process().processId()));
+    QVERIFY(commandLine.open(QIODevice::ReadOnly));
+    const QByteArray shown = commandLine.readAll();
+    QVERIFY2(shown.contains("--useAuth") && shown.contains("external"), shown.constData());
+    QVERIFY2(!shown.contains("secret"), shown.constData());
+
+    // The key still lets the application in.
+    Client client("{the-secret-key}");
+    QTRY_COMPARE_WITH_TIMEOUT(client.updates.size(), 1, kWaitMs);
+}
+
+void TestServiceSim::oneClientPerRun()
+{
+    ServiceProcess service({QStringLiteral("--useAuth"), QStringLiteral("k")});
+    QVERIFY(service.waitUntilListening());
+    auto first = std::make_unique<Client>("k");
+    QTRY_COMPARE_WITH_TIMEOUT(first->updates.size(), 1, kWaitMs);
+
+    // A second one with the key, while the first is connected and after it has gone.
+    for (int round = 0; round < 2; ++round) {
+        Client second("k");
+        QSignalSpy disconnected(&second.socket, &QWebSocket::disconnected);
+        QVERIFY(disconnected.wait(kWaitMs));
+        QCOMPARE(second.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+        QVERIFY(second.updates.isEmpty());
+        if (round == 0) {
+            first.reset();
+            QVERIFY(QTest::qWaitFor([&service]() { return service.output().contains("application disconnected"); },
+                                    kWaitMs));
+        }
+    }
+}
+
+void TestServiceSim::refusesClientOfAnotherUser()
+{
+    if (::getuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/bin/node")))
+        QSKIP("connecting as another user needs root and node");
+    ServiceProcess service({QStringLiteral("--useAuth"), QStringLiteral("k")});
+    QVERIFY(service.waitUntilListening());
+
+    // Another user who has read the key connects with it: a plain WebSocket handshake over TCP.
+    QProcess other;
+    other.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                 QStringLiteral("/usr/bin/node"), QStringLiteral("-e"),
+                 QStringLiteral("const c = require('net').connect(59177, '127.0.0.1', () => c.write("
+                                "'GET / HTTP/1.1\\r\\nHost: 127.0.0.1:59177\\r\\nUpgrade: websocket\\r\\n"
+                                "Connection: Upgrade\\r\\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\\r\\n"
+                                "Sec-WebSocket-Version: 13\\r\\nparentkey: k\\r\\n\\r\\n'));"
+                                "c.on('data', (d) => process.stdout.write(d.toString('latin1')));"
+                                "c.on('close', () => process.exit(0)); setTimeout(() => process.exit(0), 3000);")});
+    QVERIFY(other.waitForFinished(kWaitMs));
+    const QByteArray seen = other.readAllStandardOutput();
+    QVERIFY2(!seen.contains("core") && !seen.contains("state"), seen.constData());
+    QVERIFY(QTest::qWaitFor([&service]() { return service.output().contains("refused a client of another user"); },
+                            kWaitMs));
+
+    // The refused client did not use up the run's one client.
+    Client client("k");
+    QTRY_COMPARE_WITH_TIMEOUT(client.updates.size(), 1, kWaitMs);
 }
 
 void TestServiceSim::subscriptionSendsDeviceData()

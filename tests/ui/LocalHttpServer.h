@@ -28,7 +28,11 @@ public:
 
     int status = 200;
     QByteArray body;
+    // Further header lines of each answer, each ending in CR LF.
+    QByteArray headers;
     QStringList requests;
+    // Each request's whole head: request line and header lines.
+    QList<QByteArray> requestHeads;
 
 signals:
     void answered();
@@ -42,9 +46,11 @@ private:
                 m_pending[socket] += socket->readAll();
                 if (!m_pending[socket].contains("\r\n\r\n"))
                     return;
-                requests << QString::fromLatin1(m_pending.take(socket).split('\r').first());
+                const QByteArray head = m_pending.take(socket);
+                requestHeads << head.left(head.indexOf("\r\n\r\n"));
+                requests << QString::fromLatin1(head.split('\r').first());
                 QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n"
-                                   "Content-Type: application/json\r\nConnection: close\r\n"
+                                   "Content-Type: application/json\r\nConnection: close\r\n" + headers +
                                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
                 socket->write(reply);
                 socket->disconnectFromHost();

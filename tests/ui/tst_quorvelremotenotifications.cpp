@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -42,6 +44,17 @@ QByteArray feed(const QJsonArray& notices, const QJsonObject& rollouts = {})
     if (!rollouts.isEmpty())
         root.insert(QStringLiteral("rollouts"), rollouts);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    QProcess process;
+    process.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    process.waitForStarted();
+    process.write(data);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
 }
 
 QStringList bannerTexts()
@@ -76,6 +89,7 @@ private slots:
     void feedAddress();
     void anAddressThatIsNotSecureIsNotRead();
     void rolloutsGoToThePreferences();
+    void compressedBodiesAreNotUnpacked();
     void feedsThatAreNotReadChangeNothing_data();
     void feedsThatAreNotReadChangeNothing();
     void noticesForEveryoneWithAnIdBecomeStackedBanners();
@@ -112,6 +126,7 @@ void TestQuorvelRemoteNotifications::init()
     QSettings().remove(QuorvelRemoteNotifications::SHOWN_IDS_KEY);
     m_server.status = 200;
     m_server.requests.clear();
+    m_server.requestHeads.clear();
     m_rollouts = std::make_unique<QSignalSpy>(QuorvelRemoteNotifications::getInstance(),
                                               &QuorvelRemoteNotifications::featureRollouts);
 }
@@ -204,11 +219,35 @@ void TestQuorvelRemoteNotifications::rolloutsGoToThePreferences()
                               {"ZFULL", 100}});
     fetch();
     QCOMPARE(rollouts()->count(), 1);
-    QCOMPARE(rollouts()->first().first().value<Rollouts>(), (Rollouts{{"SOFTWARE_UPDATE", 0}, {"ZFULL", 100}}));
+    QCOMPARE(rollouts()->first().first().value<Rollouts>(), (Rollouts{{"SOFTWARE_UPDATE", 0}}));
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("rollouts/SOFTWARE_UPDATE")).toUInt(), 0u);
     QVERIFY(!settings.contains(QStringLiteral("rollouts/ABOVE")));
     QVERIFY(!settings.contains(QStringLiteral("rollouts/BELOW")));
+
+    // Names of features this application does not know, of any length, are not stored: the
+    // settings file keeps its size.
+    delete QuorvelRemoteNotifications::_instance;
+    init();
+    connect(QuorvelRemoteNotifications::getInstance(), &QuorvelRemoteNotifications::featureRollouts,
+            UserPreferences::getInstance(), &UserPreferences::setRollouts);
+    QJsonObject unknown{{"SOFTWARE_UPDATE", 30}};
+    for (int i = 0; i < 50; ++i)
+        unknown.insert(QString::number(i) + QString(2000, QLatin1Char('k')), 10);
+    m_server.body = feed({}, unknown);
+    fetch();
+    QCOMPARE(rollouts()->first().first().value<Rollouts>(), (Rollouts{{"SOFTWARE_UPDATE", 30}}));
+    settings.sync();
+    QCOMPARE(settings.childGroups().contains(QStringLiteral("rollouts")), true);
+    settings.beginGroup(QStringLiteral("rollouts"));
+    QCOMPARE(settings.childKeys(), QStringList{QStringLiteral("SOFTWARE_UPDATE")});
+    settings.endGroup();
+    QVERIFY(QFileInfo(settings.fileName()).size() < 4096);
+
+    // Stored directly, an unknown name is refused as well.
+    UserPreferences::getInstance()->setRollouts({{QStringLiteral("NOT_A_FEATURE"), 5}});
+    settings.sync();
+    QVERIFY(!settings.contains(QStringLiteral("rollouts/NOT_A_FEATURE")));
 
     // An empty roll-out object is still handed on.
     delete QuorvelRemoteNotifications::_instance;
@@ -237,6 +276,22 @@ void TestQuorvelRemoteNotifications::feedsThatAreNotReadChangeNothing_data()
                                         << "";
 }
 
+void TestQuorvelRemoteNotifications::compressedBodiesAreNotUnpacked()
+{
+    // Asked for the body as stored; a server that compresses it anyway sends no feed: unpacked, a
+    // megabyte on the wire could become a gigabyte in memory before any size check.
+    const QByteArray good = feed({notice(3, QStringLiteral("Packed"))}, {{"SOFTWARE_UPDATE", 50}});
+    m_server.body = gzip(good + QByteArray(8 * 1024 * 1024, ' '));
+    QVERIFY(m_server.body.size() < int(QuorvelRemoteNotifications::MAX_FEED_BYTES));
+    m_server.headers = "Content-Encoding: gzip\r\n";
+    fetch();
+    m_server.headers.clear();
+    QCOMPARE(m_server.requestHeads.size(), 1);
+    QVERIFY2(m_server.requestHeads.first().contains("\r\nAccept-Encoding: identity"), m_server.requestHeads.first().constData());
+    QCOMPARE(rollouts()->count(), 0);
+    QVERIFY(bannerTexts().isEmpty());
+}
+
 void TestQuorvelRemoteNotifications::feedsThatAreNotReadChangeNothing()
 {
     QFETCH(int, status);
@@ -263,10 +318,13 @@ void TestQuorvelRemoteNotifications::noticesForEveryoneWithAnIdBecomeStackedBann
                           notice(QStringLiteral("5"), QStringLiteral("Text id")),
                           QJsonValue(QStringLiteral("not an object")),
                           notice(1, QStringLiteral("First again")),
-                          notice(6, QStringLiteral("Second"))})
+                          notice(6, QStringLiteral("Tips & <b>Tricks</b>"))})
                      + QByteArray(1, '\0') + "trailing bytes";
     fetch();
-    QCOMPARE(bannerTexts(), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    QCOMPARE(bannerTexts(), (QStringList{QStringLiteral("First"), QStringLiteral("Tips & <b>Tricks</b>")}));
+    // The "&" is shown, not taken as the mark of a keyboard shortcut.
+    QCOMPARE(QuorvelNotificationBanner::banners().last()->messageButton()->text(),
+             QStringLiteral("Tips && <b>Tricks</b>"));
     QCOMPARE(rollouts()->count(), 0);
     // The newest banner is on top of the window.
     QCOMPARE(m_layout->itemAt(0)->layout(), QuorvelNotificationBanner::banners().last());

@@ -185,6 +185,14 @@ void TestSystemTrayController::balloonsWaitForTheMainViewAndClicksActOnTheShownB
     QCOMPARE(icon->balloons.first().icon, QSystemTrayIcon::Warning);
     QCOMPARE(icon->balloons.first().milliseconds, 10000);
 
+    // Names in a balloon are text: markup in them is shown, not acted on.
+    controller->showMessage(QStringLiteral("<b>A & B</b>"), QStringLiteral("<img src=\"http://127.0.0.1:9/x\"> \"q\""),
+                            QSystemTrayIcon::Warning, SystemTrayController::SHOW_WINDOW);
+    QCOMPARE(icon->balloons.size(), 2);
+    QCOMPARE(icon->balloons.last().title, QStringLiteral("&lt;b&gt;A &amp; B&lt;/b&gt;"));
+    QCOMPARE(icon->balloons.last().message, QStringLiteral("&lt;img src=&quot;http://127.0.0.1:9/x&quot;&gt; &quot;q&quot;"));
+    icon->balloons.removeLast();
+
     // A message dropped meanwhile does not change what the balloon on screen does.
     QuorvelWindow::applicationViewBuilt = false;
     controller->showMessage(QStringLiteral("Dropped"), QStringLiteral("m"), QSystemTrayIcon::Information,

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "ui/ViewResources.h"
 
 #include <QFile>
@@ -76,6 +77,7 @@ void TestViewResources::themeNamesTheBrandColours()
     QFETCH(QString, expression);
     QFETCH(QString, colour);
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick 2.15\nimport Vellacor.styles.theme 1.0\n"
                       "import \"qrc:/views/scripts/brand.js\" as Brand\n"

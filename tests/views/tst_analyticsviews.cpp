@@ -1,6 +1,7 @@
 #include "AnalyticsCapture.h"
 #include "TestEnvironment.h"
 
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelDefinitions.h"
 #include "shell/UserPreferences.h"
@@ -92,6 +93,7 @@ void TestAnalyticsViews::preferenceToggles()
     preferences.setAnimations(from);
     QObject broken;
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("_userPreferences"), &preferences);
     engine.rootContext()->setContextProperty(QStringLiteral("_mainWindow"), &m_window);
     engine.rootContext()->setContextProperty(QStringLiteral("AmplitudeAnalytics"),
@@ -123,6 +125,7 @@ void TestAnalyticsViews::layoutViewEventFromQml()
 {
     // The live layout view's call, as QML makes it: the type alone.
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("AmplitudeAnalytics"), m_capture->analytics);
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.15\nimport QuorvelDefinitions 1.0\n"

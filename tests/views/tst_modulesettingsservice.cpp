@@ -7,6 +7,7 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
+#include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelDefinitions.h"
 #include "ui/ViewResources.h"
@@ -81,6 +82,7 @@ void TestModuleSettingsService::assignmentMadeInTheWindowComesBackFromTheService
     QVERIFY(assignment);
 
     QQmlEngine engine;
+    LocalOnlyNetworkAccess::install(&engine);
     engine.rootContext()->setContextProperty(QStringLiteral("tabProfile"), profile.data());
     engine.rootContext()->setContextProperty(QStringLiteral("LedColors"), Assignment::ledColorModel());
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/views/module_settings/ModuleSettingsDialogWindow.qml")));

@@ -6,8 +6,11 @@
 #include <QJsonDocument>
 #include <QWebSocket>
 
+#include "platform/SocketTable.h"
+
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -41,12 +44,13 @@ QByteArray compact(const QJsonObject& object)
 } // namespace
 
 ServiceSimulator::ServiceSimulator(const QByteArray& authKey, ServiceState* state, const ServiceScript& script,
-                                   QObject* parent)
+                                   QObject* parent, SocketTable* sockets)
     : QObject(parent)
     , m_authKey(authKey)
     , m_state(state)
     , m_script(script)
     , m_server(QStringLiteral("Vellacor Service"), QWebSocketServer::NonSecureMode)
+    , m_sockets(sockets ? sockets : SocketTable::system())
 {
     m_stepTimer.setSingleShot(true);
     connect(&m_stepTimer, &QTimer::timeout, this, &ServiceSimulator::runStep);
@@ -75,7 +79,9 @@ bool ServiceSimulator::listen(QString* error)
         *error = QStringLiteral("cannot listen on 127.0.0.1:%1 (%2)").arg(SERVICE_PORT).arg(m_server.errorString());
         return false;
     }
-    if (!m_deviceSocket.bind(QHostAddress::LocalHost, DEVICE_DATA_PORT)) {
+    // Shared, the port could be bound by another user too, who would then send as this service.
+    if (!m_deviceSocket.bind(QHostAddress(QHostAddress::LocalHost), DEVICE_DATA_PORT,
+                             QAbstractSocket::DontShareAddress)) {
         *error = QStringLiteral("cannot bind UDP port %1 (%2)").arg(DEVICE_DATA_PORT).arg(m_deviceSocket.errorString());
         m_server.close();
         return false;
@@ -87,12 +93,22 @@ bool ServiceSimulator::listen(QString* error)
 void ServiceSimulator::handleNewConnection()
 {
     while (QWebSocket* client = m_server.nextPendingConnection()) {
-        if (!sameKey(client->request().rawHeader(kParentKeyHeader), m_authKey)) {
-            log(QStringLiteral("refused a client without the key of the application that started this service"));
-            client->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("parentkey mismatch"));
+        // The fixed port is open to every user of the machine: only this user's one application may
+        // talk to the service, once per run, so a key read by someone else on the way is worth nothing.
+        const QString refusal = m_clientAccepted ? QStringLiteral("a client has connected already in this run")
+                                : !clientBelongsToThisUser(client)
+                                    ? QStringLiteral("refused a client of another user")
+                                    : !sameKey(client->request().rawHeader(kParentKeyHeader), m_authKey)
+                                        ? QStringLiteral("refused a client without the key of the application that "
+                                                         "started this service")
+                                        : QString();
+        if (!refusal.isEmpty()) {
+            log(refusal);
+            client->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not the parent application"));
             client->deleteLater();
             continue;
         }
+        m_clientAccepted = true;
         log(QStringLiteral("application connected"));
         m_clients.append(client);
         connect(client, &QWebSocket::binaryMessageReceived, this,
@@ -112,6 +128,13 @@ void ServiceSimulator::handleNewConnection()
             scheduleNextStep();
         }
     }
+}
+
+bool ServiceSimulator::clientBelongsToThisUser(const QWebSocket* client) const
+{
+    // The client's end of the connection is the socket bound at its address and port, connected to ours.
+    return SocketTable::senderBelongsTo(m_sockets->tcpSockets(), client->peerAddress(), client->peerPort(),
+                                        client->localAddress(), client->localPort(), ::getuid());
 }
 
 void ServiceSimulator::handleMessage(QWebSocket* client, const QByteArray& message)

@@ -12,9 +12,10 @@
 #include <QWebSocketServer>
 
 class QWebSocket;
+class SocketTable;
 
-// The stand-in service's side of the link: the WebSocket on 127.0.0.1:59177 that accepts only the
-// application that started it (its "parentkey" header must equal the key given after "--useAuth"),
+// The stand-in service's side of the link: the WebSocket on 127.0.0.1:59177 that accepts one client
+// per run, only a socket of this user whose "parentkey" header equals the key given after "--useAuth",
 // answers topic requests and dispatch actions from its state, pushes device data from UDP port 59178
 // to the port the application subscribes, replays a script, and ends on the exit command.
 class ServiceSimulator : public QObject
@@ -25,8 +26,9 @@ public:
     static constexpr quint16 SERVICE_PORT = 59177;
     static constexpr quint16 DEVICE_DATA_PORT = 59178;
 
+    // `sockets` tells whose a client's socket is; the machine's own table when null.
     ServiceSimulator(const QByteArray& authKey, ServiceState* state, const ServiceScript& script,
-                     QObject* parent = nullptr);
+                     QObject* parent = nullptr, SocketTable* sockets = nullptr);
     ~ServiceSimulator() override;
 
     // Binds both ports; the text of what failed otherwise.
@@ -41,6 +43,7 @@ signals:
 
 private:
     void handleNewConnection();
+    bool clientBelongsToThisUser(const QWebSocket* client) const;
     void handleMessage(QWebSocket* client, const QByteArray& message);
     void handleCommand(const QString& name, const QJsonValue& payload);
     void answerTopics(const QJsonValue& topics);
@@ -58,6 +61,8 @@ private:
     QWebSocketServer m_server;
     QUdpSocket m_deviceSocket;
     QList<QWebSocket*> m_clients;
+    SocketTable* m_sockets;
+    bool m_clientAccepted = false;
     quint16 m_subscribedPort = 0;
     int m_nextStep = 0;
     bool m_scriptStarted = false;

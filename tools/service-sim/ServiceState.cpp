@@ -8,6 +8,12 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kDemoKitResource = QStringLiteral(":/demokit");
@@ -213,9 +219,10 @@ QStringList ServiceState::saveProfile(const QJsonObject& payload, QString* error
         return {};
     }
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(QJsonDocument(m_profiles.at(index).toObject()).toJson()) < 0) {
+    QFile file;
+    if (!openProfileFile(fileName, QIODevice::WriteOnly, &file, error))
+        return {};
+    if (file.write(QJsonDocument(m_profiles.at(index).toObject()).toJson()) < 0 || !file.flush()) {
         *error = QStringLiteral("%1: cannot be written (%2)").arg(fileName, file.errorString());
         return {};
     }
@@ -225,14 +232,15 @@ QStringList ServiceState::saveProfile(const QJsonObject& payload, QString* error
 QStringList ServiceState::loadProfile(const QJsonObject& payload, QString* error)
 {
     const QString fileName = payload.value(QStringLiteral("fileName")).toString();
-    const QFileInfo info(fileName);
     constexpr qint64 maxProfileSize = 4 * 1024 * 1024;
-    QFile file(fileName);
-    if (!info.isFile() || info.size() > maxProfileSize || !file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: no profile file that can be read").arg(fileName);
+    QFile file;
+    if (!openProfileFile(fileName, QIODevice::ReadOnly, &file, error))
+        return {};
+    if (file.size() > maxProfileSize) {
+        *error = QStringLiteral("%1: larger than a profile can be").arg(fileName);
         return {};
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(maxProfileSize));
     if (!document.isObject()) {
         *error = QStringLiteral("%1: not a profile").arg(fileName);
         return {};
@@ -245,6 +253,45 @@ QStringList ServiceState::loadProfile(const QJsonObject& payload, QString* error
     m_profiles.append(profile);
     activate(m_profiles.size() - 1);
     return {kProfilesTopic};
+}
+
+bool ServiceState::openProfileFile(const QString& fileName, QIODevice::OpenMode mode, QFile* file, QString* error)
+{
+    // The service acts with all of the user's rights on a path the application names: it touches
+    // profile files only, in folders of the user's own, and never follows a link to somewhere else.
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    if (!info.isAbsolute() || (suffix != QLatin1String("vellacor") && suffix != QLatin1String("qvp"))) {
+        *error = QStringLiteral("%1: not a profile file (.vellacor or .qvp)").arg(fileName);
+        return false;
+    }
+    struct stat folder {};
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)
+        || folder.st_uid != ::getuid() || (folder.st_mode & S_IWOTH) != 0) {
+        *error = QStringLiteral("%1: not in a folder of this user").arg(fileName);
+        return false;
+    }
+    const int flags = (mode & QIODevice::WriteOnly) ? O_WRONLY | O_CREAT : O_RDONLY;
+    // Non-blocking, so that a FIFO under a profile's name cannot hold the service; fstat refuses it.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: cannot be opened (%2)").arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()
+        || ((mode & QIODevice::WriteOnly) && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        *error = QStringLiteral("%1: not a regular file of this user").arg(fileName);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = QStringLiteral("%1: cannot be opened (%2)").arg(fileName, file->errorString());
+        return false;
+    }
+    return true;
 }
 
 QStringList ServiceState::setProfileIcon(const QJsonObject& payload, QString* error)

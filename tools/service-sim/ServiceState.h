@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -38,7 +39,9 @@ public:
 
     // The profile file actions: "saveProfile" writes the profile named by "tabId" to "fileName" as a
     // JSON document; "loadProfile" reads such a file as a new, active profile; "setProfileIcon" sets
-    // a profile's icon. Each returns the topics whose answer changed, or sets `error`.
+    // a profile's icon. Each returns the topics whose answer changed, or sets `error`. Only regular
+    // ".vellacor" and ".qvp" files of this user, in a folder of this user and not through a link, are
+    // read or written.
     QStringList saveProfile(const QJsonObject& payload, QString* error) const;
     QStringList loadProfile(const QJsonObject& payload, QString* error);
     QStringList setProfileIcon(const QJsonObject& payload, QString* error);
@@ -51,6 +54,7 @@ public:
     QJsonArray apps() const { return m_apps; }
 
 private:
+    static bool openProfileFile(const QString& fileName, QIODevice::OpenMode mode, QFile* file, QString* error);
     int activeProfileIndex() const;
     int profileIndex(const QString& id) const;
     void activate(int index);

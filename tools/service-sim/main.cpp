@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -19,6 +20,28 @@ const char* const kScriptVariable = "FABRANE_SERVICE_SIM_SCRIPT";
 
 constexpr int kExitBadInput = 2;
 constexpr int kExitPortsTaken = 1;
+
+// Takes the key out of the arguments and overwrites it where the kernel shows the command line
+// (/proc/<pid>/cmdline) to every user of the machine. The application must keep passing it there,
+// so the best the service can do is to make that window as short as it can.
+QByteArray takeAuthKey(int argc, char* argv[])
+{
+    const char* const option = "--useAuth";
+    const size_t optionLength = std::strlen(option);
+    QByteArray key;
+    for (int i = 1; i < argc; ++i) {
+        char* value = nullptr;
+        if (std::strcmp(argv[i], option) == 0 && i + 1 < argc)
+            value = argv[++i];
+        else if (std::strncmp(argv[i], option, optionLength) == 0 && argv[i][optionLength] == '=')
+            value = argv[i] + optionLength + 1;
+        if (!value)
+            continue;
+        key = QByteArray(value);
+        std::memset(value, 0, std::strlen(value));
+    }
+    return key;
+}
 
 int fail(int code, const QString& text)
 {
@@ -36,6 +59,8 @@ int main(int argc, char* argv[])
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != starter)
         return 0;
+
+    const QByteArray authKey = takeAuthKey(argc, argv);
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellacor Service"));
@@ -64,7 +89,6 @@ int main(int argc, char* argv[])
     parser.addOptions({authOption, buildTypeOption, dataOption, scriptOption});
     parser.process(app);
 
-    const QByteArray authKey = parser.value(authOption).toUtf8();
     if (authKey.isEmpty())
         return fail(kExitBadInput, QStringLiteral("--useAuth <key> is required: only the application holding the key "
                                                   "may connect"));

@@ -82,6 +82,7 @@ Item {
         sourceSize.width: side * 2
         sourceSize.height: side * 2
         fillMode: Image.Stretch
+        asynchronous: true
         cache: true
         mipmap: true
 
@@ -122,6 +123,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: gridItem.width - 10
         height: 20
+        textFormat: Text.PlainText
         text: gridItem.appValid ? gridItem.tileApp.name : "Unknown"
         color: Brand.BLUE
         font.pixelSize: 15

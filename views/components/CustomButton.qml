@@ -59,6 +59,7 @@ RoundButton {
                 objectName: "leadingIcon"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: control.leadingIcon
                 font.family: "FontAwesome"
                 font.pixelSize: control.hovering ? 15 : 14
@@ -70,6 +71,7 @@ RoundButton {
                 visible: text !== ""
                 width: Math.min(textMetrics.advanceWidth,
                                 control.width - 20 - leadingMetrics.advanceWidth - tailingMetrics.advanceWidth)
+                textFormat: Text.PlainText
                 text: control.text
                 font.pixelSize: 14
                 font.weight: control.hovering ? Font.DemiBold : Font.Normal
@@ -81,6 +83,7 @@ RoundButton {
                 objectName: "tailingIcon"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: control.tailingIcon
                 font.family: "FontAwesome"
                 font.pixelSize: control.hovering ? 15 : 14

@@ -37,6 +37,7 @@ CheckBox {
     contentItem: Text {
         leftPadding: control.indicator.width + control.spacing
         verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         color: control.color

@@ -46,6 +46,7 @@ Rectangle {
                 }
             }
             label: Text {
+                textFormat: Text.PlainText
                 text: control.text
                 font.family: "FontAwesome"
                 font.pixelSize: root.fontSize

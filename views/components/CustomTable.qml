@@ -57,6 +57,7 @@ Item {
                     objectName: "name"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - statusDot.width - folderIcon.width - 2 * parent.spacing - 10
+                    textFormat: Text.PlainText
                     text: model.name ? model.name : qsTr("Unknown App")
                     font.pixelSize: 14
                     color: row.textColor
@@ -100,6 +101,7 @@ Item {
                         }
                         contentItem: Text {
                             id: statusText
+                            textFormat: Text.PlainText
                             text: model.statusMessage ? model.statusMessage : ""
                             color: "white"
                             font.pixelSize: 14

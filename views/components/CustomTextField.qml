@@ -32,6 +32,7 @@ TextField {
         text: control.validationError
         y: -height - 6
         contentItem: Text {
+            textFormat: Text.PlainText
             text: errorTip.text
             font.pixelSize: 14
             color: "white"

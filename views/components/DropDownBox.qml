@@ -23,6 +23,7 @@ Item {
             objectName: "caption"
             width: parent.width
             visible: text !== ""
+            textFormat: Text.PlainText
             text: root.title
             font.pixelSize: 14
             color: Brand.BLUE
@@ -57,6 +58,7 @@ Item {
                 leftPadding: 10
                 rightPadding: 60
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: box.displayText
                 font.pixelSize: root.pixelSize
                 color: Brand.BLUE

@@ -79,6 +79,7 @@ ColumnLayout {
                 Layout.leftMargin: 10
                 Layout.alignment: Qt.AlignVCenter
                 visible: searchBox.state === ""
+                textFormat: Text.PlainText
                 text: root.title
                 font.pixelSize: 20
                 font.weight: titleArea.containsMouse || root.expanded ? Font.DemiBold : Font.Normal

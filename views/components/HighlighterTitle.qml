@@ -33,6 +33,7 @@ Button {
             // both sides.
             width: parent.width
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: control.text
             font.pixelSize: 14
             font.weight: control.checked || hovered ? Font.DemiBold : Font.Normal

@@ -13,6 +13,12 @@ Rectangle {
         return counts[kind] !== undefined ? counts[kind] : 0
     }
 
+    // The card's lines are styled text; the profile's own values in them are shown as written.
+    function _escaped(text) {
+        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                           .replace(/"/g, "&quot;")
+    }
+
     function _modes() {
         var tags = profile && profile.tags ? profile.tags : []
         return tags.length > 0 ? tags.join(", ") : qsTr("Not Tagged")
@@ -33,6 +39,7 @@ Rectangle {
             x: 10
             topPadding: 10
             bottomPadding: -5
+            textFormat: Text.PlainText
             text: root.profile.title !== undefined ? root.profile.title : ""
             font.pixelSize: 20
             color: Brand.BLUE
@@ -47,12 +54,12 @@ Rectangle {
 
         Repeater {
             model: [
-                qsTr("<b>Dials:</b> %1").arg(root._count("dial")),
-                qsTr("<b>Sliders:</b> %1").arg(root._count("slider")),
-                qsTr("<b>Keys:</b> %1").arg(root._count("button")),
-                qsTr("<b>Rotunels:</b> %1").arg(root._count("rotunel")),
-                qsTr("<b>Modes:</b> %1").arg(root._modes()),
-                qsTr("<b>Notes:</b> %1").arg(root.profile.notes !== undefined ? root.profile.notes : "")
+                qsTr("<b>Dials:</b> %1").arg(root._escaped(root._count("dial"))),
+                qsTr("<b>Sliders:</b> %1").arg(root._escaped(root._count("slider"))),
+                qsTr("<b>Keys:</b> %1").arg(root._escaped(root._count("button"))),
+                qsTr("<b>Rotunels:</b> %1").arg(root._escaped(root._count("rotunel"))),
+                qsTr("<b>Modes:</b> %1").arg(root._escaped(root._modes())),
+                qsTr("<b>Notes:</b> %1").arg(root._escaped(root.profile.notes !== undefined ? root.profile.notes : ""))
             ]
 
             Text {

@@ -21,6 +21,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         text: root.label
         font.pixelSize: 14
         color: Brand.BLUE

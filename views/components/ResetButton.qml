@@ -15,6 +15,7 @@ Rectangle {
 
     Text {
         id: glyph
+        textFormat: Text.PlainText
         text: root.icon
         font.family: "FontAwesome"
         font.pixelSize: 16

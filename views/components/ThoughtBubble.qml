@@ -94,6 +94,7 @@ Item {
                 x: root.padding / 2
                 y: root.padding / 2
                 width: root._wrapAtMaxWidth ? root.maxWidth : implicitWidth
+                textFormat: Text.PlainText
                 text: root.text
                 color: "white"
                 font.family: "FontAwesome"

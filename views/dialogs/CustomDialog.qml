@@ -53,6 +53,7 @@ Dialog {
             wrapMode: Text.WordWrap
             font.family: "FontAwesome"
             font.pixelSize: 14
+            textFormat: Text.PlainText
             text: root.messageText
         }
         CustomButton {

@@ -86,6 +86,7 @@ Window {
         sourceComponent: ColumnLayout {
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.description
                 color: Theme.vellacorBlue
                 wrapMode: Text.WordWrap

@@ -35,6 +35,7 @@ Rectangle {
         anchors.topMargin: 20
         anchors.bottomMargin: 80
         source: panel.profile ? panel.profile.iconUrl : ""
+        asynchronous: true
         fillMode: Image.PreserveAspectFit
         antialiasing: true
         smooth: true
@@ -53,6 +54,7 @@ Rectangle {
             anchors.fill: parent
             anchors.leftMargin: 10
             anchors.rightMargin: 10
+            textFormat: Text.PlainText
             text: panel.profile ? panel.profile.title : ""
             font.pixelSize: 45
             color: "#FFF"

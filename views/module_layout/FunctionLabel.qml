@@ -86,6 +86,7 @@ Rectangle {
                         readonly property real widest: functionLabel.entries.length === 1
                                                        ? frame.width - 20 : (frame.width - 20 - grid.columnSpacing) / 2
                         width: Math.min(implicitWidth, widest)
+                        textFormat: Text.PlainText
                         text: modelData.text
                         font.family: modelData.icon ? "FontAwesome" : Qt.application.font.family
                         font.pixelSize: (modelData.icon ? 64 : 54) * frame.textScale

@@ -223,6 +223,7 @@ Item {
                         y: 15
                         font.family: "FontAwesome"
                         font.pixelSize: 18
+                        textFormat: Text.PlainText
                         text: model.status ? "\uf00c" : "\uf071"
                         color: model.status ? "green" : "red"
                     }
@@ -231,6 +232,7 @@ Item {
                         x: 50
                         y: 15
                         width: parent.width - 100
+                        textFormat: Text.PlainText
                         text: model.message
                         font.pixelSize: 15
                         wrapMode: Text.WordWrap
@@ -287,6 +289,7 @@ Item {
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: qsTr("%1 Disconnected").arg(root.app ? root.app.name : "")
                         font.pixelSize: 20
                         color: Brand.BLUE

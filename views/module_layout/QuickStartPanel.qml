@@ -114,6 +114,7 @@ Rectangle {
                             spacing: 10
                             property var column: modelData
                             Text {
+                                textFormat: Text.PlainText
                                 text: modelData.header
                                 font.pixelSize: 20
                                 color: Brand.BLUE
@@ -155,6 +156,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: qsTr("%1 Profiles").arg(root.app ? root.app.name : "")
                     font.pixelSize: 20
                     color: Brand.BLUE

@@ -29,6 +29,7 @@ Rectangle {
 
     Text {
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: root.text
         font.family: "FontAwesome"
         font.pixelSize: area.containsMouse || bubble.active ? 18 : 15

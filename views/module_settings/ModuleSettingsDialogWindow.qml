@@ -311,6 +311,7 @@ Window {
                     anchors.leftMargin: 8
                     verticalAlignment: Text.AlignVCenter
                     color: Brand.BLUE
+                    textFormat: Text.PlainText
                     text: keystrokeField.activeFocus ? qsTr("Press the keys…")
                           : (recorder.modifiers.join("+") + (recorder.modifiers.length && recorder.input ? "+" : "")
                              + recorder.input.toUpperCase()) || qsTr("Click to record a keystroke")

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Folders and files that hold what only this user may read (logs, crash reports, settings): made
+// 0700 and 0600 whatever the umask, and tightened when an earlier run left them open to others.
+class PrivateFiles
+{
+public:
+    // Creates `path` and its missing parents, each 0700; an existing `path` of this user becomes 0700.
+    static bool makeFolder(const QString& path);
+    // Creates the empty file `path` 0600 when it does not exist, never through a link; an existing
+    // regular file of this user becomes 0600. Its folder must exist.
+    static bool makeFile(const QString& path);
+};

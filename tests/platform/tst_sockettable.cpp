@@ -1,0 +1,140 @@
+#include "TestEnvironment.h"
+
+#include "platform/SocketTable.h"
+
+#include <QTcpServer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// /proc/net/tcp and tcp6 as the kernel writes them (trailing columns shortened); 59177 is E729.
+const QByteArray kTcp =
+    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+    "   0: 0100007F:E729 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 5001 1 0 100 0 0 10 0\n"
+    "   1: 0100007F:B5E2 0100007F:E729 01 00000000:00000000 00:00000000 00000000  1000        0 5002 1 0 20 4 30 10 -1\n"
+    "   2: 00000000:E729 00000000:0000 0A 00000000:00000000 00:00000000 00000000 65534        0 5003 1 0 100 0 0 10 0\n"
+    "   3: garbage\n";
+const QByteArray kTcp6 =
+    "  sl  local_address                         remote_address                        st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+    "   0: 0000000000000000FFFF00000100007F:E729 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000  65534        0 6001 1 0 100 0 0 10 0\n"
+    "   1: 00000000000000000000000001000000:1F90 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 6002 1 0 100 0 0 10 0\n";
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+} // namespace
+
+class TestSocketTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesTheKernelsText();
+    void listenersOfTheProcess_data();
+    void listenersOfTheProcess();
+    void senderOwner_data();
+    void senderOwner();
+    void findsThisProcesssSockets();
+};
+
+void TestSocketTable::parsesTheKernelsText()
+{
+    const QVector<SocketTable::Socket> tcp = SocketTable::parse(kTcp);
+    QCOMPARE(tcp.size(), 3);
+    QCOMPARE(tcp.at(0).localAddress, kLoopback);
+    QCOMPARE(tcp.at(0).localPort, quint16(59177));
+    QCOMPARE(tcp.at(0).state, SocketTable::TCP_LISTEN);
+    QCOMPARE(tcp.at(0).uid, 1000u);
+    QCOMPARE(tcp.at(0).inode, quint64(5001));
+    QCOMPARE(tcp.at(1).remotePort, quint16(59177));
+    QCOMPARE(tcp.at(1).localPort, quint16(0xB5E2));
+    QCOMPARE(tcp.at(1).state, SocketTable::TCP_ESTABLISHED);
+    QCOMPARE(tcp.at(2).localAddress, QHostAddress(QHostAddress::AnyIPv4));
+    QCOMPARE(tcp.at(2).uid, 65534u);
+
+    const QVector<SocketTable::Socket> tcp6 = SocketTable::parse(kTcp6);
+    QCOMPARE(tcp6.size(), 2);
+    QCOMPARE(tcp6.at(0).localAddress, QHostAddress(QStringLiteral("::ffff:127.0.0.1")));
+    QCOMPARE(tcp6.at(1).localAddress, QHostAddress(QHostAddress::LocalHostIPv6));
+    QCOMPARE(tcp6.at(1).localPort, quint16(8080));
+
+    QVERIFY(SocketTable::parse(QByteArray()).isEmpty());
+    QVERIFY(SocketTable::parse("header only\n").isEmpty());
+}
+
+void TestSocketTable::listenersOfTheProcess_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QList<quint64>>("inodes");
+    QTest::addColumn<bool>("ours");
+    const QList<QByteArray> lines = kTcp.split('\n');
+    const QByteArray header = lines.at(0) + '\n';
+    QTest::newRow("only our listener") << QByteArray(header + lines.at(1)) << QList<quint64>{5001} << true;
+    QTest::newRow("someone else's listener") << QByteArray(header + lines.at(1)) << QList<quint64>{7} << false;
+    QTest::newRow("nobody listens") << header << QList<quint64>{5001} << false;
+    QTest::newRow("a connection is no listener") << QByteArray(header + lines.at(2)) << QList<quint64>{5002} << false;
+    QTest::newRow("ours and another user's on any address") << kTcp << QList<quint64>{5001, 5002} << false;
+}
+
+void TestSocketTable::listenersOfTheProcess()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QList<quint64>, inodes);
+    QFETCH(bool, ours);
+    QCOMPARE(SocketTable::listenersAreAmong(SocketTable::parse(table), kLoopback, 59177,
+                                            QSet<quint64>(inodes.begin(), inodes.end())),
+             ours);
+    // A dual-stack listener of another user takes the loopback address too.
+    QVERIFY(!SocketTable::listenersAreAmong(SocketTable::parse(table) + SocketTable::parse(kTcp6), kLoopback, 59177,
+                                            QSet<quint64>(inodes.begin(), inodes.end())));
+}
+
+void TestSocketTable::senderOwner_data()
+{
+    QTest::addColumn<QByteArray>("udp");
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<bool>("belongs");
+    const QByteArray header = kTcp.split('\n').at(0) + '\n';
+    // 59178 is E72A; the receiver is 127.0.0.1:59179 (E72B).
+    const QByteArray ours =
+        "   0: 0100007F:E72A 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 8001 2 0 0\n";
+    const QByteArray theirsOnAny =
+        "   1: 00000000:E72A 00000000:0000 07 00000000:00000000 00:00000000 00000000  65534       0 8002 2 0 0\n";
+    const QByteArray theirsConnectedElsewhere =
+        "   2: 00000000:E72A 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  65534       0 8003 2 0 0\n";
+    QTest::newRow("this user's socket") << QByteArray(header + ours) << 1000u << true;
+    QTest::newRow("another user's socket") << QByteArray(header + ours) << 0u << false;
+    QTest::newRow("no such socket") << header << 1000u << false;
+    QTest::newRow("shared with another user") << QByteArray(header + ours + theirsOnAny) << 1000u << false;
+    QTest::newRow("theirs sends elsewhere") << QByteArray(header + ours + theirsConnectedElsewhere) << 1000u << true;
+}
+
+void TestSocketTable::senderOwner()
+{
+    QFETCH(QByteArray, udp);
+    QFETCH(uint, uid);
+    QFETCH(bool, belongs);
+    QCOMPARE(SocketTable::senderBelongsTo(SocketTable::parse(udp), kLoopback, 59178, kLoopback, 59179, uid), belongs);
+}
+
+void TestSocketTable::findsThisProcesssSockets()
+{
+    // The machine's own table, read as the client reads it.
+    QTcpServer server;
+    QVERIFY(server.listen(kLoopback));
+    SocketTable* table = SocketTable::system();
+    const QSet<quint64> inodes = table->socketInodesOf(::getpid());
+    QVERIFY(SocketTable::listenersAreAmong(table->tcpSockets(), kLoopback, server.serverPort(), inodes));
+    QVERIFY(!SocketTable::listenersAreAmong(table->tcpSockets(), kLoopback, server.serverPort(), {}));
+
+    QUdpSocket sender;
+    QVERIFY(sender.bind(kLoopback, 0));
+    QVERIFY(SocketTable::senderBelongsTo(table->udpSockets(), kLoopback, sender.localPort(), kLoopback, 9, ::getuid()));
+    QVERIFY(!SocketTable::senderBelongsTo(table->udpSockets(), kLoopback, sender.localPort(), kLoopback, 9,
+                                          ::getuid() + 1));
+}
+
+FABRANE_TEST_MAIN(TestSocketTable)
+#include "tst_sockettable.moc"
