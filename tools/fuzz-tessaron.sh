@@ -42,7 +42,7 @@ fi
 # The first folder receives what libFuzzer finds; the checked-in seeds are only read.
 cd "$work"
 "$work/tessaron_fuzz" -max_total_time="$seconds" -max_len=512 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work/corpus" "$root/tests/controlsurface/fuzz/corpus"
+    -dict="$root/tests/controlsurface/fuzz/tessaron.dict" -print_final_stats=1 "$work/corpus" "$root/tests/controlsurface/fuzz/corpus"
 
 [ "$mode" = coverage ] || exit 0
 

@@ -200,8 +200,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             || !writeAll(client, data + 1, size - 1))
             std::abort();
         QuorvelSocketConnection connection(&surface, host.StringSuite(), -1);
-        // The client is still open while it is accepted, so that its owner can be looked up.
+        // The client is still open while it is accepted, so that its owner can be looked up. It then
+        // goes with a reset: the listener reads what was sent and then meets the error, and no socket
+        // is left waiting in time-wait, where thousands would make every later peer lookup slow.
         const bool accepted = connection.AcceptFrom(listener);
+        const linger reset{1, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(client);
         if (!accepted) {
             std::fprintf(stderr, "the listener refused a client of this user\n");
