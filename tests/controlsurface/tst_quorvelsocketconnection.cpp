@@ -283,7 +283,9 @@ private slots:
         mSurface->SetControlSurfaceHost(mHost->Host());
         QVERIFY(ReportLog::waitFor("Accept failed", kWaitMs)); // listening
         // The stranger sends a command and waits for the listener to close its connection (5 s at most).
-        const QString script = QString("exec 3<>/dev/tcp/127.0.0.1/%1 || exit 2; printf '\\012T//Play//0' >&3; "
+        // The listener may close it before the command is even written, so a broken pipe is no failure.
+        const QString script = QString("trap '' PIPE; exec 3<>/dev/tcp/127.0.0.1/%1 || exit 2; "
+                                       "printf '\\012T//Play//0' >&3 2>/dev/null; "
                                        "timeout 5 cat <&3 >/dev/null; test $? -ne 124")
                                    .arg(kPort);
         QProcess stranger;
