@@ -251,7 +251,10 @@ void QuorvelLayout::recalculateOrientation()
         const int angle = static_cast<int>(std::floor(static_cast<double>(sum) + 0.5));
         const FlipSetting setting(node->uuid, angle);
         flipSettings.insert(node->uuid, setting);
-        SerialHandler::getInstance()->write(setting.toJson());
+        // An empty document would reach the core as "core": null, which means something else there.
+        const QJsonDocument document = setting.toJson();
+        if (!document.isNull())
+            SerialHandler::getInstance()->write(document);
     }
 }
 

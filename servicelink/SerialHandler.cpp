@@ -145,12 +145,8 @@ void SerialHandler::write(QJsonDocument doc)
 {
     if (protectedWrite || !isLinkOpen())
         return;
-    if (doc.isNull()) {
-        // A setting whose module left the layout has no document; "core" with null means nothing
-        // to the service.
-        Logger::getStream() << Logger::WARNING << "SerialHandler::write dropped an empty device document" << Qt::endl;
-        return;
-    }
+    // An empty document goes out as "core": null; the firmware update ends its bootloader request
+    // with it. Settings of modules that left the layout never get this far (see QuorvelLayout).
     Brenix::getInstance()->send(Brenix::CORE_COMMAND, QJsonValue::fromVariant(doc.toVariant()));
     if (_hardwareCleared && doc != HIDSetting::emptyJson() && doc != JoystickSetting::emptyJson()
         && doc != MIDISetting::emptyJson())

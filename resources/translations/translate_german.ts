@@ -473,6 +473,29 @@
     </message>
 </context>
 <context>
+    <name>FirmwareUpdaterWorker</name>
+    <message>
+        <source>Couldn&apos;t find firmware .hex file</source>
+        <translation>Die Firmware-Datei (.hex) wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Bootloader...</source>
+        <translation>Bootloader...</translation>
+    </message>
+    <message>
+        <source>Erasing...</source>
+        <translation>Löschen...</translation>
+    </message>
+    <message>
+        <source>Flashing...</source>
+        <translation>Schreiben...</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
+</context>
+<context>
     <name>GettingStarted</name>
     <message>
         <source>Getting Started</source>
@@ -1702,6 +1725,27 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>Reset to Default</source>
         <translation>Auf Standard zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenImageUpdaterWorker</name>
+    <message>
+        <source>A connection error has occurred. Please re-connect the Core module and
+ try again from Vellacor Updates.</source>
+        <translation>Ein Verbindungsfehler ist aufgetreten. Bitte schließe das Core-Modul erneut an und
+ versuche es noch einmal über Vellacor Updates.</translation>
+    </message>
+    <message>
+        <source>The images could not be opened. Please contact Vellacor support if the issue persists.</source>
+        <translation>Die Bilder konnten nicht geöffnet werden. Bitte wende dich an den Vellacor-Support, wenn das Problem weiterhin besteht.</translation>
+    </message>
+    <message>
+        <source>Image at index %1 could not be read. Please contact Vellacor support if the issue persists.</source>
+        <translation>Das Bild mit dem Index %1 konnte nicht gelesen werden. Bitte wende dich an den Vellacor-Support, wenn das Problem weiterhin besteht.</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
     </message>
 </context>
 <context>
