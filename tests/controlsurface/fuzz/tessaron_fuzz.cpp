@@ -101,7 +101,8 @@ bool isChannelArgument(const FakeHost::Call& call)
 
 void checkCall(const FakeHost::Call& call)
 {
-    if (call.suite == "string" || call.suite == "basic" || call.suite == "suites")
+    // Only these suites take numbers; the others take names and host texts, which may read "inf".
+    if (call.suite != "transport" && call.suite != "mixer" && call.suite != "lumetri")
         return;
     for (const std::string& argument : call.args) {
         if (argument == "inf" || argument == "-inf" || argument == "nan" || argument == "-nan")
