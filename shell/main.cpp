@@ -2,6 +2,7 @@
 #include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
 #include "diagnostics/AmplitudeAnalytics.h"
+#include "diagnostics/AWSS3Utility.h"
 #include "diagnostics/CrashFinder.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
@@ -300,6 +301,8 @@ int main(int argc, char* argv[])
     // properties clear themselves then.
     QMLAdder::setContextObject(QStringLiteral("Brenix"), Brenix::getInstance());
     QMLAdder::setContextObject(QStringLiteral("UserPreferences"), UserPreferences::_instance);
+    // The log uploader publishes itself as "AWSS3Utility", and so does each successor that replaces it.
+    AWSS3Utility::getInstance(&app);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
 
     // QML types under "QuorvelDefinitions" 1.0, in their order: Definitions, KeyboardModeHandler,

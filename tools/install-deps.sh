@@ -34,3 +34,16 @@ if [ ! -f /usr/include/node/node.h ] && dpkg-query -W -f='${Version}' nodejs 2>/
     install libnode-dev
 fi
 
+# npm, for the test peers below: NodeSource's nodejs carries it, Debian's nodejs has it apart.
+if ! command -v npm >/dev/null 2>&1 && dpkg-query -W -f='${Version}' nodejs 2>/dev/null | grep -q dfsg; then
+    install npm
+fi
+
+# The servers the tests talk to (tools/test-peers: an S3-style store), exactly as the lock file pins
+# them. Installed again only when the lock file changed since the last install.
+peers="$here/test-peers"
+if [ ! -f "$peers/node_modules/.installed-lock" ] || ! cmp -s "$peers/package-lock.json" "$peers/node_modules/.installed-lock"; then
+    echo "Installing the test peers in $peers"
+    (cd "$peers" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$peers/package-lock.json" "$peers/node_modules/.installed-lock"
+fi

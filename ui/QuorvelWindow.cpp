@@ -1,5 +1,6 @@
 #include "ui/QuorvelWindow.h"
 
+#include "diagnostics/AWSS3Utility.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/ProcessLauncher.h"
@@ -424,6 +425,9 @@ void QuorvelWindow::addApplicationView()
                      Qt::UniqueConnection);
     if (brenix) {
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
+        // The service link prepares a shared profile; the storage and the community page take it
+        // from there.
+        QObject::connect(brenix, &Brenix::profileShareReady, mainWindow, &AWSS3Utility::uploadProfileToAWS);
         QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
                          Qt::DirectConnection);
         QObject::connect(brenix, &Brenix::installWindowsDriversExitCode, brenix,

@@ -4,6 +4,7 @@
 #include "ui/QuorvelWindow.h"
 
 #include "BuildSettings.h"
+#include "diagnostics/AWSS3Utility.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/MessageBoxPresenter.h"
@@ -132,9 +133,13 @@ void QuorvelWindow::runStartupCrashCheck()
                          << (appClosingStartedPrevSession ? " while closing" : "") << Qt::endl;
 
     if (appClosingStartedPrevSession) {
-        // The logs leave the computer only when the user agrees: the consent dialog waits in the
-        // start-up queue and uploads them itself. A log upload of its own for the crash event would
-        // start here, before the event, so that the event carries the logs' address.
+        // The logs of the crashed close go to the storage at once; the consent dialog waits in the
+        // start-up queue for what the user can tell about it.
+        AWSS3Utility* uploader = AWSS3Utility::getInstance();
+        if (mainWindow)
+            QObject::connect(uploader, SIGNAL(awsRequestsComplete(QObject*)), mainWindow,
+                             SLOT(deleteInstance(QObject*)), Qt::UniqueConnection);
+        uploader->uploadLogsToAWS(true);
         AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::CRASH_DETECTED,
                                                      QStringLiteral("Closing the app - detected on start"), QString(),
                                                      QString(), 0, {});

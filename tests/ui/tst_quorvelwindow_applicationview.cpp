@@ -151,13 +151,16 @@ void TestQuorvelWindowApplicationView::startAfterACrashWhileClosing()
     const QString features = UserPreferences::_instance->getEnabledFeatures().join(QLatin1Char(','));
     QCOMPARE(m_events.value(0).second.value(QStringLiteral("Enabled Features")).toString(),
              features.isEmpty() ? QStringLiteral("-") : features);
-    // The logs of the crashed close leave only through the consent dialog, which was launched first.
+    // The crashed close is reported, its logs are handed to the uploader (here without storage
+    // settings, so nothing is sent), and the consent dialog is launched first.
     const auto crash = std::find_if(m_events.cbegin(), m_events.cend(),
                                     [](const Event& e) { return e.first == QuorvelDefinitions::CRASH_DETECTED; });
     QVERIFY(crash != m_events.cend());
     QCOMPARE(crash->second.value(QStringLiteral("Reason From User")).toString(),
              QStringLiteral("Closing the app - detected on start"));
     QVERIFY(m_log.lines().contains(QStringLiteral("Debug: QuorvelWindow::launchNextDialog - Launching: ") + kConsent));
+    QVERIFY(m_log.lines().contains(
+        QStringLiteral("Warning: AWSS3Utility::uploadLogsToAWS - cloud storage is not configured; no logs uploaded")));
 
     // The crash is handled once per crash check object.
     QuorvelWindow::runStartupCrashCheck();
