@@ -7,6 +7,8 @@
 #include "QuorvelMixerFunctions.h"
 #include "QuorvelTransportFunctions.h"
 
+#include <algorithm>
+
 namespace {
 const char kTransportPrefix[] = "T//";
 const char kCommandPrefix[] = "C//";
@@ -47,6 +49,16 @@ void QuorvelEventHandler::ProcessMessage(std::string message)
     } else {
         QuorvelLogger::Log("Message not recognized: " + message, true);
     }
+}
+
+bool QuorvelEventHandler::HasKnownPrefix(const char* text, size_t length)
+{
+    if (length < kPrefixLength)
+        return false;
+    for (const char* prefix : {kTransportPrefix, kCommandPrefix, kMixerPrefix, kMarkerPrefix, kLumetriPrefix})
+        if (std::equal(prefix, prefix + kPrefixLength, text))
+            return true;
+    return false;
 }
 
 void QuorvelEventHandler::ParseCommand(std::string text, std::vector<std::string>& fields)

@@ -16,6 +16,8 @@ public:
 
     void ProcessMessage(std::string message);
     static void ParseCommand(std::string text, std::vector<std::string>& fields);
+    // Whether a message text begins with one of the families' prefixes.
+    static bool HasKnownPrefix(const char* text, size_t length);
 
 private:
     QuorvelControlSurface* mControlSurface;

@@ -24,6 +24,8 @@ constexpr size_t kSliderFieldCount = 5;
 constexpr size_t kMultiplierField = 6;
 constexpr float kSliderTop = 254.0f;
 constexpr float kSmallestRadius = 1e-7f;
+const char kNoFiniteChange[] = "Lumetri change dropped: not a finite number";
+const char kNoFiniteHostNumber[] = "Lumetri change dropped: the host gave no finite number";
 
 std::map<std::string, std::unique_ptr<const LumetriCommand>> buildCommands()
 {
@@ -132,17 +134,24 @@ struct ParameterQuery {
     }
 };
 
-float currentValue(LumetriRef* lumetri, LumetriSuite* suite, const ParameterQuery& parameter)
+// The parameter's value; 0 when the host could not tell it. False when the host's answer is not a
+// finite number, which no change can be computed from.
+bool currentValue(LumetriRef* lumetri, LumetriSuite* suite, const ParameterQuery& parameter, float& value)
 {
-    float value = 0.0f;
+    value = 0.0f;
     if (suite->GetParameterValue(lumetri, parameter.id.Get(), &value) != kADOBESDK_NoError)
-        return 0.0f;
-    return value;
+        value = 0.0f;
+    return std::isfinite(value);
 }
 
-// Adds `change` to the parameter and reports the value the host ends with.
+// Adds `change` to the parameter and reports the value the host ends with. A change that is not a
+// finite number (a range too wide for float arithmetic, an odd answer of the host) never reaches it.
 ADOBESDK_Result applyChange(LumetriRef* lumetri, LumetriSuite* suite, const ParameterQuery& parameter, float change)
 {
+    if (!std::isfinite(change)) {
+        QuorvelLogger::Log(kNoFiniteChange, true);
+        return kADOBESDK_NoError;
+    }
     float value = 0.0f;
     const ADOBESDK_Result result = suite->ChangeParameterValue(lumetri, parameter.id.Get(), change, &value);
     QuorvelLogger::Log("New Value: " + Text(double(result == kADOBESDK_NoError ? value : 0.0f)), true);
@@ -160,7 +169,8 @@ const std::map<std::string, std::unique_ptr<const LumetriCommand>> commands = bu
 
 bool IsUsableRange(float minimum, float maximum)
 {
-    return std::isfinite(minimum) && std::isfinite(maximum) && minimum <= maximum;
+    // The width must be finite too: every step and position is scaled by it.
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum <= maximum && std::isfinite(maximum - minimum);
 }
 
 bool DialFieldsUsable(const std::vector<std::string>& fields)
@@ -228,7 +238,11 @@ void UpdateLumetriDial(LumetriRef* lumetri, LumetriSuite* suite, ADOBESDK_String
         return;
     }
 
-    const float current = currentValue(lumetri, suite, parameter);
+    float current = 0.0f;
+    if (!IsUsableRange(minimum, maximum) || !currentValue(lumetri, suite, parameter, current)) {
+        QuorvelLogger::Log(kNoFiniteHostNumber, true);
+        return;
+    }
     QuorvelLogger::Log("Command[2]: " + fields[2], true);
     float change = multiplied ? step * float(multiplier) : step;
     if (turn < 0.0f)
@@ -259,7 +273,11 @@ void UpdateLumetriSlider(LumetriRef* lumetri, LumetriSuite* suite, ADOBESDK_Stri
         minimum = parameter.minimum;
         maximum = parameter.maximum;
     }
-    const float current = currentValue(lumetri, suite, parameter);
+    float current = 0.0f;
+    if (!IsUsableRange(minimum, maximum) || !currentValue(lumetri, suite, parameter, current)) {
+        QuorvelLogger::Log(kNoFiniteHostNumber, true);
+        return;
+    }
     const float target = ((position * (maximum - minimum)) / kSliderTop) + minimum;
     QuorvelLogger::Log("Scaled slider value: " + Text(double(target)), true);
     const float change = target - current;
@@ -312,6 +330,10 @@ void ChangeColorWheelPos(LumetriRef* lumetri, LumetriSuite* suite, ADOBESDK_Stri
         QuorvelLogger::Log("Error getting param value for param " + Text(int32_t(secondIndex)), true);
         return;
     }
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        QuorvelLogger::Log(kNoFiniteHostNumber, true);
+        return;
+    }
     QuorvelLogger::Log("Current position: (" + Text(double(a)) + ", " + Text(double(b)) + ")", true);
 
     float angle = (a != 0.0f && b != 0.0f) ? float(std::atan2(a, b) * 57.29577951308232) : 0.0f;
@@ -361,6 +383,10 @@ void ChangeColorWheelPos(LumetriRef* lumetri, LumetriSuite* suite, ADOBESDK_Stri
         pointAt(distance, turned, x, y);
     }
 
+    if (!std::isfinite(x - a) || !std::isfinite(y - b)) {
+        QuorvelLogger::Log(kNoFiniteChange, true);
+        return;
+    }
     float value = 0.0f;
     if (suite->ChangeParameterValue(lumetri, first.id.Get(), x - a, &value) != kADOBESDK_NoError) {
         QuorvelLogger::Log("Error setting param value for param " + Text(int32_t(firstIndex)), true);

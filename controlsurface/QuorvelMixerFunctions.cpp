@@ -187,6 +187,11 @@ void SetChannelFaderValue(MixerRef* mixer, MixerSuite* suite, unsigned int hostI
             // Not clamped: the host keeps the fraction within its own limits.
             fraction = current + value * kVolumeStepPerTurn;
         }
+        // The host's own answer may be what is not finite; such a number is never sent back to it.
+        if (!std::isfinite(fraction)) {
+            QuorvelLogger::Log("Failed to set volume percentage for channel " + fields[2], true);
+            return;
+        }
         QuorvelLogger::Log("New Volume Percentage: " + Text(double(fraction)), true);
         if (suite->SetComponentParameter(mixer, channel, kVolumeComponent, kFirstParameter, fraction)
             != kADOBESDK_NoError)

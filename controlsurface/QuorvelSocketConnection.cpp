@@ -1,6 +1,7 @@
 #include "QuorvelSocketConnection.h"
 
 #include "FieldNumbers.h"
+#include "PeerOwner.h"
 #include "QuorvelControlSurface.h"
 #include "QuorvelEventHandler.h"
 #include "QuorvelLogger.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -71,13 +73,33 @@ bool isTransient(int error)
 } // namespace
 
 QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite)
+    : QuorvelSocketConnection(surface, stringSuite, Limits())
+{
+}
+
+QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite,
+                                                 Limits limits)
     : mControlSurface(surface)
     , mEventHandler(new QuorvelEventHandler(surface, stringSuite))
     , mLengthBuffer(new unsigned char[1]())
     , mMessageBuffer(new unsigned char[kMaxMessageLength]())
     , mAddress(new sockaddr_in())
+    , mLimits(limits)
     , mReadAhead(new unsigned char[kReadAheadSize])
 {
+#ifdef __linux__
+    if (::pipe2(mWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        mWakePipe[0] = mWakePipe[1] = -1;
+#else
+    if (::pipe(mWakePipe) == 0) {
+        for (int fd : mWakePipe) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+        }
+    } else {
+        mWakePipe[0] = mWakePipe[1] = -1;
+    }
+#endif
     mThread = std::thread(&QuorvelSocketConnection::Start, this);
 }
 
@@ -92,23 +114,27 @@ QuorvelSocketConnection::QuorvelSocketConnection(QuorvelControlSurface* surface,
     , mMessageBuffer(new unsigned char[kMaxMessageLength]())
     , mAddress(new sockaddr_in())
     , mClientSocket(connectedSocket)
+    , mLastFrameTime(std::chrono::steady_clock::now())
     , mReadAhead(new unsigned char[kReadAheadSize])
 {
 }
 
 QuorvelSocketConnection::~QuorvelSocketConnection()
 {
-    {
-        std::lock_guard<std::mutex> lock(mSleepMutex);
-        mStopRequested = true;
+    mStopRequested = true;
+    if (mWakePipe[1] >= 0) {
+        const char wake = 1;
+        (void)!::write(mWakePipe[1], &wake, 1);
     }
-    mSleepCondition.notify_all();
     if (mThread.joinable()) {
         mThread.join();
         report("Thread joined");
     } else {
         Disconnect(true);
     }
+    for (int fd : mWakePipe)
+        if (fd >= 0)
+            ::close(fd);
 }
 
 uint16_t QuorvelSocketConnection::PortForHost(unsigned int hostIdentifier)
@@ -126,6 +152,13 @@ void QuorvelSocketConnection::ReadUntilClosed()
     const StopFlagScope stopFlag(&mStopRequested);
     while (mConnected && !mStopRequested)
         TryRead();
+}
+
+bool QuorvelSocketConnection::AcceptFrom(int listeningSocket)
+{
+    if (mConnected || mThread.joinable())
+        return false;
+    return AcceptClient(listeningSocket);
 }
 
 void QuorvelSocketConnection::Start()
@@ -153,8 +186,19 @@ void QuorvelSocketConnection::Start()
 
 void QuorvelSocketConnection::Sleep()
 {
-    std::unique_lock<std::mutex> lock(mSleepMutex);
-    mSleepCondition.wait_for(lock, std::chrono::milliseconds(mSleepIntervalMs), [this] { return mStopRequested.load(); });
+    if (mStopRequested)
+        return;
+    pollfd waits[2]{};
+    nfds_t count = 0;
+    if (mWakePipe[0] >= 0)
+        waits[count++] = pollfd{mWakePipe[0], POLLIN, 0};
+    if (mListenSocket >= 0 && !mConnected)
+        waits[count++] = pollfd{mListenSocket, POLLIN, 0};
+    if (count == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(mSleepIntervalMs));
+        return;
+    }
+    ::poll(waits, count, mSleepIntervalMs);
 }
 
 bool QuorvelSocketConnection::Initialize()
@@ -209,9 +253,20 @@ bool QuorvelSocketConnection::Connect()
         mListenSocket = fd;
     }
 
-    const int client = acceptClient(mListenSocket);
+    return AcceptClient(mListenSocket);
+}
+
+bool QuorvelSocketConnection::AcceptClient(int listeningSocket)
+{
+    const int client = acceptClient(listeningSocket);
     if (client < 0) {
         report("Accept failed");
+        return false;
+    }
+    // Any local program can connect to a loopback port; only this user's may drive the host.
+    if (!PeerOwner::PeerIsThisUser(client)) {
+        report("Client refused: it belongs to another user");
+        ::close(client);
         return false;
     }
     const int flags = ::fcntl(client, F_GETFL, 0);
@@ -226,11 +281,15 @@ bool QuorvelSocketConnection::Connect()
         return false;
     }
     mClientSocket = client;
+    // The receive timeout is also how often a quiet client's idle time is looked at.
+    const int timeoutMs = std::max(1, std::min(1000, mLimits.idleLimitMs));
     timeval timeout{};
-    timeout.tv_sec = 1;
-    timeout.tv_usec = 0;
+    timeout.tv_sec = timeoutMs / 1000;
+    timeout.tv_usec = (timeoutMs % 1000) * 1000;
     ::setsockopt(mClientSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     mConnected = true;
+    mClientKnown = false;
+    mLastFrameTime = std::chrono::steady_clock::now();
     mSleepIntervalMs = 0;
     report("Connected");
     return true;
@@ -272,9 +331,14 @@ bool QuorvelSocketConnection::TryRead()
     if (mPendingLength == 0) {
         int received = 0;
         while (received < 1 && !mStopRequested && mConnected) {
-            switch (Receive(mLengthBuffer.get(), 1, received)) {
+            const Received result = Receive(mLengthBuffer.get(), 1, received);
+            switch (result) {
             case Received::Bytes:
             case Received::Retry:
+                if (IdleTooLong(result == Received::Retry)) {
+                    Disconnect(true);
+                    return false;
+                }
                 break;
             case Received::Closed:
                 Disconnect(false);
@@ -309,9 +373,15 @@ bool QuorvelSocketConnection::TryRead()
             mPendingLength = 0;
             return true;
         }
-        switch (Receive(mMessageBuffer.get(), mPendingLength, received)) {
+        const Received result = Receive(mMessageBuffer.get(), mPendingLength, received);
+        switch (result) {
         case Received::Bytes:
         case Received::Retry:
+            if (IdleTooLong(result == Received::Retry)) {
+                mPendingLength = 0;
+                Disconnect(true);
+                return false;
+            }
             break;
         case Received::Closed:
             mPendingLength = 0;
@@ -333,8 +403,45 @@ bool QuorvelSocketConnection::TryRead()
     return true;
 }
 
+bool QuorvelSocketConnection::IdleTooLong(bool silent)
+{
+    const auto idle = std::chrono::steady_clock::now() - mLastFrameTime;
+    if (idle < std::chrono::milliseconds(mLimits.idleLimitMs))
+        return false;
+    if (!mClientKnown) {
+        report("Client dropped: no message in time");
+        return true;
+    }
+    // A known client is the service, which may well be quiet while nobody touches the hardware; it
+    // makes room only for a client that waits.
+    if (!silent || !AnotherClientWaits())
+        return false;
+    report("Client dropped: quiet while another client waits");
+    return true;
+}
+
+bool QuorvelSocketConnection::AnotherClientWaits() const
+{
+    if (mListenSocket < 0)
+        return false;
+    pollfd waiting{};
+    waiting.fd = mListenSocket;
+    waiting.events = POLLIN;
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+}
+
 void QuorvelSocketConnection::Deliver()
 {
+    if (!mClientKnown) {
+        if (!QuorvelEventHandler::HasKnownPrefix(reinterpret_cast<const char*>(mMessageBuffer.get()),
+                                                 static_cast<size_t>(mPendingLength))) {
+            report("Client dropped: its first message is not ours");
+            Disconnect(true);
+            return;
+        }
+        mClientKnown = true;
+    }
+    mLastFrameTime = std::chrono::steady_clock::now();
     try {
         mEventHandler->ProcessMessage(
             std::string(reinterpret_cast<const char*>(mMessageBuffer.get()), static_cast<size_t>(mPendingLength)));

@@ -3,10 +3,9 @@
 #include "ControlSurfaceHostInterface.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <sys/types.h>
 #include <thread>
 
@@ -23,8 +22,16 @@ public:
     static constexpr uint16_t kPremiereProPort = 52100;
     static constexpr uint16_t kOtherHostPort = 52101;
     static constexpr int kMaxMessageLength = 100;
+    static constexpr int kDefaultIdleLimitMs = 30000;
+
+    // A client that completes no frame for this long is dropped: always before its first frame, and
+    // afterwards when another client waits for the one slot (see TryRead).
+    struct Limits {
+        int idleLimitMs = kDefaultIdleLimitMs;
+    };
 
     QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite);
+    QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite, Limits limits);
     // Reads the frames of a stream that the caller already holds, on the caller's thread, until the
     // peer closes it or it is dropped; no listener and no thread. Replays of recorded byte streams use it.
     QuorvelSocketConnection(QuorvelControlSurface* surface, ADOBESDK_StringSuite1* stringSuite, int connectedSocket);
@@ -37,6 +44,10 @@ public:
 
     // For a connection made on an existing stream: reads frames until the stream is gone.
     void ReadUntilClosed();
+    // For a connection made without a stream (connectedSocket -1): accepts the client waiting on the
+    // caller's listening socket exactly as the listener does, checks included; the socket stays the
+    // caller's. False when no client was taken.
+    bool AcceptFrom(int listeningSocket);
 
     // Whether the connection whose thread is calling has been asked to stop; handlers that run a host
     // call many times look at it between calls so that a disconnect never waits for them.
@@ -48,6 +59,10 @@ private:
     bool Connect();
     bool TryRead();
     bool Disconnect(bool shutdownFirst);
+    bool AcceptClient(int listeningSocket);
+    // Whether the client has been quiet for too long (and goes); checked whenever a receive times out.
+    bool IdleTooLong(bool silent);
+    bool AnotherClientWaits() const;
 
     enum class Received { Bytes, Retry, Closed, Failed };
     Received Receive(unsigned char* buffer, int count, int& received);
@@ -69,6 +84,13 @@ private:
     int mListenSocket = -1;
     int mClientSocket = -1;
 
+    // Every connection of the service begins with a message of ours, so a client whose first text has
+    // no known prefix (a web page's request, a port scanner) is a stranger and goes before its next
+    // bytes are read.
+    bool mClientKnown = false;
+    Limits mLimits;
+    std::chrono::steady_clock::time_point mLastFrameTime;
+
     // Bytes received ahead of the frame being read: one receive call can bring many frames, which
     // saves a system call per frame when the service sends quickly.
     static constexpr int kReadAheadSize = 4096;
@@ -76,7 +98,8 @@ private:
     int mReadAheadStart = 0;
     int mReadAheadEnd = 0;
 
-    // Lets the destructor end the listener's idle sleep at once instead of waiting it out.
-    std::mutex mSleepMutex;
-    std::condition_variable mSleepCondition;
+    // The idle sleep waits on the listening socket as well, so a client is accepted as soon as it
+    // connects, while its socket is certainly still there to be checked; the destructor ends the
+    // sleep at once through the pipe.
+    int mWakePipe[2] = {-1, -1};
 };

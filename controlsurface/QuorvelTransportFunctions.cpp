@@ -56,7 +56,9 @@ Handler button(TransportCall TransportSuite::*call)
     };
 }
 
-// A state the host reports; false unless the host answered.
+// A state the host reports; false unless the host answered. So when the query fails, Play, Stop and a
+// pressed Shuttle dial carry out the press (play, stop, play): asking the host to do what it already
+// does is harmless, while a press swallowed by a failed query is lost to the user.
 bool hostState(TransportRef* ref, const TransportSuite* suite,
                ADOBESDK_Result (*TransportSuite::*query)(TransportRef*, bool*))
 {
@@ -118,13 +120,16 @@ void shuttleDial(const std::vector<std::string>& fields, QuorvelControlSurface* 
     });
 }
 
-// factor × t × t with the sign of t, as a 32-bit integer; false when it does not fit.
-bool jogAmount(int64_t t, int64_t factor, float& amount)
+// factor × t × t with the sign of t, as a 32-bit integer; false when it does not fit. The range of t is
+// checked before anything is multiplied: a product that wrapped would jog far, and the wrong way.
+bool jogAmount(int32_t t, int32_t factor, float& amount)
 {
-    const int64_t magnitude = factor * t * t;
-    if (magnitude > std::numeric_limits<int32_t>::max())
+    const int64_t size = t < 0 ? -int64_t(t) : int64_t(t);
+    const int64_t limit = std::numeric_limits<int32_t>::max() / factor; // t × t may not exceed it
+    if (size != 0 && size > limit / size)
         return false;
-    amount = static_cast<float>(static_cast<int32_t>(t < 0 ? -magnitude : magnitude));
+    const int64_t magnitude = factor * size * size;
+    amount = static_cast<float>(t < 0 ? -magnitude : magnitude);
     return true;
 }
 

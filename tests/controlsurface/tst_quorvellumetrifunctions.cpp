@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 // What a colour-panel message changes in the host; the queries on the way are left out.
 const QStringList kEffects{"SetSection", "ChangeParameterValue", "ResetParameter", "StepMenuValue"};
@@ -96,6 +99,13 @@ private slots:
         QTest::newRow("turn not a number") << "Exposure//1//nan//0//-5//5" << 0.0f << QStringList();
         QTest::newRow("multiplier not a number") << "Exposure//1//1//0//-5//5//y" << 0.0f << QStringList();
         QTest::newRow("position not a number") << "Exposure//2//nan//-5//5" << 0.0f << QStringList();
+        // Finite and ordered, but wider than a float can hold: scaled by it, a change becomes infinite
+        // (or, at position 0, not a number).
+        QTest::newRow("range too wide, slider top") << "Exposure//2//254//-3e38//3e38" << 0.0f << QStringList();
+        QTest::newRow("range too wide, slider bottom") << "Exposure//2//0//-3e38//3e38" << 0.0f << QStringList();
+        QTest::newRow("range too wide, dial") << "Exposure//1//3//0//-3e38//3e38" << 0.0f << QStringList();
+        QTest::newRow("slider scaled beyond float") << "Exposure//2//254//-1e38//1e38" << 0.0f << QStringList{section1};
+        QTest::newRow("dial clamped beyond float") << "Exposure//1//3//0//1e38//2e38" << -3.4e38f << QStringList{section1};
     }
     void messages()
     {
@@ -131,6 +141,33 @@ private slots:
         withoutPanel.send("L//Exposure//1//3//0//-5//5");
         QCOMPARE(ReportLog::count("Host Lumetri unavailable"), 1);
         QCOMPARE(withoutPanel.release(), QString());
+    }
+
+    // Numbers the host answers are checked as well: from a value or range that is not finite no change
+    // is computed, and the host is not called with one.
+    void hostNumbersNotFinite_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<float>("answer");
+        const float nan = std::nanf("");
+        const float inf = std::numeric_limits<float>::infinity();
+        QTest::newRow("dial, value not a number") << "Exposure//1//3//0//-5//5" << nan;
+        QTest::newRow("slider, value infinite") << "Exposure//2//100//-5//5" << inf;
+        QTest::newRow("dial, host range infinite") << "WheelMidtonesX//1//1//0//0//0" << -inf;
+        QTest::newRow("slider, host range not a number") << "WheelMidtonesX//2//100//0//0" << nan;
+    }
+    void hostNumbersNotFinite()
+    {
+        QFETCH(QString, fields);
+        QFETCH(float, answer);
+        SurfaceFixture fixture;
+        fixture.host.WithState([answer](FakeHost::State& state) { state.oddAnswer = answer; });
+        fixture.send("L//" + fields.toStdString());
+        QCOMPARE(ReportLog::count("Lumetri change dropped: the host gave no finite number"), 1);
+        QVERIFY(fixture.host.Calls("lumetri").size() >= 2); // the section and the parameter were asked for
+        for (const FakeHost::Call& call : fixture.host.Calls("lumetri"))
+            QVERIFY2(call.function != "ChangeParameterValue", qPrintable(QString::fromStdString(FakeHost::CallToJson(call))));
+        QCOMPARE(fixture.release(), QString());
     }
 
     // Every host text the queries hand out is given back, also when a query fails half-way.

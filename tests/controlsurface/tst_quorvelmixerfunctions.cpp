@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <cmath>
+
 namespace {
 const uint kPremiere = kADOBESDK_HostPremierePro;
 const uint kAudition = kADOBESDK_HostAudition;
@@ -170,6 +172,17 @@ private slots:
         QCOMPARE(ReportLog::count("Failed to get volume percentage for channel 0"), 1);
         QCOMPARE(ReportLog::count("Error getting automation mode for channel 2"), 1);
         QCOMPARE(ReportLog::count("Failed to set channel 3 state 3 to 0"), 1);
+        QCOMPARE(fixture.release(), QString());
+    }
+
+    // A fader level the host answers as not a number is never turned into a level sent back to it.
+    void hostLevelNotFinite()
+    {
+        SurfaceFixture fixture;
+        fixture.host.WithState([](FakeHost::State& state) { state.oddAnswer = std::nanf(""); });
+        fixture.send("M//SetChannelFaderValue//1//0//4//0");
+        QVERIFY(describe(fixture.host, "mixer", kEffects).isEmpty());
+        QCOMPARE(ReportLog::count("Failed to set volume percentage for channel 0"), 1);
         QCOMPARE(fixture.release(), QString());
     }
 };

@@ -6,6 +6,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
 
 #include <memory>
 #include <thread>
@@ -33,9 +38,17 @@ bool send(int socket, const QByteArray& bytes)
     return FakeHost::SendBytes(socket, bytes.toStdString());
 }
 
-// A client that closes its socket when it goes.
+const char kHello[] = "K//hello";
+
+// A client that closes its socket when it goes. Like the service, it begins with a message of ours
+// unless it is told to say nothing.
 struct Client {
     int fd = FakeHost::ConnectClient(kPort, kWaitMs);
+    explicit Client(bool hello = true)
+    {
+        if (hello && fd >= 0 && !FakeHost::SendFrame(fd, kHello))
+            close();
+    }
     ~Client() { close(); }
     void close()
     {
@@ -206,6 +219,83 @@ private slots:
         QVERIFY(mHost->Calls("command").size() < 100);
         mSurface->SetControlSurfaceHost(nullptr);
         QCOMPARE(QString::fromStdString(mHost->LedgerProblems()), QString());
+    }
+
+    // Any web page can make a browser send a request to a loopback port. Its first bytes read as a
+    // frame of junk, and a command frame may follow; the listener closes such a client at its first
+    // frame, so nothing it sends reaches the host.
+    void httpRequestRunsNothing()
+    {
+        mSurface->SetControlSurfaceHost(mHost->Host());
+        QVERIFY(ReportLog::waitFor("Accept failed", kWaitMs)); // listening
+        // "GET /": 'G' is a length of 71, so the command frame's length byte is the path's 68th byte.
+        const QByteArray command = "C//openedByAWebPage//0//global//cmd.file.save";
+        const QByteArray path = QByteArray(67, 'A') + char(command.size()) + command;
+        QNetworkAccessManager manager;
+        manager.setProxy(QNetworkProxy::NoProxy);
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl("http://127.0.0.1:" + QString::number(kPort) + "/"
+                                                                + QString::fromLatin1(path))));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(kWaitMs));
+        QVERIFY(ReportLog::count("Client dropped: its first message is not ours") >= 1);
+        QVERIFY(flushWithNewClient("X//after"));
+        QVERIFY(ReportLog::all().filter("Command:").isEmpty());
+        QVERIFY(mHost->Calls("command").empty());
+        delete reply;
+        mSurface->SetControlSurfaceHost(nullptr);
+        QCOMPARE(QString::fromStdString(mHost->LedgerProblems()), QString());
+    }
+
+    // A client that completes no frame within the idle limit goes, and the service's connection that
+    // waited behind it is served. The service, once known, may be quiet for longer: it goes only when
+    // another client waits.
+    void quietClientsAndTheIdleLimit()
+    {
+        mConnection.reset();
+        QuorvelSocketConnection::Limits limits;
+        limits.idleLimitMs = 300;
+        mConnection.reset(new QuorvelSocketConnection(mSurface.get(), mHost->StringSuite(), limits));
+
+        Client stranger(false);
+        QVERIFY(stranger.fd >= 0);
+        QVERIFY(ReportLog::waitFor("Connected", kWaitMs));
+        Client service;
+        QVERIFY(service.fd >= 0);
+        QVERIFY(ReportLog::waitFor("Client dropped: no message in time", kWaitMs));
+        QVERIFY(ReportLog::waitFor("Marker: hello", kWaitMs));
+
+        // Quiet for several limits with nobody waiting: still served.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        QVERIFY(send(service.fd, frame("X//still here")) && ReportLog::waitFor(unrecognised("X//still here"), kWaitMs));
+        QCOMPARE(ReportLog::count("Client dropped: quiet while another client waits"), 0);
+
+        Client next;
+        QVERIFY(next.fd >= 0);
+        QVERIFY(ReportLog::waitFor("Client dropped: quiet while another client waits", kWaitMs));
+        QVERIFY(ReportLog::waitFor("Marker: hello", kWaitMs, 2));
+    }
+
+    // On Linux a peer whose socket belongs to another user is refused before anything it sent is read.
+    void peerOfAnotherUserIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("running a client as another user needs root");
+        mSurface->SetControlSurfaceHost(mHost->Host());
+        QVERIFY(ReportLog::waitFor("Accept failed", kWaitMs)); // listening
+        // The stranger sends a command and waits for the listener to close its connection (5 s at most).
+        // The listener may close it before the command is even written, so a broken pipe is no failure.
+        const QString script = QString("trap '' PIPE; exec 3<>/dev/tcp/127.0.0.1/%1 || exit 2; "
+                                       "printf '\\012T//Play//0' >&3 2>/dev/null; "
+                                       "timeout 5 cat <&3 >/dev/null; test $? -ne 124")
+                                   .arg(kPort);
+        QProcess stranger;
+        stranger.start("setpriv", {"--reuid", "65534", "--regid", "65534", "--clear-groups", "bash", "-c", script});
+        QVERIFY(stranger.waitForFinished(kWaitMs));
+        QCOMPARE(stranger.exitCode(), 0);
+        QVERIFY(ReportLog::count("Client refused: it belongs to another user") >= 1);
+        QVERIFY(flushWithNewClient("X//after"));
+        QVERIFY(mHost->Calls("transport").empty());
+        mSurface->SetControlSurfaceHost(nullptr);
     }
 
     // The listener is bound to the loopback address only.

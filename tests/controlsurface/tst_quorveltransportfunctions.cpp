@@ -52,6 +52,16 @@ private slots:
         QTest::newRow("jog none") << "JogDial//1//0//1" << false << QStringList{"Jog(0, 0, 100)"} << none;
         QTest::newRow("jog integer of 2.7") << "JogDial//1//2.7//0" << false << QStringList{"Jog(0, 4, 100)"} << none;
         QTest::newRow("jog overflowing") << "JogDial//1//10000//1" << false << none << none;
+        // Beyond 64-bit products too: such turns once wrapped round and jogged the other way.
+        QTest::newRow("jog far beyond, pressed") << "JogDial//1//700000000//1" << false << none << none;
+        QTest::newRow("jog far beyond, back") << "JogDial//1//-2147483648//1" << false << none << none;
+        // 25 × 9268² and 46340² are 2147395600, the largest that fit; a float holds it as 2147395584.
+        QTest::newRow("jog largest pressed turn") << "JogDial//1//-9268//1" << false
+                                                  << QStringList{"Jog(0, -2147395584, 100)"} << none;
+        QTest::newRow("jog one past it") << "JogDial//1//9269//1" << false << none << none;
+        QTest::newRow("jog largest turn") << "JogDial//1//46340//0" << false << QStringList{"Jog(0, 2147395584, 100)"}
+                                          << none;
+        QTest::newRow("keyframe jog one past the largest") << "JogDialAudioKeyframe//1//46341//0" << false << none << none;
         QTest::newRow("jog without number") << "JogDial//1//x//0" << false << none << none;
         QTest::newRow("jog without press flag") << "JogDial//1//3" << false << none << none;
         QTest::newRow("audio keyframe press")
@@ -93,6 +103,35 @@ private slots:
         fixture.send("T//" + message.toStdString());
         QCOMPARE(describe(fixture.host, "transport"), transport);
         QCOMPARE(describe(fixture.host, "command"), commands);
+        QCOMPARE(fixture.release(), QString());
+    }
+
+    // When the host cannot tell whether it plays or stands, the press is carried out: asking for what
+    // it already does is harmless, a press lost to a failed query is not.
+    void failedStateQuery_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("transport");
+        QTest::newRow("play") << "Play//0" << "GetPlayState" << QStringList{"GetPlayState()", "Play()"};
+        QTest::newRow("stop") << "Stop//0" << "GetStopState" << QStringList{"GetStopState()", "Stop()"};
+        QTest::newRow("shuttle dial pressed") << "Shuttle//1//0//1" << "GetPlayState"
+                                              << QStringList{"GetPlayState()", "Play()"};
+    }
+    void failedStateQuery()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, query);
+        QFETCH(QStringList, transport);
+        SurfaceFixture fixture;
+        // Had the query worked, each of these presses would have done nothing or stopped the shuttle.
+        fixture.host.WithState([&query](FakeHost::State& state) {
+            state.playing = true;
+            state.stopped = true;
+            state.failingFunctions = {query.toStdString()};
+        });
+        fixture.send("T//" + message.toStdString());
+        QCOMPARE(describe(fixture.host, "transport"), transport);
         QCOMPARE(fixture.release(), QString());
     }
 

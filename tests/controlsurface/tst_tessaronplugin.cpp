@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QProcess>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -16,10 +18,12 @@ QString ledger(const FakeHost& host)
     return QString::fromStdString(host.LedgerProblems());
 }
 
-bool sendThrough(uint16_t port, const std::string& message)
+// Sends one message as a client that stays until the listener has taken it: a peer whose socket is
+// already gone when it is accepted cannot be told to be this user's and is refused.
+bool sendThrough(uint16_t port, const std::string& message, const std::function<bool()>& handled)
 {
     const int client = FakeHost::ConnectClient(port, kWaitMs);
-    const bool sent = client >= 0 && FakeHost::SendFrame(client, message);
+    const bool sent = client >= 0 && FakeHost::SendFrame(client, message) && handled();
     if (client >= 0)
         ::close(client);
     return sent;
@@ -219,11 +223,13 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             host.ClearCalls();
             host.WithState([](FakeHost::State& state) { state.playing = false; });
-            QVERIFY(sendThrough(uint16_t(port), "T//Play//0"));
             // The message reaches the host's transport on the listener's thread, not the host's.
-            QVERIFY(host.WaitFor([](const std::vector<FakeHost::Call>& calls) {
-                return std::any_of(calls.begin(), calls.end(), [](const FakeHost::Call& c) { return c.function == "Play"; });
-            }, kWaitMs));
+            QVERIFY(sendThrough(uint16_t(port), "T//Play//0", [&host] {
+                return host.WaitFor([](const std::vector<FakeHost::Call>& calls) {
+                    return std::any_of(calls.begin(), calls.end(),
+                                       [](const FakeHost::Call& c) { return c.function == "Play"; });
+                }, kWaitMs);
+            }));
             for (const FakeHost::Call& call : host.Calls("transport"))
                 QVERIFY(!call.onHostThread);
             QVERIFY(FakeHost::PortClosed(uint16_t(otherPort)));

@@ -422,7 +422,7 @@ ADOBESDK_ControlSurfaceHostMixerSuite1 makeMixerSuite()
     };
     s.GetComponentParameter = [](MixerRef* r, ChannelID c, int32_t comp, int32_t param, float* value) {
         return mixerCall(r, 28, "GetComponentParameter", {num(int64_t(c)), num(comp), num(param)}, [=](State& st) {
-            *value = component(st, c, comp, param);
+            *value = st.oddAnswer.value_or(component(st, c, comp, param));
             return kOk;
         });
     };
@@ -486,15 +486,15 @@ ADOBESDK_ControlSurfaceHostLumetriSuite1 makeLumetriSuite()
             const FakeHost::LumetriParameter& p = st.lumetriParameters[index];
             id->opaque = host().NewText("param." + num(index));
             label->opaque = host().NewText("Parameter " + num(index));
-            *minimum = p.minimum;
-            *maximum = p.maximum;
+            *minimum = st.oddAnswer.value_or(p.minimum);
+            *maximum = st.oddAnswer.value_or(p.maximum);
             return kOk;
         });
     };
     s.GetParameterValue = [](LumetriRef* r, const ADOBESDK_String* id, float* value) {
         const int32_t index = indexOf(id, "param.");
         return lumetriCall(r, 2, "GetParameterValue", {num(index)}, [=](State& st) {
-            *value = st.lumetriParameters[index].value;
+            *value = st.oddAnswer.value_or(st.lumetriParameters[index].value);
             return kOk;
         });
     };
@@ -503,7 +503,7 @@ ADOBESDK_ControlSurfaceHostLumetriSuite1 makeLumetriSuite()
         return lumetriCall(r, 3, "ChangeParameterValue", {num(index), num(change)}, [=](State& st) {
             FakeHost::LumetriParameter& p = st.lumetriParameters[index];
             p.value += change;
-            *value = p.value;
+            *value = st.oddAnswer.value_or(p.value);
             return kOk;
         });
     };
@@ -512,7 +512,7 @@ ADOBESDK_ControlSurfaceHostLumetriSuite1 makeLumetriSuite()
         return lumetriCall(r, 4, "ResetParameter", {num(index)}, [=](State& st) {
             FakeHost::LumetriParameter& p = st.lumetriParameters[index];
             p.value = p.defaultValue;
-            *value = p.value;
+            *value = st.oddAnswer.value_or(p.value);
             return kOk;
         });
     };

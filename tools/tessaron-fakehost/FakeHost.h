@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -72,6 +73,9 @@ public:
         std::map<int32_t, LumetriMenu> lumetriMenus;
         std::set<std::string> failingFunctions; // by function name, e.g. "ExecuteCommand"
         int commandDelayMs = 0;                  // how long each host command takes to run
+        // When set, every number the host answers (parameter ranges and values, component values) is
+        // this one instead, e.g. not a number or an infinity, as a misbehaving host might answer.
+        std::optional<float> oddAnswer;
     };
 
     FakeHost();
