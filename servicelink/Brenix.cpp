@@ -8,6 +8,7 @@
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
 #include "servicelink/ServiceUpdateMessage.h"
+#include "servicelink/ServiceUpdateQueue.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
@@ -145,6 +146,7 @@ void Brenix::stop()
 
 Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     : QObject(parent)
+    , m_waitingUpdates(std::make_unique<ServiceUpdateQueue>())
 {
     m_serviceAddress = QUrl(QStringLiteral("ws://%1:%2")
                                 .arg(QHostAddress(QHostAddress::LocalHost).toString())
@@ -243,6 +245,8 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
 
 Brenix::~Brenix()
 {
+    // However many updates wait, none is handled any more: the shut-down takes its bounded time.
+    m_waitingUpdates->clear();
     send(EXIT, QJsonValue(QDateTime::currentMSecsSinceEpoch()));
     m_retryTimer->stop();
 
@@ -481,7 +485,58 @@ void Brenix::handleBinaryMessage(const QByteArray& message)
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const auto kind = UPDATE_KEY.constFind(it.key());
         if (kind != UPDATE_KEY.constEnd())
-            emit update(kind.value(), it.value(), updateMessage.timestamp());
+            m_waitingUpdates->add(kind.value(), it.value(), updateMessage.timestamp());
+    }
+    handleWaitingUpdates();
+}
+
+void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp)
+{
+    if (m_waitingUpdates->isEmpty()) {
+        emit coreDataReceived(data, timestamp);
+        return;
+    }
+    m_waitingUpdates->add(CORE_UPDATE, data, timestamp);
+    handleWaitingUpdates();
+}
+
+bool Brenix::updateTurnHasTimeLeft()
+{
+    if (!m_updateTurn.isValid()) {
+        m_updateTurn.start();
+        // Posted now, run once control is back in the event loop: the next turn starts afresh.
+        QMetaObject::invokeMethod(this, [this]() { m_updateTurn.invalidate(); }, Qt::QueuedConnection);
+        return true;
+    }
+    return m_updateTurn.elapsed() < UPDATE_TIME_PER_TURN_MS;
+}
+
+void Brenix::handleWaitingUpdates()
+{
+    // An update whose receiver turns a nested event loop (a dialog) is still being handled: the
+    // next ones wait for its end rather than run inside it.
+    if (m_handlingUpdate)
+        return;
+    while (!m_waitingUpdates->isEmpty()) {
+        if (!updateTurnHasTimeLeft()) {
+            if (!m_updatesScheduled) {
+                m_updatesScheduled = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this]() {
+                        m_updatesScheduled = false;
+                        handleWaitingUpdates();
+                    },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
+        const ServiceUpdateQueue::Entry entry = m_waitingUpdates->takeFirst();
+        if (entry.dropped)
+            continue;
+        m_handlingUpdate = true;
+        emit update(entry.kind, entry.value, entry.timestamp);
+        m_handlingUpdate = false;
     }
 }
 
@@ -598,7 +653,7 @@ void Brenix::readOneDatagram(qint64 bufferSize)
     const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
     if (size > 0 && senderPort == DEVICE_DATA_PORT) {
         datagram.truncate(static_cast<int>(size));
-        emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
+        deliverCoreData(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
     } else if (size >= 0 && m_datagramWarnings.admit()) {
         Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
                             << " bytes from  address " << sender.toString() << ":" << senderPort
@@ -758,6 +813,9 @@ void Brenix::setFirmwareUpdateState(FirmwareUpdateStatus status, double progress
 
 void Brenix::failRunningFirmwareUpdate(const QString& reason)
 {
+    // Reports that came before the end still wait their turn; applied now, they would bring back
+    // an update that nobody follows any more.
+    m_waitingUpdates->drop(FIRMWARE_UPDATE_STATUS);
     if (!firmwareIsUpdating())
         return;
     Logger::getStream() << Logger::WARNING << "Brenix::failRunningFirmwareUpdate: " << reason << Qt::endl;
