@@ -169,6 +169,14 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
     m_connections << connect(m_webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                              &Brenix::handleError);
+    // The socket closes with its reason right when it refuses a message, whether the message came in
+    // one frame or in fragments; by the time the connection is down, the service's answering close
+    // frame may have replaced that reason.
+    m_connections << connect(m_webSocket, &QWebSocket::aboutToClose, this, [this]() {
+        if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
+                                << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again" << Qt::endl;
+    });
     // Direct: each update is handled to its end, its receivers' commands sent, before the next.
     m_connections << connect(this, &Brenix::update, this, &Brenix::handleUpdate, Qt::DirectConnection);
 
@@ -344,10 +352,6 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
                             << Qt::endl;
         if (state == QAbstractSocket::UnconnectedState) {
-            if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
-                Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
-                                    << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again"
-                                    << Qt::endl;
             // Without the service nobody reports the device link: it counts as down until the
             // service says otherwise, so no device command is kept for a link that may be gone.
             SerialHandler::getInstance()->serviceConnectionLost();
@@ -481,6 +485,10 @@ void Brenix::handleTextMessage(const QString& message)
 void Brenix::handleBinaryMessage(const QByteArray& message)
 {
     const ServiceUpdateMessage updateMessage(message);
+    if (updateMessage.refused() && m_refusedMessageWarnings.admit())
+        Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << message.size()
+                            << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(message.size())
+                            << m_refusedMessageWarnings.suppressedNote() << Qt::endl;
     const QJsonObject& members = updateMessage.members();
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const auto kind = UPDATE_KEY.constFind(it.key());

@@ -269,4 +269,5 @@ private:
     bool m_updatesScheduled = false;
     bool m_handlingUpdate = false;
     LogThrottle m_datagramWarnings;
+    LogThrottle m_refusedMessageWarnings;
 };

@@ -7,6 +7,7 @@
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/QuorvelNode.h"
+#include "servicelink/ServiceUpdateMessage.h"
 #include "servicelink/ServiceUpdateQueue.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ private slots:
     void newestSnapshotWins_data();
     void newestSnapshotWins();
     void droppedReportsAreNeverApplied();
+    void denseMessagesRefusedBeforeParsing_data();
+    void denseMessagesRefusedBeforeParsing();
     void burstEndsWithTheNewestAndAPromptQuit();
 };
 
@@ -131,6 +134,40 @@ void TestServiceUpdateQueue::droppedReportsAreNeverApplied()
     queue.add(Brenix::FIRMWARE_UPDATE_STATUS, QJsonObject{{"status", "flash"}}, QDateTime());
     queue.drop(Brenix::FIRMWARE_UPDATE_STATUS);
     QCOMPARE(drain(queue), QStringList{"apps={}"});
+}
+
+void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("refused");
+
+    const int size = 4 * 1024 * 1024;
+    QByteArray zeros = R"({"apps": [)";
+    while (zeros.size() < size)
+        zeros += "0,";
+    zeros += "0]}";
+    QTest::newRow("an array of zeros") << zeros << true;
+    // The same commas inside a text are no values.
+    QTest::newRow("commas in a text") << QByteArray(R"({"apps": ")" + QByteArray(size, ',') + R"("})") << false;
+    // An escaped quote does not end the text.
+    QTest::newRow("escaped quote") << QByteArray(R"({"apps": "\")" + QByteArray(size, ',') + R"("})") << false;
+    // Layout records are the densest real updates: their empty ports.
+    QByteArray layout = R"({"core": {"l": {"u": "C", "t": 25, "i": 0, "c": [)";
+    for (int port = 0; port < 1000; ++port)
+        layout += R"({"u": "B)" + QByteArray::number(port) + R"(", "t": 1, "i": 1, "c": [null, null, null]},)";
+    layout += "null]}}}";
+    QTest::newRow("a large layout") << layout << false;
+    QTest::newRow("small messages always") << QByteArray("[" + QByteArray(16000, ',') + "]") << false;
+}
+
+void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, refused);
+    const ServiceUpdateMessage update(message);
+    QCOMPARE(update.refused(), refused);
+    if (refused)
+        QVERIFY(update.members().isEmpty());
 }
 
 void TestServiceUpdateQueue::burstEndsWithTheNewestAndAPromptQuit()

@@ -51,7 +51,7 @@ QJsonArray numbered(QJsonArray list, const QString& key)
 {
     for (int i = 0; i < list.size(); ++i) {
         QJsonObject element = list.at(i).toObject();
-        element.insert(key, element.value(key).toString() + QStringLiteral(" %n"));
+        element.insert(key, QString(element.value(key).toString() + QStringLiteral(" %n")));
         list[i] = element;
     }
     return list;
