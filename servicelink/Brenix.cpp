@@ -164,8 +164,10 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
     m_webSocket->setMaxAllowedIncomingMessageSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
     m_webSocket->setMaxAllowedIncomingFrameSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
-    m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
-    m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::handleBinaryMessage);
+    // Messages from the socket are handled within the time each turn of the event loop has for them.
+    m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this,
+                             [this](const QString& message) { receiveMessage(message.toUtf8()); });
+    m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::receiveMessage);
     m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
     m_connections << connect(m_webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                              &Brenix::handleError);
@@ -484,6 +486,18 @@ void Brenix::handleTextMessage(const QString& message)
 
 void Brenix::handleBinaryMessage(const QByteArray& message)
 {
+    queueMessage(message);
+    handleWaitingUpdates(false);
+}
+
+void Brenix::receiveMessage(const QByteArray& message)
+{
+    queueMessage(message);
+    handleWaitingUpdates(true);
+}
+
+void Brenix::queueMessage(const QByteArray& message)
+{
     const ServiceUpdateMessage updateMessage(message);
     if (updateMessage.refused() && m_refusedMessageWarnings.admit())
         Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << message.size()
@@ -495,7 +509,6 @@ void Brenix::handleBinaryMessage(const QByteArray& message)
         if (kind != UPDATE_KEY.constEnd())
             m_waitingUpdates->add(kind.value(), it.value(), updateMessage.timestamp());
     }
-    handleWaitingUpdates();
 }
 
 void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp)
@@ -505,7 +518,7 @@ void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp
         return;
     }
     m_waitingUpdates->add(CORE_UPDATE, data, timestamp);
-    handleWaitingUpdates();
+    handleWaitingUpdates(true);
 }
 
 bool Brenix::updateTurnHasTimeLeft()
@@ -519,21 +532,21 @@ bool Brenix::updateTurnHasTimeLeft()
     return m_updateTurn.elapsed() < UPDATE_TIME_PER_TURN_MS;
 }
 
-void Brenix::handleWaitingUpdates()
+void Brenix::handleWaitingUpdates(bool withinTurnBudget)
 {
     // An update whose receiver turns a nested event loop (a dialog) is still being handled: the
     // next ones wait for its end rather than run inside it.
     if (m_handlingUpdate)
         return;
     while (!m_waitingUpdates->isEmpty()) {
-        if (!updateTurnHasTimeLeft()) {
+        if (withinTurnBudget && !updateTurnHasTimeLeft()) {
             if (!m_updatesScheduled) {
                 m_updatesScheduled = true;
                 QMetaObject::invokeMethod(
                     this,
                     [this]() {
                         m_updatesScheduled = false;
-                        handleWaitingUpdates();
+                        handleWaitingUpdates(true);
                     },
                     Qt::QueuedConnection);
             }

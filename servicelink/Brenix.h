@@ -213,6 +213,7 @@ public slots:
     void handleDispatch(const QVariantMap& action);
     void handleUpdate(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
     void receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors);
+    // One message, handled at once with every update still waiting before it.
     void handleTextMessage(const QString& message);
     void handleBinaryMessage(const QByteArray& message);
     void handleSocketStateChanged(QAbstractSocket::SocketState state);
@@ -224,8 +225,12 @@ private:
     // Device data from a datagram: at once, unless updates from the WebSocket still wait; then it
     // takes its place behind them, so that an older layout never overwrites a newer one.
     void deliverCoreData(const QJsonObject& data, const QDateTime& timestamp);
-    // Applies waiting updates, oldest first, while the turn of the event loop has time left.
-    void handleWaitingUpdates();
+    // A message from the socket: its updates join the waiting ones, which are handled while this turn
+    // of the event loop has time for them.
+    void receiveMessage(const QByteArray& message);
+    void queueMessage(const QByteArray& message);
+    // Applies waiting updates, oldest first: all of them, or while the turn of the event loop has time.
+    void handleWaitingUpdates(bool withinTurnBudget);
     bool updateTurnHasTimeLeft();
     // The connection status of one integration, as the service reports it.
     void updateAppStatus(const QJsonObject& status);
