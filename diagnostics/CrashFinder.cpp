@@ -1,17 +1,78 @@
 #include "diagnostics/CrashFinder.h"
 
+#include "platform/CrashReportClient.h"
+#include "shell/LogUtilities.h"
+#include "shell/Logger.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
+const QString CrashFinder::CRASHED_KEY = QStringLiteral("crashed");
+const QString CrashFinder::APP_CLOSING_STARTED_KEY = QStringLiteral("appClosingStarted");
+
 namespace {
-const QString kCrashedKey = QStringLiteral("crashed");
-const QString kAppClosingStartedKey = QStringLiteral("appClosingStarted");
+// Reports of the desktop application and of the service's processes all begin with this word.
+const QString kProductReportPrefix = QStringLiteral("Vellacor");
 } // namespace
 
 CrashFinder::CrashFinder()
 {
+    crashHandled = false;
+    checkForQuorvelCrashes();
+}
+
+CrashFinder::~CrashFinder()
+{
+    recordCleanEnd();
+}
+
+void CrashFinder::checkForQuorvelCrashes()
+{
+    // The log is not open yet: nothing is logged here.
     QSettings settings;
-    crashedLastSession = settings.value(kCrashedKey, false).toBool();
-    appClosingStartedLastSession = settings.value(kAppClosingStartedKey, false).toBool();
-    settings.setValue(kCrashedKey, true);
-    settings.setValue(kAppClosingStartedKey, false);
+    crashedPrevSession = settings.value(CRASHED_KEY, false).toBool();
+    settings.setValue(CRASHED_KEY, true);
+    appClosingStartedPrevSession = settings.value(APP_CLOSING_STARTED_KEY, false).toBool();
+    settings.setValue(APP_CLOSING_STARTED_KEY, false);
+    settings.sync();
+}
+
+void CrashFinder::recordCleanEnd()
+{
+    if (m_cleanEndRecorded)
+        return;
+    m_cleanEndRecorded = true;
+    QSettings settings;
+    settings.setValue(CRASHED_KEY, false);
+    settings.sync();
+}
+
+void CrashFinder::initLogDirectoriesAndCheckForDiagFiles()
+{
+    collectCrashReports(CrashReportClient::systemReportFolder(), Logger::getStream().logDir().path());
+}
+
+void CrashFinder::collectCrashReports(const QString& reportFolder, const QString& logFolder)
+{
+    logDir = QDir(QFileInfo(logFolder).canonicalFilePath(), QStringLiteral("*"), QDir::Name | QDir::Reversed,
+                  QDir::AllEntries | QDir::NoDotAndDotDot);
+    diagDir = QDir(reportFolder, QStringLiteral("*"), QDir::Time, QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (!diagDir.exists() || logDir.path().isEmpty())
+        return;
+
+    const QString extension = LogUtilities::getCrashFileExtension();
+    for (const QFileInfo& entry : diagDir.entryInfoList()) {
+        // The name up to its first period.
+        const QString baseName = entry.fileName().section(QLatin1Char('.'), 0, 0);
+        if (!baseName.startsWith(kProductReportPrefix))
+            continue;
+        LogUtilities::setDiagFileExists(true);
+        // Only a report file itself is moved: following a link would carry whatever it points to
+        // into the log folder, and from there into the next upload.
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        // A target that exists already keeps the report where it is (rename never overwrites).
+        QFile::rename(entry.absoluteFilePath(), logDir.filePath(baseName + QLatin1Char('.') + extension));
+    }
 }

@@ -2,8 +2,10 @@
 
 #include "platform/CrashReportDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <atomic>
 #include <csignal>
@@ -30,6 +32,11 @@ constexpr size_t kAltStackSize = 64 * 1024;
 
 char g_newFolder[kPathCapacity];
 char g_pendingFolder[kPathCapacity];
+// The system report's path up to the time ("<folder>/<process>_") and after it ("_<host>.crash");
+// empty when no report folder could be made.
+char g_systemReportPrefix[kPathCapacity];
+char g_systemReportSuffix[256];
+QString g_systemReportProcessName = QStringLiteral("Vellacor Fabrane");
 char g_header[kHeaderCapacity];
 std::atomic<bool> g_handlersInstalled{false};
 std::atomic<bool> g_crashing{false};
@@ -85,6 +92,56 @@ void copyFile(const char* path, int out)
     ::close(in);
 }
 
+// "YYYY-MM-DD-HHMMSS" of a time in UTC, by arithmetic alone (gmtime is not safe in a signal handler).
+void formatUtcTime(long long seconds, char* out)
+{
+    const long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    // Civil date from a day count (days since 1970-01-01), proleptic Gregorian calendar.
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const long long fields[] = {year, month, day, rest / 3600, (rest % 3600) / 60, rest % 60};
+    const int widths[] = {4, 2, 2, 2, 2, 2};
+    const char separators[] = {'-', '-', '-', '\0', '\0', '\0'};
+    char* at = out;
+    for (int i = 0; i < 6; ++i) {
+        long long value = fields[i];
+        for (int k = widths[i] - 1; k >= 0; --k) {
+            at[k] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        at += widths[i];
+        if (separators[i])
+            *at++ = separators[i];
+    }
+    *at = '\0';
+}
+
+// The copy for the user's crash-report folder, written only once the report is whole.
+void fileSystemReport(const char* reportPath)
+{
+    if (g_systemReportPrefix[0] == '\0')
+        return;
+    char stamp[32];
+    formatUtcTime(static_cast<long long>(::time(nullptr)), stamp);
+    char path[kPathCapacity + 288] = "";
+    appendText(path, sizeof path, g_systemReportPrefix);
+    appendText(path, sizeof path, stamp);
+    appendText(path, sizeof path, g_systemReportSuffix);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    copyFile(reportPath, fd);
+    ::close(fd);
+}
+
 void writeReport(int signalNumber)
 {
     char number[32];
@@ -126,7 +183,8 @@ void writeReport(int signalNumber)
     char finishedPath[kPathCapacity + sizeof name] = "";
     appendText(finishedPath, sizeof finishedPath, g_pendingFolder);
     appendText(finishedPath, sizeof finishedPath, name);
-    ::rename(writingPath, finishedPath);
+    if (::rename(writingPath, finishedPath) == 0)
+        fileSystemReport(finishedPath);
 }
 
 void crashHandler(int signalNumber, siginfo_t*, void*)
@@ -150,6 +208,20 @@ bool copyPath(char* target, const QString& path)
 
 } // namespace
 
+QString CrashReportClient::systemReportFolder()
+{
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative path is not a valid state folder and is ignored, as the folder conventions ask.
+    if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
+        stateHome = QDir::homePath() + QStringLiteral("/.local/state");
+    return stateHome + QStringLiteral("/Vellacor/DiagnosticReports");
+}
+
+void CrashReportClient::setSystemReportProcessName(const QString& processName)
+{
+    g_systemReportProcessName = processName;
+}
+
 bool CrashReportClient::installCrashHandlers(const QString& databasePath, const QMap<QString, QString>& annotations)
 {
     if (g_handlersInstalled.load())
@@ -157,6 +229,22 @@ bool CrashReportClient::installCrashHandlers(const QString& databasePath, const 
     if (!copyPath(g_newFolder, databasePath + QLatin1Char('/') + CrashReportDatabase::NEW_FOLDER)
         || !copyPath(g_pendingFolder, databasePath + QLatin1Char('/') + CrashReportDatabase::PENDING_FOLDER))
         return false;
+
+    // The user's crash-report folder; without it the reports still reach the database.
+    g_systemReportPrefix[0] = '\0';
+    const QString reportFolder = CrashReportClient::systemReportFolder();
+    if (QDir().mkpath(reportFolder)) {
+        QFile::setPermissions(reportFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QString host = QSysInfo::machineHostName();
+        // The host part must not reach into another folder or end the name early.
+        host.replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QByteArray suffix = QFile::encodeName(QLatin1Char('_') + host.left(200) + QStringLiteral(".crash"));
+        if (copyPath(g_systemReportPrefix, reportFolder + QLatin1Char('/') + g_systemReportProcessName + QLatin1Char('_'))
+            && static_cast<size_t>(suffix.size()) < sizeof g_systemReportSuffix)
+            memcpy(g_systemReportSuffix, suffix.constData(), static_cast<size_t>(suffix.size()) + 1);
+        else
+            g_systemReportPrefix[0] = '\0';
+    }
 
     g_header[0] = '\0';
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {

@@ -11,9 +11,20 @@
 // A report is a text file: its first line "Fabrane crash report", then "signal", "pid", "time" and
 // the annotations as "name: value" lines, then the stack ("backtrace:") and the process's memory
 // map ("maps:").
+//
+// This platform has no system crash reporter that files user reports, so the client files them the
+// way one would: a copy of each report goes into systemReportFolder() as
+// "<process name>_<YYYY-MM-DD-HHMMSS>_<host>.crash" (time in UTC), where the start-up crash check
+// of the next run collects it.
 class CrashReportClient
 {
 public:
+    // The folder of the user's crash reports: "DiagnosticReports" in the product's folder under the
+    // user's state folder ($XDG_STATE_HOME, else ~/.local/state).
+    static QString systemReportFolder();
+    // The process name that starts the report copies' names; set before startHandler().
+    static void setSystemReportProcessName(const QString& processName);
+
     // Handler options, as the handler program reads them.
     static const QString DATABASE_OPTION;
     static const QString METRICS_OPTION;

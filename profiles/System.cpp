@@ -1,5 +1,6 @@
 #include "profiles/System.h"
 
+#include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 
@@ -162,4 +163,20 @@ QList<System::Application> System::parseApps(const QByteArray& output, const QRe
         return {};
     }
     return apps;
+}
+
+void System::reportInstalledVersions(const QList<Application>& apps, const QStringList& names)
+{
+    QMap<QString, QString> versions;
+    for (const QString& name : names) {
+        for (const Application& app : apps) {
+            if (!app.version.isEmpty() && app.name.contains(name, Qt::CaseInsensitive)) {
+                versions.insert(name + QStringLiteral(" Version"), app.version);
+                break;
+            }
+        }
+    }
+    AnalyticsReporter* analytics = AnalyticsReporter::reporter();
+    if (!versions.isEmpty() && analytics)
+        analytics->sendUserProperties(QuorvelDefinitions::SYSTEM_INFO, versions);
 }

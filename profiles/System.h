@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QObject>
 #include <QProcess>
@@ -43,6 +44,11 @@ public:
 
     // The matching applications of one report, in report order; empty when it is not well-formed XML.
     QList<Application> parseApps(const QByteArray& output, const QRegExp& filter) const;
+
+    // Reports the installed version of each of `names` to analytics as user properties ("<name>
+    // Version"): the first application with a version whose name contains the name, in any letter
+    // case. Nothing is reported when none was found.
+    static void reportInstalledVersions(const QList<Application>& apps, const QStringList& names);
 
     // The report program of this build: the build setting, or the platform's own.
     static QString reportProgram();

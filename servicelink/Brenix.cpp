@@ -9,6 +9,7 @@
 #include "servicelink/ServiceCommandMessage.h"
 #include "servicelink/ServiceUpdateMessage.h"
 #include "servicelink/ServiceUpdateQueue.h"
+#include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/UserPreferences.h"
@@ -773,8 +774,9 @@ void Brenix::handleFirmwareInfo(const QJsonObject& info)
     const QString current = info.value(QStringLiteral("currentVersion")).toString();
     if (current != m_currentFirmwareVersion) {
         m_currentFirmwareVersion = current;
-        // The firmware version becomes an analytics user property once the analytics composer is
-        // part of this build.
+        if (AnalyticsReporter* analytics = AnalyticsReporter::reporter())
+            analytics->sendUserProperties(QuorvelDefinitions::FIRMWARE_ANALYTICS_INFO,
+                                          {{QStringLiteral("firmware_user_property"), current}});
         emit currentFirmwareVersionChanged(current);
     }
     const QString latest = info.value(QStringLiteral("latestVersion")).toString();

@@ -8,11 +8,13 @@
 #include "servicelink/SerialHandler.h"
 #include "servicelink/TwoByOneModuleGeometry.h"
 #include "servicelink/TwoByTwoModuleGeometry.h"
+#include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
 #include "shell/SettingsWriter.h"
 #include "ui/QuorvelWindow.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQueue>
 #include <QSettings>
 
@@ -51,6 +53,9 @@ bool isFlipManaged(QuorvelDefinitions::ModuleType type)
 
 // Warnings about one layout record; a record with thousands of bad modules gets a summary instead.
 constexpr int kWarningsPerBuild = 20;
+// Duplicate-uuid reports per layout record: enough to name a real fault, and a hostile record with
+// thousands of duplicates costs no more.
+constexpr int kDuplicateReportsPerBuild = 3;
 // A link event stamped ahead of this machine's clock is taken as happening now: adopting its time
 // would make every later event look stale until the clock has caught up. Only a lead beyond this
 // one is worth a warning; the service shares the clock, so anything more is no rounding.
@@ -111,6 +116,7 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
     clearTree();
     QuorvelWindow::setLastState(QStringLiteral("creating layout - json"));
     buildWarnings = 0;
+    duplicateReports = 0;
     const int knownDuplicates = _duplicatedUuids.size();
     buildTree(json, &root, nullptr, 0, uuidMap, indexMap);
     if (_duplicatedUuids.size() != knownDuplicates)
@@ -129,8 +135,17 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
             anyNew = true;
         }
     }
-    if (anyNew)
+    AnalyticsReporter* analytics = AnalyticsReporter::reporter();
+    if (anyNew) {
         saveModuleUuids();
+        if (analytics)
+            analytics->sendModuleUuids(_allUuids);
+    }
+    if (analytics)
+        analytics->sendEvent(QuorvelDefinitions::LAYOUT_UPDATED,
+                             {{QStringLiteral("Layout"),
+                               QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact))}},
+                             QVariantMap());
 
     Logger::getStream() << Logger::DEBUG << "QuorvelLayout::buildFromJSON : Layout updated" << Qt::endl;
     emit layoutModelUpdated(*this);
@@ -141,8 +156,14 @@ void QuorvelLayout::buildTree(const QJsonObject& json, QuorvelNode** slot, Quorv
 {
     const QString uuid = json.value(kUuidKey).toString();
     // Stored once the whole record is built: a record full of duplicates costs one write.
-    if (uuids.contains(uuid))
+    if (uuids.contains(uuid)) {
         _duplicatedUuids.insert(uuid);
+        AnalyticsReporter* analytics = AnalyticsReporter::reporter();
+        if (analytics && duplicateReports < kDuplicateReportsPerBuild) {
+            ++duplicateReports;
+            analytics->sendDuplicateModuleUuids(_duplicatedUuids, uuid);
+        }
+    }
 
     QuorvelNode* node = createNode(json, uuids, indices);
     *slot = node;
@@ -252,7 +273,10 @@ void QuorvelLayout::recalculateOrientation()
         const int angle = static_cast<int>(std::floor(static_cast<double>(sum) + 0.5));
         const FlipSetting setting(node->uuid, angle);
         flipSettings.insert(node->uuid, setting);
-        SerialHandler::getInstance()->write(setting.toJson());
+        // An empty document would reach the core as "core": null, which means something else there.
+        const QJsonDocument document = setting.toJson();
+        if (!document.isNull())
+            SerialHandler::getInstance()->write(document);
     }
 }
 

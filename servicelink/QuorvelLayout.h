@@ -101,5 +101,7 @@ private:
     int linkState = 0;
     QDateTime lastLinkEvent;
     int buildWarnings = 0;
+    // Duplicate-uuid reports of the layout being built; a record full of duplicates reports a few.
+    int duplicateReports = 0;
     LogThrottle timestampWarnings;
 };

@@ -5,6 +5,7 @@
 #include "servicelink/JoystickSetting.h"
 #include "servicelink/MIDISetting.h"
 #include "servicelink/QuorvelLayout.h"
+#include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
 #include "ui/QuorvelWindow.h"
 
@@ -104,8 +105,15 @@ void SerialHandler::readData(const QJsonObject& data, const QDateTime& timestamp
         QuorvelLayout::getInstance()->buildFromJSON(data.value(kLayoutKey).toObject());
         return;
     }
-    // A hardware error report ("error": {"err_id", "info"}) is logged (the analytics report joins
-    // it later); the link state is unchanged and the user sees nothing.
+    // A hardware error report ("error": {"err_id", "info"}) is logged and reported to analytics (both
+    // bounded); the link state is unchanged and the user sees nothing.
+    if (data.contains(kErrorKey)) {
+        const QJsonObject error = data.value(kErrorKey).toObject();
+        if (AnalyticsReporter* analytics = AnalyticsReporter::reporter())
+            analytics->sendEvent(QuorvelDefinitions::HARDWARE_ERROR,
+                                 QString::number(error.value(QStringLiteral("err_id")).toInt()),
+                                 QString::number(error.value(QStringLiteral("info")).toInt()), QString(), 0, {});
+    }
     if (data.contains(kErrorKey) && errorLines.admit()) {
         const QJsonObject error = data.value(kErrorKey).toObject();
         Logger::getStream() << Logger::WARNING << "SerialHandler::readData hardware error "
@@ -145,12 +153,8 @@ void SerialHandler::write(QJsonDocument doc)
 {
     if (protectedWrite || !isLinkOpen())
         return;
-    if (doc.isNull()) {
-        // A setting whose module left the layout has no document; "core" with null means nothing
-        // to the service.
-        Logger::getStream() << Logger::WARNING << "SerialHandler::write dropped an empty device document" << Qt::endl;
-        return;
-    }
+    // An empty document goes out as "core": null; the firmware update ends its bootloader request
+    // with it. Settings of modules that left the layout never get this far (see QuorvelLayout).
     Brenix::getInstance()->send(Brenix::CORE_COMMAND, QJsonValue::fromVariant(doc.toVariant()));
     if (_hardwareCleared && doc != HIDSetting::emptyJson() && doc != JoystickSetting::emptyJson()
         && doc != MIDISetting::emptyJson())

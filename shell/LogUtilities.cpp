@@ -1,5 +1,6 @@
 #include "shell/LogUtilities.h"
 
+#include "platform/OperatingSystem.h"
 #include "shell/Logger.h"
 
 #include <QSettings>
@@ -147,8 +148,8 @@ QString LogUtilities::getOsName()
 #elif defined(Q_OS_WIN)
     return OS_NAMES.value(WINDOWS);
 #else
-    // No release table fits other systems: report the kernel's own name ("Linux").
-    return QSysInfo::kernelType().left(1).toUpper() + QSysInfo::kernelType().mid(1);
+    // No release table fits other systems: the platform layer's name, which analytics report too.
+    return OperatingSystem::name();
 #endif
 }
 
@@ -172,7 +173,7 @@ QString LogUtilities::getOsVersion(bool longName)
 #else
     // The kernel's release stands where a macOS version would, and the long form names the
     // distribution as the macOS table names the release: "6.1 - Debian GNU/Linux 12 (bookworm)".
-    const QString version = firstTwoParts(QSysInfo::kernelVersion());
+    const QString version = OperatingSystem::version();
     return longName ? version + QStringLiteral(" - ") + QSysInfo::prettyProductName() : version;
 #endif
 }

@@ -168,14 +168,12 @@ int QuorvelDefinitions::getIndexFromBaseString(QChar c)
 
 qint64 QuorvelDefinitions::uuidConvertToDecimal(const QString& uuid)
 {
-    const int n = uuid.size();
-    qint64 accumulator = 0;
-    // A character outside the alphabet (the blanks that pad short uuids on the left) counts as -1,
-    // as the analytics service has always received it.
-    for (int i = 0; i < n; ++i) {
-        const int digit = getIndexFromBaseString(uuid.at(i));
-        const double sum = static_cast<double>(accumulator) + digit * std::pow(85.0, n - 1 - i);
-        accumulator = static_cast<qint64>(sum);
-    }
-    return accumulator;
+    // Horner's rule in unsigned arithmetic: a long uuid wraps around modulo 2^64 instead of
+    // overflowing, and equal uuids always give equal numbers. Short uuids, the real ones, give the
+    // exact base-85 value. A character outside the alphabet (the blanks that pad short uuids on the
+    // left) counts as -1, as the analytics service has always received it.
+    quint64 accumulator = 0;
+    for (const QChar c : uuid)
+        accumulator = accumulator * 85u + static_cast<quint64>(static_cast<qint64>(getIndexFromBaseString(c)));
+    return static_cast<qint64>(accumulator);
 }

@@ -1,6 +1,7 @@
 #include "assignments/Assignment.h"
 #include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
+#include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "profiles/App.h"
 #include "profiles/AppGridIconModel.h"
@@ -17,6 +18,7 @@
 #include "platform/HardwareIdentity.h"
 #include "platform/ProcessTable.h"
 #include "platform/ProfileFileTypeRegistration.h"
+#include "shell/AnalyticsReporter.h"
 #include "shell/LogEmitter.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
@@ -127,25 +129,10 @@ void setStylesheet(QApplication& app)
     file.close();
 }
 
-// The installed version of each listed editing application: the first scanned application with a
-// version whose name contains the listed name, in any letter case.
+// The installed versions of the listed editing applications go to analytics.
 void didFetchAdobeApps(QList<System::Application> apps)
 {
-    QMap<QString, QString> versions;
-    for (const QString& name : adobeApplicationNames) {
-        for (const System::Application& app : qAsConst(apps)) {
-            if (!app.version.isEmpty() && app.name.contains(name, Qt::CaseInsensitive)) {
-                versions.insert(name + QStringLiteral(" Version"), app.version);
-                break;
-            }
-        }
-    }
-    if (versions.isEmpty())
-        return;
-    // The analytics composer, which hands these to the service as user properties, is not part of
-    // this build yet; until it is, the versions are only logged.
-    for (auto it = versions.cbegin(); it != versions.cend(); ++it)
-        Logger::getStream() << Logger::INFO << "main installed " << it.key() << ": " << it.value() << Qt::endl;
+    System::reportInstalledVersions(apps, adobeApplicationNames);
 }
 
 // Writes one hand-over message and disposes of the socket; true when every byte went out.
@@ -262,7 +249,9 @@ int main(int argc, char* argv[])
     // Crash reporting.
     startCrashpad();
 
-    // The crash check's initLogDirectoriesAndCheckForDiagFiles() runs here.
+    // This product's crash reports join the log folder, so that the next log upload carries them.
+    crashFinder.initLogDirectoriesAndCheckForDiagFiles();
+
     // The language of this run.
     QuorvelTranslations::getInstance()->applyAppTranslations();
 
@@ -275,8 +264,11 @@ int main(int argc, char* argv[])
     QMLAdder::setGlobalQMLEngine(&engine);
     QQmlContext* context = engine.rootContext();
 
-    // The analytics singleton is created here; its HARDWARE_ID_FAIL event is sent after the services
-    // below, once the service client that carries it exists.
+    // The analytics singleton, before the service client: its requests reach the service from the
+    // event loop on, by which time the client below exists. The lower rooms report through it.
+    AmplitudeAnalytics* analytics = AmplitudeAnalytics::getInstance(&app);
+    AnalyticsReporter::setInstance(analytics);
+    analytics->reportMissingHardwareId();
 
     // Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
     // in this order, all with the application object as parent.
@@ -292,6 +284,8 @@ int main(int argc, char* argv[])
     // "QuorvelTranslations", "AppModel", "AppGridIconModel", "ProfileModel", "QuorvelLayout",
     // "LedColors", "Brenix", "AWSS3Utility", "UserPreferences", "toastController"; the ones whose
     // objects exist are set.
+    // Deleted by the window's clean-up before the engine: its property clears itself then.
+    QMLAdder::setContextObject(QStringLiteral("AmplitudeAnalytics"), analytics);
     context->setContextProperty(QStringLiteral("Logger"), &Logger::getStream());
     context->setContextProperty(QStringLiteral("LogUtilities"), logUtilities);
     context->setContextProperty(QStringLiteral("QuorvelTranslations"), QuorvelTranslations::getInstance());
@@ -357,6 +351,7 @@ int main(int argc, char* argv[])
     // Exit path.
     settings.setValue(kCrashedKey, false);
     settings.sync();
+    crashFinder.recordCleanEnd();
     QuorvelWindow::setLastState(kAppClosedState);
     // Breadcrumbs are written at most once a second; the last ones reach the file now, before a
     // relaunched run writes its own.
@@ -364,8 +359,8 @@ int main(int argc, char* argv[])
     delete logUtilities;
 
     if (QuorvelWindow::isAppRestarting) {
-        // The crash check's clean-end mark belongs before this point, so that it can't overwrite the
-        // new run's mark.
+        // The crash check's clean-end mark was written above, so that it can't overwrite the new
+        // run's mark.
         app.relaunchAfterReleasing(guard, olderGenerationGuard, &QuorvelWindow::restartQuorvelApp);
     }
     return exitCode;

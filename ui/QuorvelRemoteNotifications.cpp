@@ -1,5 +1,6 @@
 #include "ui/QuorvelRemoteNotifications.h"
 
+#include "diagnostics/AmplitudeAnalytics.h"
 #include "BuildSettings.h"
 #include "shell/Logger.h"
 #include "ui/QuorvelNotificationBanner.h"
@@ -226,16 +227,16 @@ void QuorvelRemoteNotifications::launchBanner(const QString& title, const QStrin
 void QuorvelRemoteNotifications::closeBannerAndSaveID(QuorvelNotificationBanner* banner, const QString& title,
                                                       const QString& url, int id, bool clicked)
 {
-    Q_UNUSED(title)
-    Q_UNUSED(url)
-    Q_UNUSED(clicked)
     QuorvelNotificationBanner::closeBanner(banner);
     QList<int> ids = shownIds();
-    if (ids.contains(id))
-        return;
-    ids.append(id);
-    QVariantList stored;
-    for (int shown : qAsConst(ids))
-        stored.append(shown);
-    QSettings().setValue(SHOWN_IDS_KEY, stored);
+    if (!ids.contains(id)) {
+        ids.append(id);
+        QVariantList stored;
+        for (int shown : qAsConst(ids))
+            stored.append(shown);
+        QSettings().setValue(SHOWN_IDS_KEY, stored);
+    }
+    AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::REMOTE_NOTIFICATION,
+                                                 clicked ? QStringLiteral("Clicked") : QStringLiteral("Closed"), title,
+                                                 url, id, {});
 }

@@ -154,7 +154,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     crashFinder = finder;
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.
-    appClosingStartedPrevSession = finder && finder->appClosingStartedLastSession;
+    appClosingStartedPrevSession = finder && finder->appClosingStartedPrevSession;
 
     // Read before this run's first breadcrumb overwrites them.
     lastState = settings.value(kLastStateKey).toString();
@@ -505,11 +505,9 @@ void QuorvelWindow::submitLoginInfo(const QString& name, const QString& email, c
 {
     // The registration form has validated the address already; an empty one means "Later". The
     // user information itself goes to analytics, never to the log.
-    Q_UNUSED(name)
-    Q_UNUSED(store)
-    Q_UNUSED(otherStoreValue)
     if (!email.isEmpty())
         QSettings().setValue(LOGIN_INFO_QSETTING_PARAM, true);
+    AmplitudeAnalytics::getInstance()->sendUserInfo(name, email, store, otherStoreValue);
 }
 
 void QuorvelWindow::closeOnboarding()

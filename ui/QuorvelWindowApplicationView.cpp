@@ -119,7 +119,7 @@ void QuorvelWindow::runStartupCrashCheck()
     if (!crashFinder || crashFinder->crashHandled)
         return;
 
-    if (!crashFinder->crashedLastSession) {
+    if (!crashFinder->crashedPrevSession) {
         const UserPreferences* preferences = UserPreferences::_instance;
         if (preferences && preferences->isCloseToTray())
             MacUtilities::hideDockIcon();
@@ -129,10 +129,13 @@ void QuorvelWindow::runStartupCrashCheck()
     crashFinder->crashHandled = true;
     QSettings settings;
     settings.setValue(kCrashCountKey, settings.value(kCrashCountKey, 0).toInt() + 1);
+    log(Logger::WARNING) << "QuorvelWindow::runStartupCrashCheck the previous run crashed"
+                         << (appClosingStartedPrevSession ? " while closing" : "") << Qt::endl;
 
     if (appClosingStartedPrevSession) {
         // The logs leave the computer only when the user agrees: the consent dialog waits in the
-        // start-up queue and uploads them itself.
+        // start-up queue and uploads them itself. A log upload of its own for the crash event would
+        // start here, before the event, so that the event carries the logs' address.
         AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::CRASH_DETECTED,
                                                      QStringLiteral("Closing the app - detected on start"), QString(),
                                                      QString(), 0, {});

@@ -1,5 +1,6 @@
 #include "ui/TabController.h"
 
+#include "diagnostics/AmplitudeAnalytics.h"
 #include "profiles/App.h"
 #include "profiles/AppModel.h"
 #include "servicelink/Brenix.h"
@@ -608,7 +609,11 @@ void TabController::onExtensionInstalled(const QString& path)
 {
     if (!path.endsWith(kExtensionDescriptionSuffix))
         return;
-    tellExtensionApps(tr("Adobe Extension installed successfully. Please restart all open Adobe apps."), true);
+    const QSharedPointer<App> last =
+        tellExtensionApps(tr("Adobe Extension installed successfully. Please restart all open Adobe apps."), true);
+    AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::EXTENSION_INSTALLED,
+                                                 last ? last->name() : QString(), QStringLiteral("Success"), QString(),
+                                                 0, {});
     const QuorvelWindow* window = QuorvelWindow::getInstance();
     if (!window || !window->isVisible())
         showPluginsUpdatedBalloon();
@@ -618,7 +623,12 @@ void TabController::onExtensionInstallFailed(const QString& path)
 {
     if (!path.endsWith(kExtensionDescriptionSuffix))
         return;
-    tellExtensionApps(tr("An error occured while installing Adobe Extension. Admin permissions are required to "
-                         "install. Please try again."),
-                      false);
+    const QSharedPointer<App> last =
+        tellExtensionApps(tr("An error occured while installing Adobe Extension. Admin permissions are required to "
+                             "install. Please try again."),
+                          false);
+    // The failure names the application by its id, as the service knows it.
+    AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::EXTENSION_INSTALL_FAILED,
+                                                 last ? last->id() : QString(), QStringLiteral("Fail"), QString(), 0,
+                                                 {});
 }

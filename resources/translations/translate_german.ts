@@ -73,6 +73,13 @@
     </message>
 </context>
 <context>
+    <name>AppSocketModel</name>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+</context>
+<context>
     <name>Assignment</name>
     <message>
         <source>White</source>
@@ -199,6 +206,296 @@
     </message>
 </context>
 <context>
+    <name>FCPXKeyboardShortcuts</name>
+    <message>
+        <source>New Project</source>
+        <translation>Neues Projekt</translation>
+    </message>
+    <message>
+        <source>New Event</source>
+        <translation>Neues Event</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>einführen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Append to Storyline</source>
+        <translation>An Handlung anhängen</translation>
+    </message>
+    <message>
+        <source>Add Marker</source>
+        <translation>Marker hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Markers in Selection</source>
+        <translation>Markers in der Auswahl entfernen</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>Auswahl-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Trim Tool</source>
+        <translation>Zuschneiden-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Position Tool</source>
+        <translation>Position- Werkzeug</translation>
+    </message>
+    <message>
+        <source>Range Selection Tool</source>
+        <translation>Bereichsauswahl-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Blade Tool</source>
+        <translation>Schneiden-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Blade</source>
+        <translation>Schneiden</translation>
+    </message>
+    <message>
+        <source>Blade All</source>
+        <translation>Alle Schneiden</translation>
+    </message>
+    <message>
+        <source>Trim Start</source>
+        <translation>Start trimmen</translation>
+    </message>
+    <message>
+        <source>Trim End</source>
+        <translation>Ende trimmen</translation>
+    </message>
+    <message>
+        <source>Trim to Playhead</source>
+        <translation>Zur Abspielposition trimmen</translation>
+    </message>
+    <message>
+        <source>Extend Edit</source>
+        <translation>Schnitt erweitern</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Leertaste</translation>
+    </message>
+    <message>
+        <source>Play Selection</source>
+        <translation>Auswahl wiedergeben</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>Play Around</source>
+        <translation>Umgebung abspielen</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>Play from Beginning</source>
+        <translation>Vom Anfang wiedergeben</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>Play to End</source>
+        <translation>Bis zum Ende wiedergeben</translation>
+    </message>
+    <message>
+        <source>O</source>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>Play Full Screen</source>
+        <translation>Im Vollbildmodus spielen</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>Loop Playback</source>
+        <translation>Wiedergabe als Endlosschleife</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Fast Forward</source>
+        <translation>Vorspulen</translation>
+    </message>
+    <message>
+        <source>Rewind</source>
+        <translation>Zurückspulen</translation>
+    </message>
+    <message>
+        <source>J</source>
+        <translation>J</translation>
+    </message>
+    <message>
+        <source>Go Forward</source>
+        <translation>Vorgehen</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Go Backward</source>
+        <translation>Zurückgehen</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Go Forward (10 Frames)</source>
+        <translation>10 Bilder vorgehen</translation>
+    </message>
+    <message>
+        <source>Go Backward (10 Frames)</source>
+        <translation>10 Bilder zurückgehen</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoomen</translation>
+    </message>
+    <message>
+        <source>Go to Next Item</source>
+        <translation>Zum nächsten Objekt</translation>
+    </message>
+    <message>
+        <source>Adjust any property</source>
+        <translation>Beliebige Eigenschaft anpassen</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Go to Previous/Next Marker</source>
+        <translation>Zum vorherigen/nächsten Marker</translation>
+    </message>
+    <message>
+        <source>Move Playhead</source>
+        <translation>Abspielposition bewegen</translation>
+    </message>
+    <message>
+        <source>Move Playhead (10 frames)</source>
+        <translation>Abspielposition bewegen (10 Bilder)</translation>
+    </message>
+    <message>
+        <source>Nudge Clip</source>
+        <translation>Clip verschieben</translation>
+    </message>
+    <message>
+        <source>Nudge Clip (10 Frames)</source>
+        <translation>Clip verschieben (10 Bilder)</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Playback/Navigation</source>
+        <translation>Wiedergabe/Navigation</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>Werkzeug</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Trimmen</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Markieren</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdaterWorker</name>
+    <message>
+        <source>Couldn&apos;t find firmware .hex file</source>
+        <translation>Die Firmware-Datei (.hex) wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Bootloader...</source>
+        <translation>Bootloader...</translation>
+    </message>
+    <message>
+        <source>Erasing...</source>
+        <translation>Löschen...</translation>
+    </message>
+    <message>
+        <source>Flashing...</source>
+        <translation>Schreiben...</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
+</context>
+<context>
     <name>GettingStarted</name>
     <message>
         <source>Getting Started</source>
@@ -267,6 +564,41 @@
     <message>
         <source>Joystick B%1</source>
         <translation>Joystick B%1</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardShortcuts</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öfnen</translation>
+    </message>
+    <message>
+        <source>Default Shortcuts.</source>
+        <translation>Standard Tastaturbefehle.</translation>
     </message>
 </context>
 <context>
@@ -535,6 +867,497 @@
     <message>
         <source>Assign</source>
         <translation>Zuweisen</translation>
+    </message>
+</context>
+<context>
+    <name>OlvanetKeyboardShortcuts</name>
+    <message>
+        <source>Increase Kelvin</source>
+        <translation>Increase Kelvin</translation>
+    </message>
+    <message>
+        <source>Decrease Kelvin</source>
+        <translation>Decrease Kelvin</translation>
+    </message>
+    <message>
+        <source>Increase Tint</source>
+        <translation>Increase Tint</translation>
+    </message>
+    <message>
+        <source>Decrease Tint</source>
+        <translation>Decrease Tint</translation>
+    </message>
+    <message>
+        <source>Increase Exposure</source>
+        <translation>Increase Exposure</translation>
+    </message>
+    <message>
+        <source>Decrease Exposure</source>
+        <translation>Decrease Exposure</translation>
+    </message>
+    <message>
+        <source>Increase Contrast</source>
+        <translation>Increase Contrast</translation>
+    </message>
+    <message>
+        <source>Decrease Contrast</source>
+        <translation>Decrease Contrast</translation>
+    </message>
+    <message>
+        <source>Increase Brightness</source>
+        <translation>Increase Brightness</translation>
+    </message>
+    <message>
+        <source>Decrease Brightness</source>
+        <translation>Decrease Brightness</translation>
+    </message>
+    <message>
+        <source>Increase Saturation</source>
+        <translation>Increase Saturation</translation>
+    </message>
+    <message>
+        <source>Decrease Saturation</source>
+        <translation>Decrease Saturation</translation>
+    </message>
+    <message>
+        <source>Increase Highlight</source>
+        <translation>Increase Highlight</translation>
+    </message>
+    <message>
+        <source>Decrease Highlight</source>
+        <translation>Decrease Highlight</translation>
+    </message>
+    <message>
+        <source>Increase Shadow</source>
+        <translation>Increase Shadow</translation>
+    </message>
+    <message>
+        <source>Decrease Shadow</source>
+        <translation>Decrease Shadow</translation>
+    </message>
+    <message>
+        <source>Increase Clarity</source>
+        <translation>Increase Clarity</translation>
+    </message>
+    <message>
+        <source>Decrease Clarity</source>
+        <translation>Decrease Clarity</translation>
+    </message>
+    <message>
+        <source>Increase Amount</source>
+        <translation>Increase Amount</translation>
+    </message>
+    <message>
+        <source>Decrease Amount</source>
+        <translation>Decrease Amount</translation>
+    </message>
+    <message>
+        <source>Increase Radius</source>
+        <translation>Increase Radius</translation>
+    </message>
+    <message>
+        <source>Decrease Radius</source>
+        <translation>Decrease Radius</translation>
+    </message>
+    <message>
+        <source>Increase Threshold</source>
+        <translation>Increase Threshold</translation>
+    </message>
+    <message>
+        <source>Decrease Threshold</source>
+        <translation>Decrease Threshold</translation>
+    </message>
+    <message>
+        <source>New Session</source>
+        <translation>New Session</translation>
+    </message>
+    <message>
+        <source>New Catalog</source>
+        <translation>New Catalog</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öfnen</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>Import Images</source>
+        <translation>Import Images</translation>
+    </message>
+    <message>
+        <source>Add All Selected Variants to Selects Album</source>
+        <translation>Add All Selected Variants to Selects Album</translation>
+    </message>
+    <message>
+        <source>Rename Image</source>
+        <translation>Rename Image</translation>
+    </message>
+    <message>
+        <source>Remove from Catalog</source>
+        <translation>Remove from Catalog</translation>
+    </message>
+    <message>
+        <source>Delete Permanently</source>
+        <translation>Delete Permanently</translation>
+    </message>
+    <message>
+        <source>Process</source>
+        <translation>Process</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Select Previous</source>
+        <translation>Select Previous</translation>
+    </message>
+    <message>
+        <source>Select Next</source>
+        <translation>Nächste auswählen</translation>
+    </message>
+    <message>
+        <source>Select Next Set</source>
+        <translation>Select Next Set</translation>
+    </message>
+    <message>
+        <source>Select Previous Set</source>
+        <translation>Select Previous Set</translation>
+    </message>
+    <message>
+        <source>Clear Compare Variant</source>
+        <translation>Clear Compare Variant</translation>
+    </message>
+    <message>
+        <source>Edit All Selected Variants</source>
+        <translation>Edit All Selected Variants</translation>
+    </message>
+    <message>
+        <source>Advanced Search</source>
+        <translation>Advanced Search</translation>
+    </message>
+    <message>
+        <source>Show/Hide Viewer</source>
+        <translation>Show/Hide Viewer</translation>
+    </message>
+    <message>
+        <source>Show Exposure Warning</source>
+        <translation>Show Exposure Warning</translation>
+    </message>
+    <message>
+        <source>Show Overlay</source>
+        <translation>Show Overlay</translation>
+    </message>
+    <message>
+        <source>Show Grid Guides</source>
+        <translation>Show Grid Guides</translation>
+    </message>
+    <message>
+        <source>Show/Hide Browser</source>
+        <translation>Show/Hide Browser</translation>
+    </message>
+    <message>
+        <source>Browser Auto Mode</source>
+        <translation>Browser Auto Mode</translation>
+    </message>
+    <message>
+        <source>Place Browser Left/Right/Below</source>
+        <translation>Place Browser Left/Right/Below</translation>
+    </message>
+    <message>
+        <source>Show/Hide Tools</source>
+        <translation>Show/Hide Tools</translation>
+    </message>
+    <message>
+        <source>Tools Auto Mode</source>
+        <translation>Tools Auto Mode</translation>
+    </message>
+    <message>
+        <source>Place Tools Left/Right</source>
+        <translation>Place Tools Left/Right</translation>
+    </message>
+    <message>
+        <source>Next Tool</source>
+        <translation>Next Tool</translation>
+    </message>
+    <message>
+        <source>Previous Tool</source>
+        <translation>Previous Tool</translation>
+    </message>
+    <message>
+        <source>Enter Full Screen</source>
+        <translation>Enter Full Screen</translation>
+    </message>
+    <message>
+        <source>Rotate Left</source>
+        <translation>Rotate Left</translation>
+    </message>
+    <message>
+        <source>Rotate Right</source>
+        <translation>Rotate Right</translation>
+    </message>
+    <message>
+        <source>Snap to 90 Degrees</source>
+        <translation>Snap to 90 Degrees</translation>
+    </message>
+    <message>
+        <source>Copy Adjustments</source>
+        <translation>Copy Adjustments</translation>
+    </message>
+    <message>
+        <source>Apply Adjustments</source>
+        <translation>Apply Adjustments</translation>
+    </message>
+    <message>
+        <source>Copy and Apply Adjustments</source>
+        <translation>Copy and Apply Adjustments</translation>
+    </message>
+    <message>
+        <source>Auto Adjust</source>
+        <translation>Auto Adjust</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>New Variant</source>
+        <translation>New Variant</translation>
+    </message>
+    <message>
+        <source>Clone Variant</source>
+        <translation>Clone Variant</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Selection Tools</source>
+        <translation>Selection Tools</translation>
+    </message>
+    <message>
+        <source>Click to rotate between Select, Move To and Trash.</source>
+        <translation>Click to rotate between Select, Move To and Trash.</translation>
+    </message>
+    <message>
+        <source>Navigation Tools</source>
+        <translation>Navigation Tools</translation>
+    </message>
+    <message>
+        <source>Click to rotate between Pan, Overlay and Watermark.</source>
+        <translation>Click to rotate between Pan, Overlay and Watermark.</translation>
+    </message>
+    <message>
+        <source>Zoom Tools</source>
+        <translation>Zoom Tools</translation>
+    </message>
+    <message>
+        <source>Click to rotate between Zoom In and Zoom Out.</source>
+        <translation>Click to rotate between Zoom In and Zoom Out.</translation>
+    </message>
+    <message>
+        <source>Pick Focus Point</source>
+        <translation>Pick Focus Point</translation>
+    </message>
+    <message>
+        <source>Loupe</source>
+        <translation>Lupe</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Freistell</translation>
+    </message>
+    <message>
+        <source>Rotation Tools</source>
+        <translation>Rotation Tools</translation>
+    </message>
+    <message>
+        <source>Click to rotate between Straighten, Rotate Freehand, Rotate Left and Rotate Right</source>
+        <translation>Click to rotate between Straighten, Rotate Freehand, Rotate Left and Rotate Right</translation>
+    </message>
+    <message>
+        <source>Keystone Tools</source>
+        <translation>Keystone Tools</translation>
+    </message>
+    <message>
+        <source>Click to rotate between Keystone Vertical, Keystone Horizontal and Keystone</source>
+        <translation>Click to rotate between Keystone Vertical, Keystone Horizontal and Keystone</translation>
+    </message>
+    <message>
+        <source>Spot Tools</source>
+        <translation>Spot Tools</translation>
+    </message>
+    <message>
+        <source>Pick White Balance</source>
+        <translation>Pick White Balance</translation>
+    </message>
+    <message>
+        <source>Pick Highlight/Shadow Level</source>
+        <translation>Pick Highlight/Shadow Level</translation>
+    </message>
+    <message>
+        <source>Click to switch between Pick Highlight Level and Pick Shadow Level</source>
+        <translation>Click to switch between Pick Highlight Level and Pick Shadow Level</translation>
+    </message>
+    <message>
+        <source>Pick Curve Point/Luma Curve Point</source>
+        <translation>Pick Curve Point/Luma Curve Point</translation>
+    </message>
+    <message>
+        <source>Click to switch between Pick Curve Point and Pick Luma Curve Point</source>
+        <translation>Click to switch between Pick Curve Point and Pick Luma Curve Point</translation>
+    </message>
+    <message>
+        <source>Pick Skin Tone</source>
+        <translation>Pick Skin Tone</translation>
+    </message>
+    <message>
+        <source>Copy/Apply Adjustments</source>
+        <translation>Copy/Apply Adjustments</translation>
+    </message>
+    <message>
+        <source>Click to switch between Copy Adujustments and Apply Adjustments</source>
+        <translation>Click to switch between Copy Adujustments and Apply Adjustments</translation>
+    </message>
+    <message>
+        <source>Draw Mask</source>
+        <translation>Draw Mask</translation>
+    </message>
+    <message>
+        <source>Erase Mask</source>
+        <translation>Erase Mask</translation>
+    </message>
+    <message>
+        <source>Gradient Mask</source>
+        <translation>Gradient Mask</translation>
+    </message>
+    <message>
+        <source>Kelvin</source>
+        <translation>Kelvin</translation>
+    </message>
+    <message>
+        <source>Tint</source>
+        <translation>Tint</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Belichtung</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Highlight</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>Clarity</source>
+        <translation>klarheit</translation>
+    </message>
+    <message>
+        <source>Select Previous/Next</source>
+        <translation>Select Previous/Next</translation>
+    </message>
+    <message>
+        <source>Select Set</source>
+        <translation>Select Set</translation>
+    </message>
+    <message>
+        <source>Select Tool Tab</source>
+        <translation>Select Tool Tab</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Adjustments</source>
+        <translation>Adjustments</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Cursor Tools</source>
+        <translation>Cursor Tools</translation>
+    </message>
+    <message>
+        <source>White Balance</source>
+        <translation>White Balance</translation>
+    </message>
+    <message>
+        <source>High Dynamic Range</source>
+        <translation>High Dynamic Range</translation>
+    </message>
+    <message>
+        <source>Sharpening</source>
+        <translation>Sharpening</translation>
     </message>
 </context>
 <context>
@@ -902,6 +1725,27 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>Reset to Default</source>
         <translation>Auf Standard zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenImageUpdaterWorker</name>
+    <message>
+        <source>A connection error has occurred. Please re-connect the Core module and
+ try again from Vellacor Updates.</source>
+        <translation>Ein Verbindungsfehler ist aufgetreten. Bitte schließe das Core-Modul erneut an und
+ versuche es noch einmal über Vellacor Updates.</translation>
+    </message>
+    <message>
+        <source>The images could not be opened. Please contact Vellacor support if the issue persists.</source>
+        <translation>Die Bilder konnten nicht geöffnet werden. Bitte wende dich an den Vellacor-Support, wenn das Problem weiterhin besteht.</translation>
+    </message>
+    <message>
+        <source>Image at index %1 could not be read. Please contact Vellacor support if the issue persists.</source>
+        <translation>Das Bild mit dem Index %1 konnte nicht gelesen werden. Bitte wende dich an den Vellacor-Support, wenn das Problem weiterhin besteht.</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
     </message>
 </context>
 <context>

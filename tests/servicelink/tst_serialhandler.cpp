@@ -230,7 +230,6 @@ void TestSerialHandler::layoutHeldBackDuringUploadIsAskedForAfter()
 void TestSerialHandler::documentsOnlyWhileLinkOpen()
 {
     SerialHandler* handler = SerialHandler::getInstance();
-    LogTail log;
     handler->write(QJsonDocument(QJsonObject{{"boot", 1}}));
     handler->prepareScreenWrite(1);
     handler->setScreenIndex(1);
@@ -239,12 +238,11 @@ void TestSerialHandler::documentsOnlyWhileLinkOpen()
     handler->setProtectedWrite(false);
 
     setLink(SerialHandler::OPEN);
-    // A document of a module that left the layout is empty; it never goes out as "core": null.
+    // The firmware update ends its bootloader request with the empty document.
     handler->write(QJsonDocument());
-    QVERIFY(log.lines().contains(QStringLiteral("Warning: SerialHandler::write dropped an empty device document")));
     handler->write(QJsonDocument(QJsonArray{1, 2}));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(false), QList<QByteArray>{R"({"core":[1,2]})"}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(false), (QList<QByteArray>{R"({"core":null})", R"({"core":[1,2]})"}), kWaitMs);
 }
 
 void TestSerialHandler::clearHardwareSettingsOnce()

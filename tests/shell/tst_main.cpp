@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "ui/QuorvelWindow.h"
 
+#include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "shell/Logger.h"
 #include "shell/RunGuard.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kStartTimeoutMs = 20000;
 const QByteArray kStartedLine = QByteArrayLiteral("main Vellacor Fabrane ");
+const QByteArray kCrashSeenLine = QByteArrayLiteral("QuorvelWindow::runStartupCrashCheck the previous run crashed");
 const QByteArray kForwardedLine = QByteArrayLiteral(
     "Another instance of the application is already running. This instance will now close. Profiles forwarded.");
 
@@ -102,6 +105,8 @@ private slots:
     void terminationDuringABurst();
     void killedInstanceDoesNotBlockTheNextStart();
     void crashLeavesReport();
+    void killedRunIsSeenAtTheNextStart();
+    void killWhileClosingIsReportedAtTheNextStart();
 };
 
 void TestMain::init()
@@ -112,6 +117,7 @@ void TestMain::init()
     settings.setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
     settings.sync();
     QDir(Logger::defaultLogDirPath()).removeRecursively();
+    QDir(CrashReportClient::systemReportFolder()).removeRecursively();
 }
 
 void TestMain::secondStartForwardsItsFileAndLeavesTheLogAlone()
@@ -319,6 +325,87 @@ void TestMain::crashLeavesReport()
     QVERIFY(text.startsWith("Fabrane crash report\nsignal: 11\n"));
     QVERIFY(text.contains("\nID: "));
     QVERIFY(text.contains("backtrace:\n"));
+
+    // A copy waits in the user's crash-report folder under the product's name ...
+    const QDir reportFolder(CrashReportClient::systemReportFolder());
+    const QStringList filed = reportFolder.entryList({QStringLiteral("Vellacor Fabrane_*.crash")}, QDir::Files);
+    QCOMPARE(filed.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Vellacor Fabrane_\\d{4}-\\d{2}-\\d{2}-\\d{6}_.+\\.crash$"))
+                 .match(filed.first())
+                 .hasMatch(),
+             qPrintable(filed.first()));
+    // ... and the next start collects it into the log folder, where the log upload finds it.
+    Application next;
+    QVERIFY(next.waitForStart());
+    QVERIFY(next.output().contains(kCrashSeenLine));
+    const QString diag = filed.first().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".diag");
+    QVERIFY(QFile::exists(Logger::defaultLogDirPath() + QLatin1Char('/') + diag));
+    QVERIFY(reportFolder.entryList(QDir::Files).isEmpty());
+    next.signal(SIGTERM);
+    QVERIFY(next.waitForEnd());
+}
+
+void TestMain::killedRunIsSeenAtTheNextStart()
+{
+    Application killed;
+    QVERIFY(killed.waitForStart());
+    killed.signal(SIGKILL);
+    QVERIFY(killed.waitForEnd());
+    {
+        QSettings settings;
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), true);
+        QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), false);
+    }
+
+    Application next;
+    QVERIFY2(next.waitForStart(), next.output().constData());
+    QVERIFY(next.output().contains(kCrashSeenLine));
+    QVERIFY(!next.output().contains(kCrashSeenLine + " while closing"));
+
+    // A start that ends at the run guard leaves the running instance's flags alone.
+    Application second;
+    QVERIFY(second.waitForEnd());
+    QVERIFY(!second.output().contains(kCrashSeenLine));
+    {
+        QSettings settings;
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), true);
+    }
+
+    next.signal(SIGTERM);
+    QVERIFY(next.waitForEnd());
+    QSettings settings;
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("crashCount")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
+}
+
+void TestMain::killWhileClosingIsReportedAtTheNextStart()
+{
+    Application killed;
+    QVERIFY(killed.waitForStart());
+    killed.signal(SIGKILL);
+    QVERIFY(killed.waitForEnd());
+    // What a run killed after its close began leaves behind: the window's close writes the closing
+    // flag before its clean-up (the window's own tests show both flags set at that point).
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("appClosingStarted"), true);
+        settings.sync();
+    }
+
+    Application next;
+    QVERIFY2(next.waitForOutput(kCrashSeenLine + " while closing"), next.output().constData());
+    QVERIFY(next.waitForStart());
+    // The crash event reaches the service.
+    QVERIFY2(next.waitForOutput("service-sim: received sendAnalytics"), next.output().constData());
+    next.signal(SIGTERM);
+    QVERIFY(next.waitForEnd());
+    QSettings settings;
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("crashCount")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
 }
 
 FABRANE_TEST_MAIN(TestMain)

@@ -40,6 +40,9 @@ void TestQuorvelDefinitions::uuidToNumber_data()
     QTest::newRow("padded") << "  0AB" << qint64(-52813889);
     QTest::newRow("blanks") << "     " << qint64(-52822061);
     QTest::newRow("largest five") << "~~~~~" << qint64(4437053124);
+    // Past 2^63 the number wraps around modulo 2^64 instead of overflowing: 85^10 - 1, 85^11 - 1.
+    QTest::newRow("ten digits wrap") << "~~~~~~~~~~" << qint64(1240696360362714008LL);
+    QTest::newRow("eleven digits wrap") << "~~~~~~~~~~~" << qint64(-5221273811426618932LL);
 }
 
 void TestQuorvelDefinitions::uuidToNumber()
@@ -47,6 +50,8 @@ void TestQuorvelDefinitions::uuidToNumber()
     QFETCH(QString, uuid);
     QFETCH(qint64, expected);
     QCOMPARE(QuorvelDefinitions::uuidConvertToDecimal(uuid), expected);
+    // Equal uuids, equal numbers, however long.
+    QCOMPARE(QuorvelDefinitions::uuidConvertToDecimal(QString(uuid)), expected);
 }
 
 void TestQuorvelDefinitions::digitLookupNeverGrowsTheMap()

@@ -3,6 +3,7 @@
 
 #include "platform/LoginItem.h"
 #include "profiles/AppModel.h"
+#include "shell/LogUtilities.h"
 #include "shell/QuorvelTranslations.h"
 #include "shell/UserPreferences.h"
 
@@ -61,6 +62,7 @@ private slots:
     void quickStartState();
     void rolloutBuckets_data();
     void rolloutBuckets();
+    void defaultHoldsOnceTheClientIdExists();
     void receivingRollouts();
     void featureTables();
     void storedOptOutWinsOverTheRollout();
@@ -293,6 +295,18 @@ void TestUserPreferences::rolloutBuckets()
     QCOMPARE(preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE), enabled);
     QCOMPARE(preferences.featurePreferenceEnabled(kSoftwareUpdate), enabled);
     QCOMPARE(preferences.getEnabledFeatures(), enabled ? QStringList{kSoftwareUpdate} : QStringList());
+}
+
+// The analytics client id is made on first use; until a roll-out percentage arrives the default
+// still holds, and one that arrives then decides.
+void TestUserPreferences::defaultHoldsOnceTheClientIdExists()
+{
+    QVERIFY(!LogUtilities::getAnalyticsUserCid().isEmpty());
+    QVERIFY(QSettings().contains(QStringLiteral("Analytics-cid")));
+    UserPreferences preferences;
+    QVERIFY(preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
+    preferences.setRollouts({{QStringLiteral("SOFTWARE_UPDATE"), 0u}});
+    QVERIFY(!preferences.featureEnabled(UserPreferences::SOFTWARE_UPDATE));
 }
 
 void TestUserPreferences::receivingRollouts()

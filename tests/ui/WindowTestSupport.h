@@ -8,6 +8,7 @@
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 
@@ -41,9 +42,24 @@ public:
         return states;
     }
     void clear() { written().clear(); }
+    // The stored crash flags ("crashed", "appClosingStarted") when the clean-up began: what a run
+    // killed at that moment leaves for the next start.
+    static QPair<bool, bool>& flagsWhenCleanUpBegan()
+    {
+        static QPair<bool, bool> flags;
+        return flags;
+    }
 
 private:
-    static void record(const QString& state) { written().append(state); }
+    static void record(const QString& state)
+    {
+        written().append(state);
+        if (state == QLatin1String("performing closing operations")) {
+            const QSettings settings;
+            flagsWhenCleanUpBegan() = {settings.value(QStringLiteral("crashed")).toBool(),
+                                       settings.value(QStringLiteral("appClosingStarted")).toBool()};
+        }
+    }
 };
 
 // Sends the onboarding view's URL to a stand-in view of the test.

@@ -1,3 +1,4 @@
+#include "AnalyticsCapture.h"
 #include "LocalHttpServer.h"
 #include "LogTail.h"
 #include "TestEnvironment.h"
@@ -290,6 +291,8 @@ void TestQuorvelRemoteNotifications::clickedOrClosedNoticesNeverShowAgain()
                           notice(9, QStringLiteral("Ignored"))});
     fetch();
     QCOMPARE(bannerTexts().size(), 3);
+    AnalyticsCapture analytics;
+    QVERIFY(analytics.connect());
 
     QTest::mouseClick(QuorvelNotificationBanner::banners().at(0)->messageButton(), Qt::LeftButton);
     QCOMPARE(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://vellacor.example/a"))});
@@ -297,6 +300,13 @@ void TestQuorvelRemoteNotifications::clickedOrClosedNoticesNeverShowAgain()
     QCOMPARE(urls.opened.size(), 1);
     QCOMPARE(bannerTexts(), QStringList{QStringLiteral("Ignored")});
     QCOMPARE(storedIds(), (QList<int>{7, 8}));
+    // Both the click and the dismissal are reported, the id as a number.
+    const QList<QJsonObject> events = analytics.events(QStringLiteral("Remote Notification"));
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).value(QStringLiteral("event_properties")).toObject(),
+             (QJsonObject{{"Action", "Clicked"}, {"Title", "Clicked"}, {"URL", "https://vellacor.example/a"}, {"ID", 7}}));
+    QCOMPARE(events.at(1).value(QStringLiteral("event_properties")).toObject(),
+             (QJsonObject{{"Action", "Closed"}, {"Title", "Closed"}, {"URL", "https://vellacor.example/b"}, {"ID", 8}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_layout->count(), 2);
 

@@ -13,6 +13,8 @@
 #include "ui/QuorvelWindow.h"
 #include "ui/SystemTrayController.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -155,7 +157,12 @@ void TestQuorvelWindow::closingTheOnboardingBuildsTheApplicationViewOnce()
     QVERIFY(QuorvelWindow::getIsDoneInitializing());
     QVERIFY(QuorvelWindow::isStartupDialogsComplete());
     QCOMPARE(contextObject(QStringLiteral("_userPreferences")), UserPreferences::_instance);
-    QCOMPARE(m_breadcrumbs.written(),
+    // The analytics client's own breadcrumbs (around each event it sends) aside.
+    QStringList milestones = m_breadcrumbs.written();
+    milestones.erase(std::remove_if(milestones.begin(), milestones.end(),
+                                    [](const QString& state) { return state.startsWith(QLatin1String("Amplitude ")); }),
+                     milestones.end());
+    QCOMPARE(milestones,
              (QStringList{QStringLiteral("autoloading tabs"), QStringLiteral("initialization completed"),
                           QStringLiteral("finished launching startup dialogs")}));
 

@@ -126,7 +126,9 @@ void TestQuorvelWindowApplicationView::initTestCase()
     new UserPreferences(qApp);
     Brenix::_instance = new Brenix(qApp, QStringLiteral("/nonexistent/service"));
     connect(AmplitudeAnalytics::getInstance(), &AmplitudeAnalytics::eventSent, this,
-            [this](QuorvelDefinitions::AnalyticsEventType type, const QVariantMap& properties) {
+            [this](QuorvelDefinitions::AnalyticsEventType type, const QVariantMap& events, const QVariantMap& users) {
+                QVariantMap properties = users;
+                properties.insert(events);
                 m_events.append({type, properties});
             });
 }
@@ -149,13 +151,13 @@ void TestQuorvelWindowApplicationView::startAfterACrashWhileClosing()
 
     QCOMPARE(m_events.value(0).first, QuorvelDefinitions::APP_STARTED);
     const QString features = UserPreferences::_instance->getEnabledFeatures().join(QLatin1Char(','));
-    QCOMPARE(m_events.value(0).second.value(QStringLiteral("Action")).toString(),
+    QCOMPARE(m_events.value(0).second.value(QStringLiteral("Enabled Features")).toString(),
              features.isEmpty() ? QStringLiteral("-") : features);
     // The logs of the crashed close leave only through the consent dialog, which was launched first.
     const auto crash = std::find_if(m_events.cbegin(), m_events.cend(),
                                     [](const Event& e) { return e.first == QuorvelDefinitions::CRASH_DETECTED; });
     QVERIFY(crash != m_events.cend());
-    QCOMPARE(crash->second.value(QStringLiteral("Action")).toString(),
+    QCOMPARE(crash->second.value(QStringLiteral("Reason From User")).toString(),
              QStringLiteral("Closing the app - detected on start"));
     QVERIFY(m_log.lines().contains(QStringLiteral("Debug: QuorvelWindow::launchNextDialog - Launching: ") + kConsent));
 
@@ -268,7 +270,7 @@ void TestQuorvelWindowApplicationView::moduleDisconnectionsAreCounted()
     QCOMPARE(window->property("numModulesConnected").toInt(), 4);
     QCOMPARE(m_events.size(), 1);
     QCOMPARE(m_events.first().first, QuorvelDefinitions::CORE_CONNECTED);
-    QCOMPARE(m_events.first().second.value(QStringLiteral("Action")).toString(), QStringLiteral("4"));
+    QCOMPARE(m_events.first().second.value(QStringLiteral("Modules Connected")).toString(), QStringLiteral("4"));
 
     // The button unplugged twice: no event, counted in both maps.
     for (int i = 0; i < 2; ++i) {
@@ -287,7 +289,7 @@ void TestQuorvelWindowApplicationView::moduleDisconnectionsAreCounted()
     emit SerialHandler::getInstance()->dataResourceLost(QDateTime::currentDateTime());
     QCOMPARE(window->property("numModulesConnected").toInt(), 0);
     QCOMPARE(m_events.last().first, QuorvelDefinitions::CORE_DISCONNECTED);
-    QCOMPARE(m_events.last().second.value(QStringLiteral("Action")).toString(), QStringLiteral("4"));
+    QCOMPARE(m_events.last().second.value(QStringLiteral("Modules Connected")).toString(), QStringLiteral("4"));
     const QVariantMap session = settings->value(QStringLiteral("moduleDisconnectionInfoSession")).toMap();
     QCOMPARE(session.value(QStringLiteral("core-1")).toMap(), (QVariantMap{{QStringLiteral("Core"), 1}}));
     QCOMPARE(session.value(QStringLiteral("button-1")).toMap(), (QVariantMap{{QStringLiteral("Button"), 3}}));

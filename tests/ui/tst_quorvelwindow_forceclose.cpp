@@ -65,6 +65,8 @@ void TestQuorvelWindowForceClose::forcedCloseQuitsAndStopsTheService()
     QSettings settings;
     QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
     QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), true);
+    // A kill once the close had begun leaves both flags set: the next start sees a crash while closing.
+    QCOMPARE(Breadcrumbs::flagsWhenCleanUpBegan(), qMakePair(true, true));
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());

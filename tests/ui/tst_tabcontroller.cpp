@@ -1,3 +1,4 @@
+#include "AnalyticsCapture.h"
 #include "LogTail.h"
 #include "RecordingTrayIcon.h"
 #include "TabTestSupport.h"
@@ -504,6 +505,10 @@ void TestTabController::installBatchTable()
 
 void TestTabController::extensionOutcomes()
 {
+    // The outcomes reach analytics through the real client: the tabs listen to that client.
+    AnalyticsCapture analytics;
+    QVERIFY(analytics.connect());
+    m_tabs->setupSignals();
     syncProfiles({"a:A:com.adobe.photoshop:1", "b:B:com.adobe.photoshop:2", "c:C:com.adobe.illustrator:3",
                   "d:D:com.adobe.lightroom:4"});
     Brenix* brenix = Brenix::getInstance();
@@ -512,7 +517,14 @@ void TestTabController::extensionOutcomes()
     QCOMPARE(installMessages(kPhotoshop), QStringList());
     QCOMPARE(balloons().size(), 0);
 
+    QCOMPARE(analytics.events(QStringLiteral("Extension Installed")).size(), 0);
+
     emit brenix->appInstalled(QStringLiteral("/Resources/setup/adobe.json"));
+    // The last application told, by name.
+    const QList<QJsonObject> installed = analytics.events(QStringLiteral("Extension Installed"));
+    QCOMPARE(installed.size(), 1);
+    QCOMPARE(installed.first().value(QStringLiteral("event_properties")).toObject(),
+             (QJsonObject{{"Adobe Application:", "Illustrator"}, {"Result:", "Success"}}));
     // One message per application, however many of its profiles are open.
     QCOMPARE(installMessages(kPhotoshop).size(), 1);
     QCOMPARE(installMessages(kIllustrator).size(), 1);
@@ -527,6 +539,11 @@ void TestTabController::extensionOutcomes()
     QVERIFY(installMessages(kPhotoshop).last().startsWith(QStringLiteral("An error occured")));
     QCOMPARE(AppModel::getInstance()->getById(kPhotoshop)->installMessages().last().toMap().value("status"),
              QVariant(false));
+    // A failure names the application by its id.
+    const QList<QJsonObject> failed = analytics.events(QStringLiteral("Extension Installation Failed"));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().value(QStringLiteral("event_properties")).toObject(),
+             (QJsonObject{{"Adobe Application:", kIllustrator}, {"Result:", "Fail"}}));
 }
 
 FABRANE_TEST_MAIN(TestTabController)

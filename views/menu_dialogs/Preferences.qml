@@ -12,10 +12,16 @@ Dialog {
 
     property bool isCleanedUp: false
 
-    // Analytics are optional: a build without the analytics client still has working preferences.
+    // Analytics are optional: without the analytics client, or when it fails, the preference that
+    // the caller stores next is stored all the same.
     function sendAnalytics(type, eventProperties, userProperties) {
-        if (typeof AmplitudeAnalytics !== "undefined" && AmplitudeAnalytics)
+        if (typeof AmplitudeAnalytics === "undefined" || !AmplitudeAnalytics)
+            return
+        try {
             AmplitudeAnalytics.sendEventObject(type, eventProperties, userProperties || {})
+        } catch (error) {
+            console.log("Preferences: analytics event not sent: " + error)
+        }
     }
 
     // Reports a toggled preference, only when the new state differs from the stored one.
