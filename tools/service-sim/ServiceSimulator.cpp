@@ -135,7 +135,7 @@ void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payl
 {
     if (name == QLatin1String("get") && m_burstAwaitsAnswer && payload.toArray().contains(QStringLiteral("layout"))) {
         m_burstAwaitsAnswer = false;
-        report(QStringLiteral("burst-answered %1").arg(m_burstClock.elapsed()));
+        report(QStringLiteral("burst-answered %1").arg(m_answerClock.elapsed()));
     }
     if (name == QLatin1String("get")) {
         answerTopics(payload);
@@ -297,6 +297,8 @@ void ServiceSimulator::sendBurst(const QJsonObject& burst)
                    {QStringLiteral("timestamp"), ahead.toString(Qt::ISODateWithMs)}});
     }
     m_burstAwaitsAnswer = true;
+    // A later burst restarts the burst clock; the answer is timed from this burst's start.
+    m_answerClock = m_burstClock;
 }
 
 void ServiceSimulator::sendBigMessage(const QJsonObject& big)

@@ -69,5 +69,6 @@ private:
     QTimer m_stepTimer;
     // Running since the last burst began; the burst's answer is the application's next layout request.
     QElapsedTimer m_burstClock;
+    QElapsedTimer m_answerClock;
     bool m_burstAwaitsAnswer = false;
 };
