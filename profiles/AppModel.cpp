@@ -3,6 +3,7 @@
 #include "servicelink/Brenix.h"
 
 #include "profiles/IntegratedApp.h"
+#include "profiles/RunningAppRecord.h"
 #include "shell/Logger.h"
 
 #include <QDesktopServices>
@@ -294,25 +295,53 @@ void AppModel::remove(const QString& id)
 
 void AppModel::updateSecondary(const QJsonArray& apps)
 {
+    // A desktop has some dozens of windows: a longer list is cut, so that a damaged or hostile list
+    // costs no more than what can be shown.
+    if (apps.size() > MAX_RUNNING_APPS)
+        Logger::getStream() << Logger::WARNING << "AppModel::updateSecondary " << apps.size()
+                            << " running applications; only the first " << MAX_RUNNING_APPS << " are shown"
+                            << Qt::endl;
+
+    QStringList records;
+    const int count = qMin(apps.size(), MAX_RUNNING_APPS);
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const RunningAppRecord running = RunningAppRecord::fromJson(apps.at(i).toObject());
+        records.append(QStringList{running.path, running.title, running.icon, running.executableName}.join(
+            QChar::LineFeed));
+    }
+    if (records == _secondaryRecords)
+        return;
+
+    // A running application listed again keeps its object, and with it its icon.
+    QMultiHash<QString, QSharedPointer<App>> previous;
+    for (int i = 0; i < _secondaryApps.size(); ++i)
+        previous.insert(_secondaryRecords.value(i), _secondaryApps.at(i));
+
+    QList<QSharedPointer<App>> running;
+    running.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QSharedPointer<App> app = previous.take(records.at(i));
+        if (!app) {
+            auto* made = new App(apps.at(i).toObject());
+            made->setStatus(App::CONNECTED);
+            made->setIsSecondary(true);
+            app = heldByModel(made);
+        }
+        running.append(app);
+    }
+
     const int first = _appsByPath.size();
     if (!_secondaryApps.isEmpty()) {
         beginRemoveRows(QModelIndex(), first, first + _secondaryApps.size() - 1);
         _secondaryApps.clear();
+        _secondaryRecords.clear();
         endRemoveRows();
     }
-
-    QList<QSharedPointer<App>> running;
-    running.reserve(apps.size());
-    for (const QJsonValue& record : apps) {
-        auto* app = new App(record.toObject());
-        app->setStatus(App::CONNECTED);
-        app->setIsSecondary(true);
-        running.append(heldByModel(app));
-    }
-
     if (!running.isEmpty()) {
         beginInsertRows(QModelIndex(), first, first + running.size() - 1);
         _secondaryApps = running;
+        _secondaryRecords = records;
         endInsertRows();
     }
     emit dataChanged(AppList(all()));
@@ -352,8 +381,14 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
             _appsByPath.remove(path);
     }
 
-    for (const QString& path : qAsConst(listedPaths))
-        _appsByPath.insert(path, makeIntegration(path, builtInByPath.value(path, false)));
+    // An integration the list still holds keeps its object (and its icon, and whatever QML holds of
+    // it); only a new one, or one that changed between built-in and added, gets a new object.
+    for (const QString& path : qAsConst(listedPaths)) {
+        const bool builtIn = builtInByPath.value(path, false);
+        const QSharedPointer<App> held = _appsByPath.value(path);
+        if (!held || held->builtIn() != builtIn)
+            _appsByPath.insert(path, makeIntegration(path, builtIn));
+    }
 
     for (const QVariant& element : qAsConst(records)) {
         const QVariantMap record = element.toMap();
@@ -364,7 +399,10 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
                                 << "\". Please check the sync logic." << Qt::endl;
             continue;
         }
-        static_cast<IntegratedApp*>(app.data())->sync(record);
+        auto* integration = static_cast<IntegratedApp*>(app.data());
+        integration->sync(record);
+        if (!bundleErrors.contains(path))
+            integration->clearServiceMessages();
     }
 
     for (auto it = bundleErrors.cbegin(); it != bundleErrors.cend(); ++it) {

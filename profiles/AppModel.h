@@ -30,6 +30,9 @@ class AppModel : public QAbstractListModel
     Q_PROPERTY(QList<QObject*> all READ allObjects NOTIFY dataChanged)
 
 public:
+    // The most running applications shown.
+    static constexpr int MAX_RUNNING_APPS = 500;
+
     enum Role {
         IdRole = Qt::UserRole + 1,
         KeyRole,
@@ -130,6 +133,8 @@ private:
 
     QMap<QString, QSharedPointer<App>> _appsByPath;
     QList<QSharedPointer<App>> _secondaryApps;
+    // What each running application was made from, row by row with _secondaryApps.
+    QStringList _secondaryRecords;
     // Applications made for key look-ups that no row matched, by name and identifier set.
     QHash<QString, QSharedPointer<App>> _lookupApps;
 };

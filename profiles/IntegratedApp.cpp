@@ -56,8 +56,19 @@ IntegratedApp::IntegratedApp(QString path, QObject* parent, bool builtIn)
         m_messages.append(App::tr("Cannot load custom app from \"%1\" (empty or does not exist)").arg(m_path));
 }
 
+void IntegratedApp::clearServiceMessages()
+{
+    QStringList messages;
+    if (m_path.isEmpty() || !QFileInfo::exists(m_path))
+        messages.append(App::tr("Cannot load custom app from \"%1\" (empty or does not exist)").arg(m_path));
+    setMessages(messages);
+}
+
 void IntegratedApp::sync(const QVariantMap& record)
 {
+    if (m_recordApplied && record == m_config)
+        return;
+    m_recordApplied = true;
     if (record != m_config) {
         m_config = record;
         emit configChanged();

@@ -24,7 +24,11 @@ public:
 
     // Brings the application into line with an application record. Fields are notified only when
     // they change, but for the presets and the quick-start profiles, which are notified every time.
+    // A record equal to the one applied last changes nothing and notifies nothing.
     void sync(const QVariantMap& record);
+    // Back to the messages of a new object: none, or the one about a path at which nothing exists.
+    // The service's messages about the integration replace them with each application list.
+    void clearServiceMessages();
 
     QVariant key() const override;
     QImage iconData() const override;
@@ -45,6 +49,7 @@ private:
     void restoreQuickStartFilters();
 
     bool m_builtIn = false;
+    bool m_recordApplied = false;
     // The icon image last read, and the path, size and time of the file it was read from.
     mutable QImage m_iconImage;
     mutable QString m_iconStamp;

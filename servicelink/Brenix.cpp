@@ -9,6 +9,7 @@
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
 #include "servicelink/ServiceUpdateMessage.h"
+#include "servicelink/ServiceUpdateQueue.h"
 #include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
@@ -162,6 +163,7 @@ void Brenix::stop()
 
 Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     : QObject(parent)
+    , m_waitingUpdates(std::make_unique<ServiceUpdateQueue>())
 {
     m_serviceAddress = QUrl(QStringLiteral("ws://%1:%2")
                                 .arg(QHostAddress(QHostAddress::LocalHost).toString())
@@ -179,11 +181,21 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
     m_webSocket->setMaxAllowedIncomingMessageSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
     m_webSocket->setMaxAllowedIncomingFrameSize(quint64(MAX_INCOMING_MESSAGE_SIZE));
-    m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this, &Brenix::handleTextMessage);
-    m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::handleBinaryMessage);
+    // Messages from the socket are handled within the time each turn of the event loop has for them.
+    m_connections << connect(m_webSocket, &QWebSocket::textMessageReceived, this,
+                             [this](const QString& message) { receiveMessage(message.toUtf8()); });
+    m_connections << connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &Brenix::receiveMessage);
     m_connections << connect(m_webSocket, &QWebSocket::stateChanged, this, &Brenix::handleSocketStateChanged);
     m_connections << connect(m_webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                              &Brenix::handleError);
+    // The socket closes with its reason right when it refuses a message, whether the message came in
+    // one frame or in fragments; by the time the connection is down, the service's answering close
+    // frame may have replaced that reason.
+    m_connections << connect(m_webSocket, &QWebSocket::aboutToClose, this, [this]() {
+        if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
+                                << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again" << Qt::endl;
+    });
     // Direct: each update is handled to its end, its receivers' commands sent, before the next.
     m_connections << connect(this, &Brenix::update, this, &Brenix::handleUpdate, Qt::DirectConnection);
 
@@ -269,6 +281,8 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
 
 Brenix::~Brenix()
 {
+    // However many updates wait, none is handled any more: the shut-down takes its bounded time.
+    m_waitingUpdates->clear();
     send(EXIT, QJsonValue(QDateTime::currentMSecsSinceEpoch()));
     m_retryTimer->stop();
 
@@ -391,10 +405,6 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: " << static_cast<int>(state)
                             << Qt::endl;
         if (state == QAbstractSocket::UnconnectedState) {
-            if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
-                Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
-                                    << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again"
-                                    << Qt::endl;
             // Without the service nobody reports the device link: it counts as down until the
             // service says otherwise, so no device command is kept for a link that may be gone.
             SerialHandler::getInstance()->serviceConnectionLost();
@@ -532,12 +542,78 @@ void Brenix::handleTextMessage(const QString& message)
 
 void Brenix::handleBinaryMessage(const QByteArray& message)
 {
+    queueMessage(message);
+    handleWaitingUpdates(false);
+}
+
+void Brenix::receiveMessage(const QByteArray& message)
+{
+    queueMessage(message);
+    handleWaitingUpdates(true);
+}
+
+void Brenix::queueMessage(const QByteArray& message)
+{
     const ServiceUpdateMessage updateMessage(message);
+    if (updateMessage.refused() && m_refusedMessageWarnings.admit())
+        Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << message.size()
+                            << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(message.size())
+                            << m_refusedMessageWarnings.suppressedNote() << Qt::endl;
     const QJsonObject& members = updateMessage.members();
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const auto kind = UPDATE_KEY.constFind(it.key());
         if (kind != UPDATE_KEY.constEnd())
-            emit update(kind.value(), it.value(), updateMessage.timestamp());
+            m_waitingUpdates->add(kind.value(), it.value(), updateMessage.timestamp());
+    }
+}
+
+void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp)
+{
+    if (m_waitingUpdates->isEmpty()) {
+        emit coreDataReceived(data, timestamp);
+        return;
+    }
+    m_waitingUpdates->add(CORE_UPDATE, data, timestamp);
+    handleWaitingUpdates(true);
+}
+
+bool Brenix::updateTurnHasTimeLeft()
+{
+    if (!m_updateTurn.isValid()) {
+        m_updateTurn.start();
+        // Posted now, run once control is back in the event loop: the next turn starts afresh.
+        QMetaObject::invokeMethod(this, [this]() { m_updateTurn.invalidate(); }, Qt::QueuedConnection);
+        return true;
+    }
+    return m_updateTurn.elapsed() < UPDATE_TIME_PER_TURN_MS;
+}
+
+void Brenix::handleWaitingUpdates(bool withinTurnBudget)
+{
+    // An update whose receiver turns a nested event loop (a dialog) is still being handled: the
+    // next ones wait for its end rather than run inside it.
+    if (m_handlingUpdate)
+        return;
+    while (!m_waitingUpdates->isEmpty()) {
+        if (withinTurnBudget && !updateTurnHasTimeLeft()) {
+            if (!m_updatesScheduled) {
+                m_updatesScheduled = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this]() {
+                        m_updatesScheduled = false;
+                        handleWaitingUpdates(true);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
+        const ServiceUpdateQueue::Entry entry = m_waitingUpdates->takeFirst();
+        if (entry.dropped)
+            continue;
+        m_handlingUpdate = true;
+        emit update(entry.kind, entry.value, entry.timestamp);
+        m_handlingUpdate = false;
     }
 }
 
@@ -659,7 +735,7 @@ void Brenix::readOneDatagram(qint64 bufferSize)
                                 << m_foreignDatagramWarnings.suppressedNote() << Qt::endl;
     } else if (size > 0 && senderPort == DEVICE_DATA_PORT) {
         datagram.truncate(static_cast<int>(size));
-        emit coreDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
+        deliverCoreData(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
     } else if (size >= 0 && m_datagramWarnings.admit()) {
         Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
                             << " bytes from  address " << sender.toString() << ":" << senderPort
@@ -841,6 +917,9 @@ void Brenix::setFirmwareUpdateState(FirmwareUpdateStatus status, double progress
 
 void Brenix::failRunningFirmwareUpdate(const QString& reason)
 {
+    // Reports that came before the end still wait their turn; applied now, they would bring back
+    // an update that nobody follows any more.
+    m_waitingUpdates->drop(FIRMWARE_UPDATE_STATUS);
     if (!firmwareIsUpdating())
         return;
     Logger::getStream() << Logger::WARNING << "Brenix::failRunningFirmwareUpdate: " << reason << Qt::endl;

@@ -21,9 +21,14 @@
 
 #include "shell/LogThrottle.h"
 
+#include <QElapsedTimer>
+
+#include <memory>
+
 class QTimer;
 class SocketTable;
 class QUdpSocket;
+class ServiceUpdateQueue;
 class QWebSocket;
 
 // The client of the background service: starts the service process, holds one WebSocket to it on the
@@ -123,8 +128,13 @@ public:
     static constexpr quint16 SERVICE_PORT = 59177;
     static constexpr quint16 ACTUATION_PORT = 59179;
     static constexpr quint16 DEVICE_DATA_PORT = 59178;
-    // The largest message taken from the service; real updates stay far below it.
-    static constexpr qint64 MAX_INCOMING_MESSAGE_SIZE = 64 * 1024 * 1024;
+    // The largest message taken from the service. The largest real update, a profile list of a
+    // thousand profiles with every module assigned, is about 2 MB: this leaves a margin of four.
+    static constexpr qint64 MAX_INCOMING_MESSAGE_SIZE = 8 * 1024 * 1024;
+    // Updates are handled in the turn of the event loop that brought them while this much of the turn
+    // is left; the rest wait for the next turn, so that a burst never starves timers, repaints or the
+    // termination signals.
+    static constexpr int UPDATE_TIME_PER_TURN_MS = 8;
     // Datagrams handled per turn of the event loop; the rest wait for the next turn.
     static constexpr int DATAGRAMS_PER_TURN = 64;
     // How long the shut-down waits for the service to end by itself after the exit command and the
@@ -210,6 +220,7 @@ public slots:
     void handleDispatch(const QVariantMap& action);
     void handleUpdate(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
     void receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors);
+    // One message, handled at once with every update still waiting before it.
     void handleTextMessage(const QString& message);
     void handleBinaryMessage(const QByteArray& message);
     void handleSocketStateChanged(QAbstractSocket::SocketState state);
@@ -218,6 +229,16 @@ public slots:
     void handleActuationReadyRead();
 
 private:
+    // Device data from a datagram: at once, unless updates from the WebSocket still wait; then it
+    // takes its place behind them, so that an older layout never overwrites a newer one.
+    void deliverCoreData(const QJsonObject& data, const QDateTime& timestamp);
+    // A message from the socket: its updates join the waiting ones, which are handled while this turn
+    // of the event loop has time for them.
+    void receiveMessage(const QByteArray& message);
+    void queueMessage(const QByteArray& message);
+    // Applies waiting updates, oldest first: all of them, or while the turn of the event loop has time.
+    void handleWaitingUpdates(bool withinTurnBudget);
+    bool updateTurnHasTimeLeft();
     // The connection status of one integration, as the service reports it.
     void updateAppStatus(const QJsonObject& status);
     void showNotification(const QJsonObject& notification);
@@ -258,6 +279,11 @@ private:
     // The firmware toast on offer; empty when none.
     QString m_firmwareToastId;
     bool m_drainScheduled = false;
+    std::unique_ptr<ServiceUpdateQueue> m_waitingUpdates;
+    // Time spent on updates in this turn of the event loop; invalid until the turn's first update.
+    QElapsedTimer m_updateTurn;
+    bool m_updatesScheduled = false;
+    bool m_handlingUpdate = false;
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;
     LogThrottle m_foreignListenerWarnings;
@@ -270,4 +296,5 @@ private:
     } m_trustedSender;
 
     static SocketTable* s_socketTable;
+    LogThrottle m_refusedMessageWarnings;
 };

@@ -56,9 +56,10 @@ constexpr int kWarningsPerBuild = 20;
 // Duplicate-uuid reports per layout record: enough to name a real fault, and a hostile record with
 // thousands of duplicates costs no more.
 constexpr int kDuplicateReportsPerBuild = 3;
-// A link event stamped further ahead of this machine's clock is taken as happening now: adopting its
-// time would make every later event look stale for the rest of the run.
-constexpr qint64 kMaxTimestampLeadMs = 10 * 60 * 1000;
+// A link event stamped ahead of this machine's clock is taken as happening now: adopting its time
+// would make every later event look stale until the clock has caught up. Only a lead beyond this
+// one is worth a warning; the service shares the clock, so anything more is no rounding.
+constexpr qint64 kTimestampLeadWarningMs = 1000;
 
 QSet<QString> readUuidSet(const QString& key)
 {
@@ -296,28 +297,33 @@ void QuorvelLayout::updateCoreRotation(int newRotation)
     emit rotationUpdated(*this);
 }
 
-QDateTime QuorvelLayout::plausibleTime(const QDateTime& timestamp)
+QDateTime QuorvelLayout::plausibleTime(const QDateTime& timestamp, bool* takenAsNow)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    if (timestamp.isValid() && timestamp.msecsTo(now) >= -kMaxTimestampLeadMs)
+    *takenAsNow = !timestamp.isValid() || timestamp > now;
+    if (!*takenAsNow)
         return timestamp;
-    if (timestampWarnings.admit())
+    if ((!timestamp.isValid() || now.msecsTo(timestamp) > kTimestampLeadWarningMs) && timestampWarnings.admit())
         Logger::getStream() << Logger::WARNING << "QuorvelLayout: link event time "
                             << timestamp.toString(Qt::ISODateWithMs) << " is not plausible; taken as now"
                             << timestampWarnings.suppressedNote() << Qt::endl;
     return now;
 }
 
-bool QuorvelLayout::isStaleLinkEvent(const QDateTime& timestamp) const
+bool QuorvelLayout::isStaleLinkEvent(const QDateTime& timestamp, bool takenAsNow) const
 {
-    // Nothing accepted yet: the first event always counts.
-    return lastLinkEvent.isValid() && !(lastLinkEvent < timestamp);
+    // Nothing accepted yet: the first event always counts. An event taken as happening now is no
+    // older than any accepted one, even when both fall into the same millisecond.
+    if (!lastLinkEvent.isValid())
+        return false;
+    return takenAsNow ? timestamp < lastLinkEvent : !(lastLinkEvent < timestamp);
 }
 
 void QuorvelLayout::handleLinkLost(const QDateTime& eventTime)
 {
-    const QDateTime timestamp = plausibleTime(eventTime);
-    if (isStaleLinkEvent(timestamp)) {
+    bool takenAsNow = false;
+    const QDateTime timestamp = plausibleTime(eventTime, &takenAsNow);
+    if (isStaleLinkEvent(timestamp, takenAsNow)) {
         Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection closed message"
                             << Qt::endl;
         return;
@@ -339,8 +345,9 @@ void QuorvelLayout::handleLinkConnected(const QDateTime& eventTime)
 {
     if (linkState == SerialHandler::OPEN)
         return;
-    const QDateTime timestamp = plausibleTime(eventTime);
-    if (isStaleLinkEvent(timestamp)) {
+    bool takenAsNow = false;
+    const QDateTime timestamp = plausibleTime(eventTime, &takenAsNow);
+    if (isStaleLinkEvent(timestamp, takenAsNow)) {
         Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection open message"
                             << Qt::endl;
         return;

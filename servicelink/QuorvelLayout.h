@@ -85,9 +85,9 @@ private:
 
     void handleLinkLost(const QDateTime& timestamp);
     void handleLinkConnected(const QDateTime& timestamp);
-    bool isStaleLinkEvent(const QDateTime& timestamp) const;
-    // The event's time, or now for a time that is invalid or implausibly far ahead.
-    QDateTime plausibleTime(const QDateTime& timestamp);
+    bool isStaleLinkEvent(const QDateTime& timestamp, bool takenAsNow) const;
+    // The event's time, or now for a time that is invalid or ahead of this machine's clock.
+    QDateTime plausibleTime(const QDateTime& timestamp, bool* takenAsNow);
     // Whether one more warning about the record being built is logged.
     bool admitBuildWarning();
 

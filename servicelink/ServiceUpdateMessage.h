@@ -18,8 +18,16 @@ public:
     // The message's "timestamp" when it has one (invalid unless it is an ISO 8601 date-time text),
     // else the time of receipt.
     QDateTime timestamp() const;
+    // Whether the message was left unparsed because it holds far more values than real updates do
+    // for its size: parsed, each value costs 16 bytes or more, so a message of tiny values (a long
+    // array of zeros) would cost many times its size.
+    bool refused() const { return m_refused; }
+
+    // The most values a message of `size` bytes may hold to be parsed.
+    static qint64 valueLimit(qint64 size) { return size / 4 + 16384; }
 
 private:
     QJsonObject m_members;
     QDateTime m_timestamp;
+    bool m_refused = false;
 };

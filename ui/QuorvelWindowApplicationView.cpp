@@ -23,6 +23,7 @@
 #include "shell/VersionUtility.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/ModuleDisconnectionInfo.h"
+#include "shell/SettingsWriter.h"
 #include "ui/QuorvelNotificationBanner.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
@@ -205,7 +206,20 @@ void QuorvelWindow::onDriverInstallationExitCode(int exitCode)
                       << Qt::endl;
     AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::INSTALL_WINDOWS_DRIVERS_COMPLETE,
                                                  QVariantMap{{QStringLiteral("Exit Code"), exitCode}}, QVariantMap());
-    handleDriverInstallationResult(exitCode);
+    // The exit code comes inside the service's message: a modal box opened here would keep every
+    // later message waiting until the user closes it. It is shown from the event loop instead; results
+    // that come while one waits or is shown are logged above and go no further.
+    static bool resultWaiting = false;
+    if (resultWaiting)
+        return;
+    resultWaiting = true;
+    QMetaObject::invokeMethod(
+        this,
+        [exitCode]() {
+            handleDriverInstallationResult(exitCode);
+            resultWaiting = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void QuorvelWindow::onProfilesDataReceived()
@@ -254,16 +268,24 @@ void QuorvelWindow::layoutUpdated(const QuorvelLayout& layout)
         AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::CORE_CONNECTED,
                                                      QString::number(current.size()), QString(), QString(), 0, {});
 
+    bool counted = false;
     for (auto it = m_prevUuidMap.constBegin(); it != m_prevUuidMap.constEnd(); ++it) {
         if (current.contains(it.key()))
             continue;
         ModuleDisconnectionInfo::recordDisconnection(m_moduleDisconnectionDataLifetime, it.key(), it.value());
         ModuleDisconnectionInfo::recordDisconnection(m_moduleDisconnectionDataSession, it.key(), it.value());
+        counted = true;
     }
 
-    QSettings settings;
-    settings.setValue(kDisconnectionsLifetimeKey, m_moduleDisconnectionDataLifetime);
-    settings.setValue(kDisconnectionsSessionKey, m_moduleDisconnectionDataSession);
+    // Layouts come from the live device path, several times per change: the counts go to the
+    // settings only when they changed (and once per run, so that the last run's counts never pass
+    // for this run's), through the writer that gathers frequent writes into one.
+    static bool writtenThisRun = false;
+    if (counted || !writtenThisRun) {
+        writtenThisRun = true;
+        SettingsWriter::getInstance()->setValues({{kDisconnectionsLifetimeKey, m_moduleDisconnectionDataLifetime},
+                                                  {kDisconnectionsSessionKey, m_moduleDisconnectionDataSession}});
+    }
 
     m_prevUuidMap = current;
 }

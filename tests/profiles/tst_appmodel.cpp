@@ -65,7 +65,7 @@ private slots:
     void syncSkipsElementsWithoutMapOrPath();
     void bundleErrors();
     void emptyListLeavesNoDefault();
-    void everyUpdateMakesFreshObjects();
+    void listedIntegrationsKeepTheirObjects();
     void openBundleOpensOnlyFolders();
     void qmlReadsTheApplications();
     void qmlReadsTheSignalledApplications();
@@ -383,15 +383,29 @@ void TestAppModel::emptyListLeavesNoDefault()
     QCOMPARE(m_model->getByProcessIdentifiers(QStringLiteral("x"), {}), QSharedPointer<App>());
 }
 
-void TestAppModel::everyUpdateMakesFreshObjects()
+void TestAppModel::listedIntegrationsKeepTheirObjects()
 {
     const QVariantList list{record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Ant"))};
     m_model->sync(list, {});
     QPointer<App> first = m_model->getById(QStringLiteral("id.a")).data();
+    // Listed again, changed or not, it keeps its object (and whatever QML holds of it).
     m_model->sync(list, {});
-    QVERIFY(m_model->getById(QStringLiteral("id.a")).data() != first.data());
+    QCOMPARE(m_model->getById(QStringLiteral("id.a")).data(), first.data());
+    m_model->sync({record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Anteater"))}, {});
+    QCOMPARE(m_model->getById(QStringLiteral("id.a")).data(), first.data());
+    QCOMPARE(first->name(), QStringLiteral("Anteater"));
+    // Bundle errors of one list are not those of the next.
+    m_model->sync(list, {{QStringLiteral("/a"), QStringList{QStringLiteral("broken")}}});
+    QCOMPARE(first->messages(), QStringList{QStringLiteral("broken")});
+    m_model->sync(list, {});
+    QCOMPARE(first->messages(), m_model->getById(QStringLiteral("id.a"))->messages());
+    QVERIFY(!first->messages().contains(QStringLiteral("broken")));
+
+    // No longer listed, it is freed.
+    m_model->sync({record(QStringLiteral("/b"), QStringLiteral("id.b"), QStringLiteral("Bee"))}, {});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
+    m_model->sync(list, {});
 
     // A caller that holds an application keeps it past the model.
     const QSharedPointer<App> held = m_model->getById(QStringLiteral("id.a"));

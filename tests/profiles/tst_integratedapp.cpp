@@ -91,7 +91,7 @@ private slots:
     void construction_data();
     void construction();
     void syncDemoRecord();
-    void sameRecordTwiceEmitsOnlyThePerSyncSignals();
+    void sameRecordTwiceChangesNothing();
     void changeOfOneKey_data();
     void changeOfOneKey();
     void inputEntries_data();
@@ -216,23 +216,24 @@ void TestIntegratedApp::syncDemoRecord()
     QCOMPARE(app.filteredProfiles(), app.profiles());
 }
 
-void TestIntegratedApp::sameRecordTwiceEmitsOnlyThePerSyncSignals()
+void TestIntegratedApp::sameRecordTwiceChangesNothing()
 {
+    // The service sends the whole list again and again; an unchanged record costs nothing.
     QVariantMap record = demoRecord();
     IntegratedApp app(record.value(QStringLiteral("path")).toString(), nullptr, true);
     app.sync(record);
     SignalRecorder recorder(&app, QObject::staticMetaObject);
-
     app.sync(record);
-    QCOMPARE(recorder.distinct(), (NameSet{"presetsChanged", "profilesChanged", "quickstartFiltersChanged"}));
-    QCOMPARE(recorder.names().count("profilesChanged"), 1);
+    QCOMPARE(recorder.names(), Names{});
 
-    // Without quick-start profiles only the presets are notified.
+    // A changed record is applied as a whole again.
     record.remove(QStringLiteral("profiles"));
     app.sync(record);
+    QVERIFY(recorder.names().contains("presetsChanged"));
+    QVERIFY(app.profiles().isEmpty());
     recorder.clear();
     app.sync(record);
-    QCOMPARE(recorder.names(), Names{"presetsChanged"});
+    QCOMPARE(recorder.names(), Names{});
 }
 
 void TestIntegratedApp::changeOfOneKey_data()

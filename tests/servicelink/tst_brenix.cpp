@@ -132,6 +132,7 @@ private slots:
     void takenActuationPortReplacedAndAnnounced();
     void connectsOnlyToTheServiceItStarted();
     void anotherUsersListenerGetsNeitherKeyNorCommands();
+    void oversizedMessageRefused_data();
     void oversizedMessageRefused();
     void deviceLinkUnknownWhileDisconnected();
 
@@ -841,8 +842,16 @@ void TestBrenix::foreignDatagramWarningsLimited()
              qPrintable(log.lines().filter(warning).last()));
 }
 
+void TestBrenix::oversizedMessageRefused_data()
+{
+    QTest::addColumn<int>("frameSize");
+    QTest::newRow("one frame") << int(Brenix::MAX_INCOMING_MESSAGE_SIZE) * 2;
+    QTest::newRow("fragments") << 64 * 1024;
+}
+
 void TestBrenix::oversizedMessageRefused()
 {
+    QFETCH(int, frameSize);
     ScriptedService process(QStringLiteral("exec sleep 60"));
     FakeService service;
     QVERIFY(service.listen());
@@ -856,10 +865,11 @@ void TestBrenix::oversizedMessageRefused()
     // One byte over the cap: refused, logged, and the connection opened again.
     QByteArray message(int(Brenix::MAX_INCOMING_MESSAGE_SIZE) + 1, ' ');
     message.replace(0, 12, R"({"apps": 1 })");
+    service.lastClient()->setOutgoingFrameSize(quint64(frameSize));
     service.lastClient()->sendBinaryMessage(message);
     message.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("Warning: Brenix: refused a message larger than "
-                                                                "67108864 bytes")).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("Warning: Brenix: refused a message larger than %1 bytes")
+                                                     .arg(Brenix::MAX_INCOMING_MESSAGE_SIZE)).isEmpty(),
                              kConnectWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
     QCOMPARE(updates.count(), 0);

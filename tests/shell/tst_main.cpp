@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -102,6 +103,7 @@ private slots:
     void olderGenerationBlocksTheStart();
     void terminationSignalsCloseCleanly_data();
     void terminationSignalsCloseCleanly();
+    void terminationDuringABurst();
     void killedInstanceDoesNotBlockTheNextStart();
     void crashLeavesReport();
     void filesOfARunAreThisUsersOnly();
@@ -249,6 +251,42 @@ void TestMain::terminationSignalsCloseCleanly()
     QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
     QVERIFY(settings.contains(QStringLiteral("crashed")));
     QCOMPARE(settings.value(QStringLiteral("lastState")).toString(), QStringLiteral("app closed"));
+}
+
+void TestMain::terminationDuringABurst()
+{
+    // The stand-in service sends ten thousand layouts and ten thousand application lists, each new,
+    // as fast as it can; the termination signal comes while they arrive.
+    QTemporaryDir folder;
+    QFile script(folder.filePath(QStringLiteral("burst.jsonl")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(R"({"delay": 300, "burst": {"count": 10000, "update": {"core": {"l": {"u": "Core%n", "t": 25, "i": 0, "c": [null, null, null, null, null, null, null]}}}}})"
+                 "\n"
+                 R"({"burst": {"count": 10000, "update": {"apps": {"list": [{"path": "/tmp/burst%n", "id": "burst.%n", "name": "Burst %n"}], "bundleErrors": {}}}}})"
+                 "\n");
+    script.close();
+    const QString report = folder.filePath(QStringLiteral("report"));
+    qputenv("FABRANE_SERVICE_SIM_SCRIPT", QFile::encodeName(script.fileName()));
+    qputenv("FABRANE_SERVICE_SIM_REPORT", QFile::encodeName(report));
+    Application application;
+    qunsetenv("FABRANE_SERVICE_SIM_SCRIPT");
+    qunsetenv("FABRANE_SERVICE_SIM_REPORT");
+    QVERIFY(application.waitForStart());
+
+    auto reported = [&report]() {
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("burst-sent") : 0;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(reported(), 2, kStartTimeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    application.signal(SIGTERM);
+    // Bounded by the shut-down itself (the service gets three seconds before it is killed), not by
+    // how many updates wait; the bound here only tells a prompt end from a hang.
+    QVERIFY(application.waitForEnd());
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+    QVERIFY(application.output().contains("SIGTERM signal handling finished"));
 }
 
 void TestMain::killedInstanceDoesNotBlockTheNextStart()

@@ -12,6 +12,7 @@
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 #include "ui/ModuleDisconnectionInfo.h"
+#include "shell/SettingsWriter.h"
 #include "ui/QuorvelWindow.h"
 #include "ui/ToastController.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
@@ -97,6 +98,7 @@ private slots:
     void moduleDisconnectionsAreCounted();
     void storedDisconnectionsAreReadLeniently_data();
     void storedDisconnectionsAreReadLeniently();
+    void disconnectionCountsAreBounded();
     void updateOfferIsQueuedOnceAtItsPlace_data();
     void updateOfferIsQueuedOnceAtItsPlace();
     void coreVersionCheckWaitsForTheLinkOnce();
@@ -281,8 +283,9 @@ void TestQuorvelWindowApplicationView::moduleDisconnectionsAreCounted()
     QCOMPARE(m_events.size(), 1);
     const QVariantMap twice{{QStringLiteral("Button"), 2}};
     QCOMPARE(QuorvelWindow::m_moduleDisconnectionDataSession.value(QStringLiteral("button-1")).toMap(), twice);
-    QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("moduleDisconnectionInfoLifetime")).toMap().value(QStringLiteral("button-1")).toMap(),
+    // Written through the writer that gathers frequent writes; what it holds is what the file gets.
+    SettingsWriter* settings = SettingsWriter::getInstance();
+    QCOMPARE(settings->value(QStringLiteral("moduleDisconnectionInfoLifetime")).toMap().value(QStringLiteral("button-1")).toMap(),
              twice);
 
     // The cable pulled: every module counted once more, the core under "Core".
@@ -290,11 +293,26 @@ void TestQuorvelWindowApplicationView::moduleDisconnectionsAreCounted()
     QCOMPARE(window->property("numModulesConnected").toInt(), 0);
     QCOMPARE(m_events.last().first, QuorvelDefinitions::CORE_DISCONNECTED);
     QCOMPARE(m_events.last().second.value(QStringLiteral("Modules Connected")).toString(), QStringLiteral("4"));
-    const QVariantMap session = settings.value(QStringLiteral("moduleDisconnectionInfoSession")).toMap();
+    const QVariantMap session = settings->value(QStringLiteral("moduleDisconnectionInfoSession")).toMap();
     QCOMPARE(session.value(QStringLiteral("core-1")).toMap(), (QVariantMap{{QStringLiteral("Core"), 1}}));
     QCOMPARE(session.value(QStringLiteral("button-1")).toMap(), (QVariantMap{{QStringLiteral("Button"), 3}}));
     QCOMPARE(session.value(QStringLiteral("slider-1")).toMap(), (QVariantMap{{QStringLiteral("Slider"), 1}}));
     QVERIFY(connected.size() >= 6);
+}
+
+void TestQuorvelWindowApplicationView::disconnectionCountsAreBounded()
+{
+    // Layouts with made-up uuids: the counts of the modules that lost their connection most often
+    // stay, and the module just counted is never the one that makes room.
+    QVariantMap info;
+    for (int k = 0; k < 10; ++k)
+        ModuleDisconnectionInfo::recordDisconnection(info, QStringLiteral("often"), QuorvelDefinitions::DIAL);
+    for (int k = 0; k < 1000; ++k)
+        ModuleDisconnectionInfo::recordDisconnection(info, QStringLiteral("made-up-%1").arg(k),
+                                                     QuorvelDefinitions::BUTTON);
+    QCOMPARE(info.size(), ModuleDisconnectionInfo::MAX_MODULES);
+    QCOMPARE(info.value(QStringLiteral("often")).toMap(), (QVariantMap{{QStringLiteral("Dial"), 10}}));
+    QVERIFY(info.contains(QStringLiteral("made-up-999")));
 }
 
 void TestQuorvelWindowApplicationView::storedDisconnectionsAreReadLeniently_data()

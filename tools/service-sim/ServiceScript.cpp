@@ -13,7 +13,9 @@ const struct
                 {"actuate", ServiceScript::ACTUATE},
                 {"device", ServiceScript::DEVICE},
                 {"exit", ServiceScript::EXIT},
-                {"crash", ServiceScript::CRASH}};
+                {"crash", ServiceScript::CRASH},
+                {"burst", ServiceScript::BURST},
+                {"big", ServiceScript::BIG}};
 
 bool isWholeNumber(const QJsonValue& value)
 {
@@ -54,7 +56,17 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
         }
     }
     if (actions != 1)
-        return QStringLiteral("each line needs exactly one of \"update\", \"actuate\", \"device\", \"exit\", \"crash\"");
+        return QStringLiteral("each line needs exactly one of \"update\", \"actuate\", \"device\", \"exit\", "
+                              "\"crash\", \"burst\", \"big\"");
+    if (step->kind == ServiceScript::BURST
+        && (!isWholeNumber(step->payload.value(QStringLiteral("count")))
+            || step->payload.value(QStringLiteral("count")).toInt() < 1
+            || !step->payload.value(QStringLiteral("update")).isObject()))
+        return QStringLiteral("\"burst\" needs a \"count\" of 1 or more and an \"update\" object");
+    if (step->kind == ServiceScript::BIG
+        && (!isWholeNumber(step->payload.value(QStringLiteral("bytes")))
+            || step->payload.value(QStringLiteral("bytes")).toInt() < 16))
+        return QStringLiteral("\"big\" needs \"bytes\", 16 or more");
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "ServiceSimulator.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,6 +156,10 @@ void ServiceSimulator::handleMessage(QWebSocket* client, const QByteArray& messa
 
 void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payload)
 {
+    if (name == QLatin1String("get") && m_burstAwaitsAnswer && payload.toArray().contains(QStringLiteral("layout"))) {
+        m_burstAwaitsAnswer = false;
+        report(QStringLiteral("burst-answered %1").arg(m_answerClock.elapsed()));
+    }
     if (name == QLatin1String("get")) {
         answerTopics(payload);
     } else if (name == QLatin1String("reload")) {
@@ -277,6 +282,12 @@ void ServiceSimulator::runStep()
         log(QStringLiteral("script ends the service with code %1").arg(step.exitCode));
         emit finished(step.exitCode);
         return;
+    case ServiceScript::BURST:
+        sendBurst(step.payload);
+        break;
+    case ServiceScript::BIG:
+        sendBigMessage(step.payload);
+        break;
     case ServiceScript::CRASH:
         log(QStringLiteral("script crashes the service"));
         // Killed by a signal, as a crash ends a process, without leaving a core file behind.
@@ -284,6 +295,63 @@ void ServiceSimulator::runStep()
         return;
     }
     scheduleNextStep();
+}
+
+void ServiceSimulator::sendBurst(const QJsonObject& burst)
+{
+    const int count = burst.value(QStringLiteral("count")).toInt();
+    const QString update = QString::fromUtf8(compact(burst.value(QStringLiteral("update")).toObject()));
+    const QString number = QStringLiteral("%n");
+    const QString quotedNumber = QStringLiteral("\"%N\"");
+    m_burstClock.start();
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray bytes =
+            QString(update).replace(quotedNumber, QString::number(n)).replace(number, QString::number(n)).toUtf8();
+        for (QWebSocket* client : qAsConst(m_clients))
+            client->sendBinaryMessage(bytes);
+    }
+    report(QStringLiteral("burst-sent %1 %2").arg(count).arg(m_burstClock.elapsed()));
+    if (!burst.value(QStringLiteral("answer")).toBool())
+        return;
+    // Stamped ahead, so that no clock rounding can make the return look older than the loss.
+    const QDateTime ahead = QDateTime::currentDateTime().addSecs(60);
+    for (const char* state : {"closed", "open"}) {
+        broadcast({{QStringLiteral("core"), QJsonObject{{QStringLiteral("state"), QLatin1String(state)}}},
+                   {QStringLiteral("timestamp"), ahead.toString(Qt::ISODateWithMs)}});
+    }
+    m_burstAwaitsAnswer = true;
+    // A later burst restarts the burst clock; the answer is timed from this burst's start.
+    m_answerClock = m_burstClock;
+}
+
+void ServiceSimulator::sendBigMessage(const QJsonObject& big)
+{
+    const int bytes = big.value(QStringLiteral("bytes")).toInt();
+    QByteArray message;
+    if (big.value(QStringLiteral("valid")).toBool(true)) {
+        const QByteArray head = "{\"zzzUnknownTopic\":\"";
+        message = head + QByteArray(bytes - head.size() - 2, 'a') + "\"}";
+    } else {
+        // Parsed almost to its end before it turns out not to be JSON.
+        message = "{\"zzzUnknownTopic\":[";
+        while (message.size() + 2 <= bytes)
+            message += "0,";
+        if (message.size() < bytes)
+            message += '0';
+    }
+    for (QWebSocket* client : qAsConst(m_clients))
+        client->sendBinaryMessage(message);
+    report(QStringLiteral("big-sent %1").arg(message.size()));
+}
+
+void ServiceSimulator::report(const QString& line)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv("FABRANE_SERVICE_SIM_REPORT"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(line.toUtf8() + '\n');
 }
 
 void ServiceSimulator::updateFirmware()

@@ -4,6 +4,7 @@
 #include "ServiceState.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -54,6 +55,10 @@ private:
     void updateFirmware();
     void scheduleNextStep();
     void runStep();
+    void sendBurst(const QJsonObject& burst);
+    void sendBigMessage(const QJsonObject& big);
+    // One line in the report file named by FABRANE_SERVICE_SIM_REPORT, if any.
+    static void report(const QString& line);
 
     QByteArray m_authKey;
     ServiceState* m_state;
@@ -67,4 +72,8 @@ private:
     int m_nextStep = 0;
     bool m_scriptStarted = false;
     QTimer m_stepTimer;
+    // Running since the last burst began; the burst's answer is the application's next layout request.
+    QElapsedTimer m_burstClock;
+    QElapsedTimer m_answerClock;
+    bool m_burstAwaitsAnswer = false;
 };

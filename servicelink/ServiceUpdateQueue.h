@@ -1,0 +1,48 @@
+#pragma once
+
+#include "servicelink/Brenix.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonValue>
+
+#include <deque>
+
+// Updates from the service that wait for their turn on the GUI thread, oldest first. What the service
+// sends as a whole snapshot (the layout, the applications, the running applications, the profiles,
+// the preferences) replaces a snapshot of its kind that still waits, in that one's place: a burst of
+// snapshots is applied once, with the newest, and every other update keeps its place and its meaning.
+class ServiceUpdateQueue
+{
+public:
+    struct Entry
+    {
+        Brenix::Update kind = Brenix::CORE_UPDATE;
+        QJsonValue value;
+        QDateTime timestamp;
+        // Dropped while it waited: taken like any other, applied never.
+        bool dropped = false;
+    };
+
+    // Adds one update. Returns false when a waiting snapshot took its value instead of a new entry.
+    bool add(Brenix::Update kind, const QJsonValue& value, const QDateTime& timestamp);
+    bool isEmpty() const { return m_entries.empty(); }
+    int size() const { return static_cast<int>(m_entries.size()); }
+    Entry takeFirst();
+    // Drops every waiting update of this kind.
+    void drop(Brenix::Update kind);
+    void clear();
+
+private:
+    // A "core" update carrying a layout record is a snapshot; one carrying a link state or a hardware
+    // error is not, and it ends the waiting layout's chance to be replaced: a layout that came after
+    // an unplug must be built after it.
+    enum Snapshot { NOT_A_SNAPSHOT, LAYOUT, APPLICATIONS, RUNNING_APPLICATIONS, PROFILES, PREFERENCES };
+    static Snapshot snapshotOf(Brenix::Update kind, const QJsonValue& value);
+
+    std::deque<Entry> m_entries;
+    // Sequence number of the first entry; entries are numbered in the order they came.
+    quint64 m_firstSequence = 0;
+    // The waiting snapshot of each kind, by sequence number.
+    QHash<int, quint64> m_waitingSnapshots;
+};

@@ -1,0 +1,242 @@
+
+#include "TestEnvironment.h"
+
+#include "profiles/AppModel.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileModel.h"
+#include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
+#include "servicelink/QuorvelNode.h"
+#include "servicelink/ServiceUpdateMessage.h"
+#include "servicelink/ServiceUpdateQueue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+// A burst as the service can send it: far more than one turn of the event loop can handle.
+constexpr int kBurst = 3000;
+
+// "key=value" for each update as it leaves the queue, dropped ones left out.
+QStringList drain(ServiceUpdateQueue& queue)
+{
+    QStringList taken;
+    while (!queue.isEmpty()) {
+        const ServiceUpdateQueue::Entry entry = queue.takeFirst();
+        if (entry.dropped)
+            continue;
+        const QString key = Brenix::UPDATE_KEY.key(entry.kind);
+        const QJsonValue value = entry.value;
+        const QString text = value.isObject()  ? QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact))
+                             : value.isArray() ? QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact))
+                                               : value.toVariant().toString();
+        taken << key + QLatin1Char('=') + text;
+    }
+    return taken;
+}
+
+} // namespace
+
+class TestServiceUpdateQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void newestSnapshotWins_data();
+    void newestSnapshotWins();
+    void droppedReportsAreNeverApplied();
+    void denseMessagesRefusedBeforeParsing_data();
+    void denseMessagesRefusedBeforeParsing();
+    void burstEndsWithTheNewestAndAPromptQuit();
+};
+
+void TestServiceUpdateQueue::initTestCase()
+{
+    TestEnvironment::clearSettings();
+}
+
+void TestServiceUpdateQueue::newestSnapshotWins_data()
+{
+    QTest::addColumn<QStringList>("updates");
+    QTest::addColumn<QStringList>("applied");
+
+    // Each update as "key=JSON value", in the order the service sent them.
+    QTest::newRow("snapshots of one kind: the newest, in the first one's place")
+        << QStringList{"apps={\"n\":1}", "notification={\"n\":2}", "apps={\"n\":3}", "apps={\"n\":4}"}
+        << QStringList{"apps={\"n\":4}", "notification={\"n\":2}"};
+    QTest::newRow("every snapshot kind keeps its own place")
+        << QStringList{"profiles=[1]", "preferences={\"screenRotation\":90}", "availableAppsUpdate=[1]",
+                       "profiles=[2]", "availableAppsUpdate=[2]", "preferences={\"screenRotation\":180}"}
+        << QStringList{"profiles=[2]", "preferences={\"screenRotation\":180}", "availableAppsUpdate=[2]"};
+    QTest::newRow("per-message updates all stay, in order")
+        << QStringList{"animationUpdate={\"n\":1}", "app={\"n\":2}", "animationUpdate={\"n\":3}",
+                       "firmwareUpdate={\"n\":4}", "firmwareUpdate={\"n\":5}"}
+        << QStringList{"animationUpdate={\"n\":1}", "app={\"n\":2}", "animationUpdate={\"n\":3}",
+                       "firmwareUpdate={\"n\":4}", "firmwareUpdate={\"n\":5}"};
+    QTest::newRow("layouts replace a waiting layout")
+        << QStringList{"core={\"l\":{\"u\":\"A\"}}", "core={\"l\":{\"u\":\"B\"}}", "core={\"l\":{\"u\":\"C\"}}"}
+        << QStringList{"core={\"l\":{\"u\":\"C\"}}"};
+    // A layout after an unplug must be built after it, or the unplug would clear it.
+    QTest::newRow("a link state ends a waiting layout's chance")
+        << QStringList{"core={\"l\":{\"u\":\"A\"}}", "core={\"state\":\"closed\"}", "core={\"l\":{\"u\":\"B\"}}",
+                       "core={\"l\":{\"u\":\"C\"}}"}
+        << QStringList{"core={\"l\":{\"u\":\"A\"}}", "core={\"state\":\"closed\"}", "core={\"l\":{\"u\":\"C\"}}"};
+    QTest::newRow("a hardware error too")
+        << QStringList{"core={\"l\":{\"u\":\"A\"}}", "core={\"error\":{}}", "core={\"l\":{\"u\":\"B\"}}"}
+        << QStringList{"core={\"l\":{\"u\":\"A\"}}", "core={\"error\":{}}", "core={\"l\":{\"u\":\"B\"}}"};
+    // The link state decides what the message is, so this is no layout to be replaced.
+    QTest::newRow("state and layout in one message")
+        << QStringList{"core={\"l\":{\"u\":\"A\"},\"state\":\"open\"}", "core={\"l\":{\"u\":\"B\"}}"}
+        << QStringList{"core={\"l\":{\"u\":\"A\"},\"state\":\"open\"}", "core={\"l\":{\"u\":\"B\"}}"};
+    // Ignored when applied, so they must not take the place of a real list.
+    QTest::newRow("lists that are not lists replace nothing")
+        << QStringList{"profiles=[1]", "profiles={}", "availableAppsUpdate=[1]", "availableAppsUpdate=7"}
+        << QStringList{"profiles=[1]", "profiles={}", "availableAppsUpdate=[1]", "availableAppsUpdate=7"};
+}
+
+void TestServiceUpdateQueue::newestSnapshotWins()
+{
+    QFETCH(QStringList, updates);
+    QFETCH(QStringList, applied);
+
+    ServiceUpdateQueue queue;
+    for (const QString& update : updates) {
+        const int at = update.indexOf(QLatin1Char('='));
+        const QJsonDocument value = QJsonDocument::fromJson("{\"v\":" + update.mid(at + 1).toUtf8() + "}");
+        QVERIFY2(value.isObject(), qPrintable(update));
+        queue.add(Brenix::UPDATE_KEY.value(update.left(at)), value.object().value(QStringLiteral("v")),
+                  QDateTime::currentDateTime());
+    }
+    QCOMPARE(drain(queue), applied);
+
+    // Emptied, it starts afresh: nothing waits to be replaced.
+    queue.add(Brenix::APPS, QJsonObject{{"n", 5}}, QDateTime());
+    queue.add(Brenix::NOTIFICATION, QJsonObject{}, QDateTime());
+    queue.add(Brenix::APPS, QJsonObject{{"n", 6}}, QDateTime());
+    QCOMPARE(drain(queue), (QStringList{"apps={\"n\":6}", "notification={}"}));
+}
+
+void TestServiceUpdateQueue::droppedReportsAreNeverApplied()
+{
+    ServiceUpdateQueue queue;
+    queue.add(Brenix::FIRMWARE_UPDATE_STATUS, QJsonObject{{"status", "flash"}}, QDateTime());
+    queue.add(Brenix::APPS, QJsonObject{}, QDateTime());
+    queue.add(Brenix::FIRMWARE_UPDATE_STATUS, QJsonObject{{"status", "flash"}}, QDateTime());
+    queue.drop(Brenix::FIRMWARE_UPDATE_STATUS);
+    QCOMPARE(drain(queue), QStringList{"apps={}"});
+}
+
+void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("refused");
+
+    const int size = 4 * 1024 * 1024;
+    QByteArray zeros = R"({"apps": [)";
+    while (zeros.size() < size)
+        zeros += "0,";
+    zeros += "0]}";
+    QTest::newRow("an array of zeros") << zeros << true;
+    // The same commas inside a text are no values.
+    QTest::newRow("commas in a text") << QByteArray(R"({"apps": ")" + QByteArray(size, ',') + R"("})") << false;
+    // An escaped quote does not end the text.
+    QTest::newRow("escaped quote") << QByteArray(R"({"apps": "\")" + QByteArray(size, ',') + R"("})") << false;
+    // Layout records are the densest real updates: their empty ports.
+    QByteArray layout = R"({"core": {"l": {"u": "C", "t": 25, "i": 0, "c": [)";
+    for (int port = 0; port < 1000; ++port)
+        layout += R"({"u": "B)" + QByteArray::number(port) + R"(", "t": 1, "i": 1, "c": [null, null, null]},)";
+    layout += "null]}}}";
+    QTest::newRow("a large layout") << layout << false;
+    QTest::newRow("small messages always") << QByteArray("[" + QByteArray(16000, ',') + "]") << false;
+}
+
+void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, refused);
+    const ServiceUpdateMessage update(message);
+    QCOMPARE(update.refused(), refused);
+    if (refused)
+        QVERIFY(update.members().isEmpty());
+}
+
+void TestServiceUpdateQueue::burstEndsWithTheNewestAndAPromptQuit()
+{
+    // The stand-in service, a process of its own as the real one is, sends the bursts: each message
+    // holds every snapshot kind, each one new.
+    QTemporaryDir folder;
+    const QString message = QStringLiteral(
+        R"({"core": {"l": {"u": "Core%n", "t": 25, "i": 0, "c": [null, null, null, null, null, null, null]}},)"
+        R"("apps": {"list": [{"path": "%1", "id": "com.example.burst", "builtIn": true, "name": "Burst %n"}], "bundleErrors": {}},)"
+        R"("profiles": [{"id": "burst-profile", "app": "com.example.burst", "title": "Profile %n", "lastActivated": "%N", "assignments": {}}],)"
+        R"("availableAppsUpdate": [{"path": "/usr/bin/burst", "title": "Running %n", "icon": ""}],)"
+        R"("preferences": {"screenRotation": "%N"}})")
+                                .arg(folder.path());
+    QFile script(folder.filePath(QStringLiteral("burst.jsonl")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral(R"({"delay": 500, "burst": {"count": %1, "update": %2}})"
+                                "\n"
+                                R"({"delay": 3000, "burst": {"count": %1, "update": {"preferences": {"screenRotation": 1}, "animationUpdate": {"uuid": "x"}}}})"
+                                "\n")
+                     .arg(kBurst)
+                     .arg(message)
+                     .toUtf8());
+    script.close();
+    const QString report = folder.filePath(QStringLiteral("report"));
+    qputenv("FABRANE_SERVICE_SIM_SCRIPT", QFile::encodeName(script.fileName()));
+    qputenv("FABRANE_SERVICE_SIM_REPORT", QFile::encodeName(report));
+    auto reported = [&report]() {
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("burst-sent") : 0;
+    };
+
+    auto* client = Brenix::getInstance();
+    QSignalSpy updates(client, &Brenix::update);
+    QSignalSpy rotations(client, &Brenix::screenRotationChanged);
+    client->start();
+    QTRY_COMPARE_WITH_TIMEOUT(reported(), 1, kWaitMs);
+    qunsetenv("FABRANE_SERVICE_SIM_SCRIPT");
+    qunsetenv("FABRANE_SERVICE_SIM_REPORT");
+
+    const QString newest = QString::number(kBurst);
+    QTRY_VERIFY_WITH_TIMEOUT(!rotations.isEmpty() && rotations.last().at(0).toInt() == kBurst, 60000);
+    // Every kind of the last message of the burst is shown, and nothing older after it.
+    QCOMPARE(QuorvelLayout::getInstance()->getModules().size(), 1);
+    QCOMPARE(QuorvelLayout::getInstance()->getModules().first()->uuid, "Core" + newest);
+    const QSharedPointer<App> app = AppModel::getInstance()->getById(QStringLiteral("com.example.burst"));
+    QVERIFY(app);
+    QCOMPARE(app->name(), "Burst " + newest);
+    const ProfileList profilesShown = ProfileModel::getInstance()->profiles();
+    QCOMPARE(profilesShown.size(), 1);
+    QCOMPARE(profilesShown.first()->title(), "Profile " + newest);
+    QStringList runningShown;
+    for (const QSharedPointer<App>& each : AppModel::getInstance()->all()) {
+        if (each->isSecondary())
+            runningShown << each->name();
+    }
+    QCOMPARE(runningShown, QStringList{"Running " + newest});
+    // Snapshots that waited were replaced, not applied one after the other.
+    QVERIFY2(updates.count() < 5 * kBurst / 2, qPrintable(QString::number(updates.count())));
+
+    // Another burst, and the client is shut down while it still comes in.
+    QTRY_COMPARE_WITH_TIMEOUT(reported(), 2, kWaitMs);
+    QElapsedTimer quitTimer;
+    quitTimer.start();
+    Brenix::stop();
+    // The shut-down's own bounds are half a second for the close and three for the service; a
+    // client that worked through the burst first would take far longer.
+    QVERIFY2(quitTimer.elapsed() < 15000, qPrintable(QString::number(quitTimer.elapsed())));
+}
+
+FABRANE_TEST_MAIN(TestServiceUpdateQueue)
+#include "tst_serviceupdatequeue.moc"

@@ -1,0 +1,247 @@
+// Bursts from the service against the running application with its views: the application
+// (build/bin/VellacorFabrane, offscreen) starts the stand-in service as always, whose script sends a
+// burst of updates of one snapshot kind, each one new, back to back. Measured per kind:
+//   - newest shown: from the burst's first message to the application's layout request that answers
+//     the link loss and return sent right after the burst; updates are handled in order, so by then
+//     the newest snapshot has been applied to the models and views;
+//   - quit: a second burst, and a SIGTERM as soon as the service has written it, until the process
+//     has ended (the shut-down's own bound is about 3.5 s: the close, then the service's kill);
+// and, in runs of their own, the growth of the peak resident memory (VmHWM) for one message at the
+// size limit: an unknown topic holding a text, and a JSON array that never ends.
+//
+//   bench_servicebursts [updates per burst, default 10000]
+//
+// Run it inside a network namespace of its own (the service's ports are fixed):
+//   unshare -n -i sh -c 'ip link set lo up; build/bin/bench_servicebursts'
+
+#include "servicelink/Brenix.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const QString kDemo = QStringLiteral(FABRANE_SOURCE_DIR "/tools/service-sim/demo/");
+constexpr int kTimeoutMs = 600000;
+
+QJsonValue readDemo(const QString& name)
+{
+    QFile file(kDemo + name);
+    file.open(QIODevice::ReadOnly);
+    // The demonstration files name their images relative to their folder.
+    const QByteArray text = file.readAll().replace("\"./", QString(QStringLiteral("\"") + kDemo).toUtf8());
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+// Appends " %n" to the text member `key` of every object in `list`.
+QJsonArray numbered(QJsonArray list, const QString& key)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        QJsonObject element = list.at(i).toObject();
+        element.insert(key, QString(element.value(key).toString() + QStringLiteral(" %n")));
+        list[i] = element;
+    }
+    return list;
+}
+
+struct Burst
+{
+    const char* name;
+    QJsonObject update;
+};
+
+QList<Burst> bursts()
+{
+    // The demonstration kit with a Rotunel; every module new in every layout.
+    const QJsonObject kit = QJsonDocument::fromJson(R"({"u": "Cr1aZ7pL%n", "t": 25, "i": 0, "c": [
+        {"u": "Bt4x9Qa1%n", "t": 1, "i": 1, "c": [null, {"u": "Dl7mPz2K%n", "t": 2, "i": 2, "c": [null, null, null]}, null]},
+        {"u": "Dl0cV8rT%n", "t": 2, "i": 3, "c": [null, null, null]},
+        {"u": "Sl5nW3eY%n", "t": 3, "i": 4, "c": [null, null, null, null, null]},
+        {"u": "Qx7rT2uV%n", "t": 24, "i": 7, "c": [null, null, null, null, null, null, null]},
+        {"u": "Bt2hJ6uX%n", "t": 1, "i": 5, "c": [null, null, null]},
+        {"u": "D3kR8sQw%n", "t": 9, "i": 6, "c": [null, null, null, null, null]},
+        null]})").object();
+    QJsonObject apps = readDemo(QStringLiteral("apps.json")).toObject();
+    apps.insert(QStringLiteral("list"), numbered(apps.value(QStringLiteral("list")).toArray(), QStringLiteral("name")));
+    QJsonArray running;
+    const QJsonObject runningApp = readDemo(QStringLiteral("runningApps.json")).toArray().first().toObject();
+    for (int i = 0; i < 30; ++i) {
+        QJsonObject app = runningApp;
+        app.insert(QStringLiteral("title"), QStringLiteral("Running %1 %n").arg(i));
+        running.append(app);
+    }
+    return {
+        {"layout", {{QStringLiteral("core"), QJsonObject{{QStringLiteral("l"), kit}}}}},
+        {"applications", {{QStringLiteral("apps"), apps}}},
+        {"profiles",
+         {{QStringLiteral("profiles"),
+           numbered(readDemo(QStringLiteral("profiles.json")).toArray(), QStringLiteral("title"))}}},
+        {"running applications", {{QStringLiteral("availableAppsUpdate"), running}}},
+        {"preferences", {{QStringLiteral("preferences"), QJsonObject{{QStringLiteral("screenRotation"), "%N"}}}}},
+    };
+}
+
+QByteArray line(const QJsonObject& step)
+{
+    return QJsonDocument(step).toJson(QJsonDocument::Compact) + '\n';
+}
+
+qint64 peakResidentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
+    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The application in folders of its own, running one script of the stand-in service.
+class Run
+{
+public:
+    explicit Run(const QByteArray& script)
+    {
+        for (const char* folder : {"config/Vellacor", "data", "run", "home"})
+            QDir(m_folder.path()).mkpath(QLatin1String(folder));
+        QFile::setPermissions(m_folder.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A registered user, so that the application view (and with it the service) starts at once.
+        QFile settings(m_folder.filePath(QStringLiteral("config/Vellacor/Fabrane.conf")));
+        settings.open(QIODevice::WriteOnly);
+        settings.write("[General]\nliqp%217dafe=true\n");
+        settings.close();
+        QFile scriptFile(m_folder.filePath(QStringLiteral("script.jsonl")));
+        scriptFile.open(QIODevice::WriteOnly);
+        scriptFile.write(script);
+        scriptFile.close();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_folder.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("FABRANE_SERVICE_SIM_SCRIPT"), scriptFile.fileName());
+        environment.insert(QStringLiteral("FABRANE_SERVICE_SIM_REPORT"), m_folder.filePath(QStringLiteral("report")));
+        environment.remove(QStringLiteral("DISPLAY"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"));
+        m_process.waitForStarted();
+    }
+    ~Run()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // The numbers of the `n`th report line that starts with `word`, waiting for it; empty on time-out.
+    QList<qint64> waitForReport(const QString& word, int n, qint64* peakBeforeKb = nullptr)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kTimeoutMs && m_process.state() != QProcess::NotRunning) {
+            const qint64 peak = peakResidentKb(m_process.processId());
+            QFile file(m_folder.filePath(QStringLiteral("report")));
+            if (file.open(QIODevice::ReadOnly)) {
+                int seen = 0;
+                for (const QByteArray& reportLine : file.readAll().split('\n')) {
+                    const QList<QByteArray> words = reportLine.split(' ');
+                    if (words.first() != word.toUtf8() || ++seen != n)
+                        continue;
+                    QList<qint64> numbers;
+                    for (const QByteArray& number : words.mid(1))
+                        numbers << number.toLongLong();
+                    return numbers;
+                }
+            }
+            if (peakBeforeKb)
+                *peakBeforeKb = peak;
+            QThread::msleep(10);
+        }
+        return {};
+    }
+
+    // Milliseconds from the signal to the end of the process, or -1.
+    qint64 terminate()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(kTimeoutMs))
+            return -1;
+        return timer.elapsed();
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+
+    std::printf("| burst of %d | last message written | newest shown | SIGTERM to exit |\n|---|---|---|---|\n", count);
+    for (const Burst& burst : bursts()) {
+        // Time for the application to start and load its views before the first burst.
+        const QByteArray script =
+            line({{QStringLiteral("delay"), 4000},
+                  {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), count},
+                                                        {QStringLiteral("update"), burst.update},
+                                                        {QStringLiteral("answer"), true}}}})
+            + line({{QStringLiteral("delay"), 2000},
+                    {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), count},
+                                                          {QStringLiteral("update"), burst.update}}}});
+        Run run(script);
+        const QList<qint64> sent = run.waitForReport(QStringLiteral("burst-sent"), 1);
+        const QList<qint64> answered = run.waitForReport(QStringLiteral("burst-answered"), 1);
+        const QList<qint64> secondSent = run.waitForReport(QStringLiteral("burst-sent"), 2);
+        const qint64 quit = secondSent.isEmpty() ? -1 : run.terminate();
+        std::printf("| %s | %lld ms | %lld ms | %lld ms |\n", burst.name, sent.value(1, -1), answered.value(0, -1),
+                    quit);
+        std::fflush(stdout);
+    }
+
+    const int bytes = int(Brenix::MAX_INCOMING_MESSAGE_SIZE);
+    std::printf("\n| message of %d bytes | peak RSS before | peak RSS after | growth | growth / size |\n"
+                "|---|---|---|---|---|\n",
+                bytes);
+    for (const bool valid : {true, false}) {
+        Run run(line({{QStringLiteral("delay"), 5000},
+                      {QStringLiteral("big"), QJsonObject{{QStringLiteral("bytes"), bytes}, {QStringLiteral("valid"), valid}}}}));
+        qint64 before = -1;
+        run.waitForReport(QStringLiteral("big-sent"), 1, &before);
+        // Received, parsed and dropped well within this time; the peak stays.
+        QThread::msleep(3000);
+        const qint64 after = peakResidentKb(run.pid());
+        std::printf("| %s | %lld kB | %lld kB | %lld kB | %.1f |\n",
+                    valid ? "unknown topic holding a text" : "JSON array that never ends", before, after,
+                    after - before, (after - before) * 1024.0 / bytes);
+        std::fflush(stdout);
+        run.terminate();
+    }
+    return 0;
+}
