@@ -74,6 +74,14 @@ bool appLessThan(QSharedPointer<App> a, QSharedPointer<App> b)
 
 AppGridIconModel::AppGridIconModel(QObject* parent)
     : QAbstractListModel(parent)
+    , m_gameEngineTile(makeTile(
+          tr("Now Available:<br></br> Unreal Engine"),
+          tr("Vellacor + Unreal Engine integration now available. <b>Click to view </b> on the Epic Games store"),
+          QStringLiteral(":/img/icons/UE.png"), gameEngineLink()))
+    , m_videoEditorTile(makeTile(tr("Now Available:<br></br> Final Cut Pro"),
+                                 tr("The Vellacor + Final Cut Pro integration is now available, powered by "
+                                    "CommandPost. <b>Click to learn more</b>"),
+                                 QStringLiteral(":/img/icons/cPost.png"), videoEditorLink()))
 {
     connect(AppModel::getInstance(), &AppModel::dataChanged, this, &AppGridIconModel::onAppsChanged);
     beginResetModel();
@@ -119,41 +127,42 @@ void AppGridIconModel::setSearchString(QString text)
 void AppGridIconModel::onAppsChanged(const QList<QSharedPointer<App>>& apps)
 {
     Q_UNUSED(apps)
+    // The rows hold the applications themselves, which notify their own changes: a list that only
+    // changed what the applications show keeps the rows, and the grid keeps its items.
+    const QList<QSharedPointer<App>> rows = rowsFor(m_searchString);
+    if (rows == m_rows)
+        return;
     Logger::getStream() << Logger::INFO << "AppGridIconModel::onAppsChanged updating from AppModel" << Qt::endl;
     beginResetModel();
-    filter(m_searchString);
+    m_rows = rows;
     endResetModel();
 }
 
 void AppGridIconModel::filter(QString search)
 {
-    const QSharedPointer<App> gameEngineTile = makeTile(
-        tr("Now Available:<br></br> Unreal Engine"),
-        tr("Vellacor + Unreal Engine integration now available. <b>Click to view </b> on the Epic Games store"),
-        QStringLiteral(":/img/icons/UE.png"), gameEngineLink());
-    const QSharedPointer<App> videoEditorTile = makeTile(
-        tr("Now Available:<br></br> Final Cut Pro"),
-        tr("The Vellacor + Final Cut Pro integration is now available, powered by CommandPost. <b>Click to learn "
-           "more</b>"),
-        QStringLiteral(":/img/icons/cPost.png"), videoEditorLink());
+    m_rows = rowsFor(search);
+}
 
-    m_rows.clear();
+QList<QSharedPointer<App>> AppGridIconModel::rowsFor(const QString& search) const
+{
+    QList<QSharedPointer<App>> rows;
     bool offerGameEngine = true;
     bool offerVideoEditor = true;
     const QString needle = search.toLower();
     const QList<QSharedPointer<App>> apps = AppModel::getInstance()->all();
     for (const QSharedPointer<App>& app : apps) {
         if (app->name().toLower().contains(needle) && app->id() != kGameEngineEditorId)
-            m_rows.append(app);
+            rows.append(app);
         if (app->id() == kGameEngineIntegrationId)
             offerGameEngine = false;
         if (app->id() == kVideoEditorIntegrationId)
             offerVideoEditor = false;
     }
     if (offerGameEngine)
-        m_rows.append(gameEngineTile);
+        rows.append(m_gameEngineTile);
     if (offerVideoEditor)
-        m_rows.append(videoEditorTile);
+        rows.append(m_videoEditorTile);
 
-    std::sort(m_rows.begin(), m_rows.end(), appLessThan);
+    std::sort(rows.begin(), rows.end(), appLessThan);
+    return rows;
 }

@@ -52,6 +52,11 @@ signals:
     void searchStringChanged();
 
 private:
+    QList<QSharedPointer<App>> rowsFor(const QString& search) const;
+
+    // The tiles of integrations the user may not have yet, made once.
+    QSharedPointer<App> m_gameEngineTile;
+    QSharedPointer<App> m_videoEditorTile;
     QList<QSharedPointer<App>> m_rows;
     QString m_searchString;
 };

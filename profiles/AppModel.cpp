@@ -26,6 +26,8 @@ const QString kIdKey = QStringLiteral("id");
 const QString kBuiltInKey = QStringLiteral("builtIn");
 const QString kKeyNameKey = QStringLiteral("name");
 const QString kKeyBundleKey = QStringLiteral("bundle");
+// More row changes than this in one application list reset the model.
+constexpr int kRowChangesWithoutReset = 32;
 
 // Integrations are parented to the model, and QML may hold them between two updates: their last
 // pointer defers the deletion to the event loop, so a binding that still reads one never sees it go.
@@ -248,20 +250,32 @@ QSharedPointer<App> AppModel::add(const QString& path, bool notify)
     }
 
     const QSharedPointer<App> app = makeIntegration(path, false);
-    if (app->valid()) {
-        const int row = rowOfPath(path);
-        beginInsertRows(QModelIndex(), row, row);
-        _appsByPath.insert(path, app);
-        endInsertRows();
-    }
+    if (app->valid())
+        insertPath(path, app);
     if (notify)
         emit appAdded(app->path());
     emit dataChanged(AppList(all()));
     return app;
 }
 
+void AppModel::insertPath(const QString& path, const QSharedPointer<App>& app)
+{
+    if (_resetting) {
+        _appsByPath.insert(path, app);
+        return;
+    }
+    const int row = rowOfPath(path);
+    beginInsertRows(QModelIndex(), row, row);
+    _appsByPath.insert(path, app);
+    endInsertRows();
+}
+
 void AppModel::takePath(const QString& path)
 {
+    if (_resetting) {
+        _appsByPath.remove(path);
+        return;
+    }
     const int row = rowOfPath(path);
     beginRemoveRows(QModelIndex(), row, row);
     _appsByPath.remove(path);
@@ -349,8 +363,6 @@ void AppModel::updateSecondary(const QJsonArray& apps)
 
 void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
 {
-    beginResetModel();
-
     QVariantList records;
     QSet<QString> listedPaths;
     QHash<QString, bool> builtInByPath;
@@ -375,19 +387,41 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
         listedPaths.insert(path);
     }
 
-    const QList<QString> heldPaths = _appsByPath.keys();
-    for (const QString& path : heldPaths) {
-        if (!listedPaths.contains(path))
-            _appsByPath.remove(path);
+    // Rows come and go one by one, so that the views keep the items of the integrations that stay
+    // (a list that only renames an integration moves no row at all); a list that changes many rows
+    // resets the model instead, which costs the views less than a signal per row.
+    // An integration known only from a package error stays while the errors name it.
+    const auto staysForErrors = [&bundleErrors](const QString& path, const QSharedPointer<App>& held) {
+        return bundleErrors.contains(path) && !held->builtIn()
+               && !static_cast<IntegratedApp*>(held.data())->recordApplied();
+    };
+    QList<QString> goingPaths;
+    for (auto it = _appsByPath.cbegin(); it != _appsByPath.cend(); ++it) {
+        if (!listedPaths.contains(it.key()) && !staysForErrors(it.key(), it.value()))
+            goingPaths.append(it.key());
     }
+    int rowChanges = goingPaths.size();
+    for (const QString& path : qAsConst(listedPaths)) {
+        const QSharedPointer<App> held = _appsByPath.value(path);
+        rowChanges += !held ? 1 : held->builtIn() != builtInByPath.value(path, false) ? 2 : 0;
+    }
+    _resetting = rowChanges > kRowChangesWithoutReset;
+    if (_resetting)
+        beginResetModel();
+
+    for (const QString& path : qAsConst(goingPaths))
+        takePath(path);
 
     // An integration the list still holds keeps its object (and its icon, and whatever QML holds of
     // it); only a new one, or one that changed between built-in and added, gets a new object.
     for (const QString& path : qAsConst(listedPaths)) {
         const bool builtIn = builtInByPath.value(path, false);
         const QSharedPointer<App> held = _appsByPath.value(path);
-        if (!held || held->builtIn() != builtIn)
-            _appsByPath.insert(path, makeIntegration(path, builtIn));
+        if (held && held->builtIn() == builtIn)
+            continue;
+        if (held)
+            takePath(path);
+        insertPath(path, makeIntegration(path, builtIn));
     }
 
     for (const QVariant& element : qAsConst(records)) {
@@ -409,17 +443,21 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
         const QStringList errors = it.value().toStringList();
         QSharedPointer<App> app = _appsByPath.value(it.key());
         if (!app) {
-            // Inside the reset the rows are announced by its end, and the one dataChanged below
-            // carries the complete list.
             app = makeIntegration(it.key(), false);
             if (!app->valid())
                 continue;
-            _appsByPath.insert(it.key(), app);
+            insertPath(it.key(), app);
         }
         app->setMessages(errors);
     }
 
-    endResetModel();
+    if (_resetting) {
+        _resetting = false;
+        endResetModel();
+    } else if (!_appsByPath.isEmpty()) {
+        // The rows that stayed may show other values now.
+        emit QAbstractListModel::dataChanged(index(0), index(_appsByPath.size() - 1));
+    }
 
     const QList<QSharedPointer<App>> rows = all();
     const AppList list(rows);

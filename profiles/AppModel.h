@@ -128,7 +128,10 @@ public:
 private:
     QSharedPointer<App> makeIntegration(const QString& path, bool builtIn);
     int rowOfPath(const QString& path) const;
-    // Takes one stored integration out of the rows, with the row signals; no other signal.
+    // Puts one integration into the rows, with the row signals (none inside a reset); no other signal.
+    void insertPath(const QString& path, const QSharedPointer<App>& app);
+    // Takes one stored integration out of the rows, with the row signals (none inside a reset); no
+    // other signal.
     void takePath(const QString& path);
 
     QMap<QString, QSharedPointer<App>> _appsByPath;
@@ -137,4 +140,6 @@ private:
     QStringList _secondaryRecords;
     // Applications made for key look-ups that no row matched, by name and identifier set.
     QHash<QString, QSharedPointer<App>> _lookupApps;
+    // While an application list resets the model, rows change without row signals.
+    bool _resetting = false;
 };

@@ -29,6 +29,9 @@ public:
     // Back to the messages of a new object: none, or the one about a path at which nothing exists.
     // The service's messages about the integration replace them with each application list.
     void clearServiceMessages();
+    // Whether an application record was ever applied; an integration made for a package error alone
+    // has none.
+    bool recordApplied() const { return m_recordApplied; }
 
     QVariant key() const override;
     QImage iconData() const override;

@@ -199,6 +199,10 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     // Direct: each update is handled to its end, its receivers' commands sent, before the next.
     m_connections << connect(this, &Brenix::update, this, &Brenix::handleUpdate, Qt::DirectConnection);
 
+    m_snapshotWait = new QTimer(this);
+    m_snapshotWait->setSingleShot(true);
+    m_connections << connect(m_snapshotWait, &QTimer::timeout, this, [this]() { handleWaitingUpdates(true); });
+
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(false);
     m_retryTimer->setInterval(kRetryAfterErrorMs);
@@ -283,6 +287,7 @@ Brenix::~Brenix()
 {
     // However many updates wait, none is handled any more: the shut-down takes its bounded time.
     m_waitingUpdates->clear();
+    m_snapshotWait->stop();
     send(EXIT, QJsonValue(QDateTime::currentMSecsSinceEpoch()));
     m_retryTimer->stop();
 
@@ -588,6 +593,17 @@ bool Brenix::updateTurnHasTimeLeft()
     return m_updateTurn.elapsed() < UPDATE_TIME_PER_TURN_MS;
 }
 
+int Brenix::snapshotWaitMs() const
+{
+    const ServiceUpdateQueue::Snapshot snapshot = m_waitingUpdates->firstSnapshot();
+    if (snapshot == ServiceUpdateQueue::NOT_A_SNAPSHOT)
+        return 0;
+    const QElapsedTimer applied = m_snapshotApplied.value(snapshot);
+    if (!applied.isValid())
+        return 0;
+    return static_cast<int>(qMax<qint64>(SNAPSHOT_INTERVAL_MS - applied.elapsed(), 0));
+}
+
 void Brenix::handleWaitingUpdates(bool withinTurnBudget)
 {
     // An update whose receiver turns a nested event loop (a dialog) is still being handled: the
@@ -608,9 +624,18 @@ void Brenix::handleWaitingUpdates(bool withinTurnBudget)
             }
             return;
         }
+        // Updates behind a snapshot that waits wait with it: their order is kept.
+        const int snapshotWait = withinTurnBudget ? snapshotWaitMs() : 0;
+        if (snapshotWait > 0) {
+            if (!m_snapshotWait->isActive())
+                m_snapshotWait->start(snapshotWait);
+            return;
+        }
         const ServiceUpdateQueue::Entry entry = m_waitingUpdates->takeFirst();
         if (entry.dropped)
             continue;
+        if (entry.snapshot != ServiceUpdateQueue::NOT_A_SNAPSHOT)
+            m_snapshotApplied[entry.snapshot].start();
         m_handlingUpdate = true;
         emit update(entry.kind, entry.value, entry.timestamp);
         m_handlingUpdate = false;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -135,6 +136,11 @@ public:
     // is left; the rest wait for the next turn, so that a burst never starves timers, repaints or the
     // termination signals.
     static constexpr int UPDATE_TIME_PER_TURN_MS = 8;
+    // A snapshot kind (the layout, the applications, ...) is applied at most once in this time: a
+    // newer one that comes sooner waits in its place, and others that come meanwhile replace it, so
+    // that a burst, back to back or trickling in, costs a few applications instead of one per
+    // message. The first one after a quiet time is applied at once.
+    static constexpr int SNAPSHOT_INTERVAL_MS = 100;
     // Datagrams handled per turn of the event loop; the rest wait for the next turn.
     static constexpr int DATAGRAMS_PER_TURN = 64;
     // How long the shut-down waits for the service to end by itself after the exit command and the
@@ -239,6 +245,8 @@ private:
     // Applies waiting updates, oldest first: all of them, or while the turn of the event loop has time.
     void handleWaitingUpdates(bool withinTurnBudget);
     bool updateTurnHasTimeLeft();
+    // How long the first waiting update, a snapshot applied a moment ago, still waits; 0 for none.
+    int snapshotWaitMs() const;
     // The connection status of one integration, as the service reports it.
     void updateAppStatus(const QJsonObject& status);
     void showNotification(const QJsonObject& notification);
@@ -283,6 +291,10 @@ private:
     // Time spent on updates in this turn of the event loop; invalid until the turn's first update.
     QElapsedTimer m_updateTurn;
     bool m_updatesScheduled = false;
+    // When each snapshot kind was last applied, by ServiceUpdateQueue::Snapshot.
+    QHash<int, QElapsedTimer> m_snapshotApplied;
+    // Runs while the first waiting update is a snapshot that waits for its kind's interval.
+    QTimer* m_snapshotWait = nullptr;
     bool m_handlingUpdate = false;
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;

@@ -47,8 +47,15 @@ bool ServiceUpdateQueue::add(Brenix::Update kind, const QJsonValue& value, const
     } else if (kind == Brenix::CORE_UPDATE) {
         m_waitingSnapshots.remove(LAYOUT);
     }
-    m_entries.push_back(Entry{kind, value, timestamp});
+    m_entries.push_back(Entry{kind, value, timestamp, snapshot});
     return true;
+}
+
+ServiceUpdateQueue::Snapshot ServiceUpdateQueue::firstSnapshot() const
+{
+    if (m_entries.empty() || m_entries.front().dropped)
+        return NOT_A_SNAPSHOT;
+    return m_entries.front().snapshot;
 }
 
 ServiceUpdateQueue::Entry ServiceUpdateQueue::takeFirst()

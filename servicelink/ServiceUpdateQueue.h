@@ -15,11 +15,18 @@
 class ServiceUpdateQueue
 {
 public:
+    // A "core" update carrying a layout record is a snapshot; one carrying a link state or a hardware
+    // error is not, and it ends the waiting layout's chance to be replaced: a layout that came after
+    // an unplug must be built after it.
+    enum Snapshot { NOT_A_SNAPSHOT, LAYOUT, APPLICATIONS, RUNNING_APPLICATIONS, PROFILES, PREFERENCES };
+    static constexpr int SNAPSHOT_KINDS = PREFERENCES + 1;
+
     struct Entry
     {
         Brenix::Update kind = Brenix::CORE_UPDATE;
         QJsonValue value;
         QDateTime timestamp;
+        Snapshot snapshot = NOT_A_SNAPSHOT;
         // Dropped while it waited: taken like any other, applied never.
         bool dropped = false;
     };
@@ -28,16 +35,14 @@ public:
     bool add(Brenix::Update kind, const QJsonValue& value, const QDateTime& timestamp);
     bool isEmpty() const { return m_entries.empty(); }
     int size() const { return static_cast<int>(m_entries.size()); }
+    // The snapshot kind of the first entry; NOT_A_SNAPSHOT for other updates and dropped ones.
+    Snapshot firstSnapshot() const;
     Entry takeFirst();
     // Drops every waiting update of this kind.
     void drop(Brenix::Update kind);
     void clear();
 
 private:
-    // A "core" update carrying a layout record is a snapshot; one carrying a link state or a hardware
-    // error is not, and it ends the waiting layout's chance to be replaced: a layout that came after
-    // an unplug must be built after it.
-    enum Snapshot { NOT_A_SNAPSHOT, LAYOUT, APPLICATIONS, RUNNING_APPLICATIONS, PROFILES, PREFERENCES };
     static Snapshot snapshotOf(Brenix::Update kind, const QJsonValue& value);
 
     std::deque<Entry> m_entries;

@@ -309,6 +309,14 @@ void TestAppModel::syncSignalOrder()
     QStringList order;
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [&] { order << "modelAboutToBeReset"; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [&] { order << "modelReset"; });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first) { order << QStringLiteral("rowsInserted %1").arg(first); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex&, int first) { order << QStringLiteral("rowsRemoved %1").arg(first); });
+    connect(m_model, qOverload<const QModelIndex&, const QModelIndex&, const QVector<int>&>(&QAbstractItemModel::dataChanged),
+            this, [&](const QModelIndex& first, const QModelIndex& last) {
+                order << QStringLiteral("rows changed %1-%2").arg(first.row()).arg(last.row());
+            });
     connect(m_model, &AppModel::dataChanged, this, [&](const QList<QSharedPointer<App>>& all) {
         order << QStringLiteral("dataChanged %1").arg(all.size());
     });
@@ -317,10 +325,29 @@ void TestAppModel::syncSignalOrder()
     });
     QTemporaryDir folder;
 
-    // A bundle error of an unlisted folder that exists adds it within the same reset.
+    // Rows come and go one by one (the placeholder goes, the listed folder and the unlisted one of
+    // the bundle error that exists come), then the rows that stayed are told to show new values.
     m_model->sync({record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Ant"))},
                   {{folder.path(), QStringList{QStringLiteral("broken")}}});
-    QCOMPARE(order, (QStringList{"modelAboutToBeReset", "modelReset", "dataChanged 2", "dataSyncComplete 2"}));
+    QCOMPARE(order, (QStringList{"rowsRemoved 0", "rowsInserted 0", "rowsInserted 1", "rows changed 0-1",
+                                 "dataChanged 2", "dataSyncComplete 2"}));
+
+    // The same rows renamed: no row moves.
+    order.clear();
+    m_model->sync({record(QStringLiteral("/a"), QStringLiteral("id.a"), QStringLiteral("Antelope"))},
+                  {{folder.path(), QStringList{QStringLiteral("broken")}}});
+    QCOMPARE(order, (QStringList{"rows changed 0-1", "dataChanged 2", "dataSyncComplete 2"}));
+
+    // A list that changes many rows resets the model once instead.
+    order.clear();
+    QVariantList many;
+    for (int i = 0; i < 100; ++i)
+        many << record(QStringLiteral("/many/%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("id.%1").arg(i),
+                       QStringLiteral("Many %1").arg(i));
+    m_model->sync(many, {});
+    QCOMPARE(order, (QStringList{"modelAboutToBeReset", "modelReset", "dataChanged 100", "dataSyncComplete 100"}));
+    QCOMPARE(m_model->rowCount(), 100);
+    QCOMPARE(m_model->name(99), QStringLiteral("Many 99"));
 }
 
 void TestAppModel::syncSkipsElementsWithoutMapOrPath()

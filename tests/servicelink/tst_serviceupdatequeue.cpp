@@ -18,6 +18,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 
 namespace {
@@ -44,6 +45,30 @@ QStringList drain(ServiceUpdateQueue& queue)
     return taken;
 }
 
+// Starts the application's service client with the stand-in service running `script`; returns the
+// stand-in's report file.
+QString startClientWithScript(const QTemporaryDir& folder, const QByteArray& script)
+{
+    QFile file(folder.filePath(QStringLiteral("burst.jsonl")));
+    file.open(QIODevice::WriteOnly);
+    file.write(script);
+    file.close();
+    const QString report = folder.filePath(QStringLiteral("report"));
+    qputenv("FABRANE_SERVICE_SIM_SCRIPT", QFile::encodeName(file.fileName()));
+    qputenv("FABRANE_SERVICE_SIM_REPORT", QFile::encodeName(report));
+    Brenix::getInstance()->start();
+    qunsetenv("FABRANE_SERVICE_SIM_SCRIPT");
+    qunsetenv("FABRANE_SERVICE_SIM_REPORT");
+    return report;
+}
+
+// How many bursts the stand-in service has sent to their end.
+int burstsSent(const QString& report)
+{
+    QFile file(report);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count("burst-sent") : 0;
+}
+
 } // namespace
 
 class TestServiceUpdateQueue : public QObject
@@ -58,6 +83,7 @@ private slots:
     void denseMessagesRefusedBeforeParsing_data();
     void denseMessagesRefusedBeforeParsing();
     void burstEndsWithTheNewestAndAPromptQuit();
+    void trickledBurstEndsWithTheNewest();
 };
 
 void TestServiceUpdateQueue::initTestCase()
@@ -182,31 +208,20 @@ void TestServiceUpdateQueue::burstEndsWithTheNewestAndAPromptQuit()
         R"("availableAppsUpdate": [{"path": "/usr/bin/burst", "title": "Running %n", "icon": ""}],)"
         R"("preferences": {"screenRotation": "%N"}})")
                                 .arg(folder.path());
-    QFile script(folder.filePath(QStringLiteral("burst.jsonl")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral(R"({"delay": 500, "burst": {"count": %1, "update": %2}})"
-                                "\n"
-                                R"({"delay": 3000, "burst": {"count": %1, "update": {"preferences": {"screenRotation": 1}, "animationUpdate": {"uuid": "x"}}}})"
-                                "\n")
-                     .arg(kBurst)
-                     .arg(message)
-                     .toUtf8());
-    script.close();
-    const QString report = folder.filePath(QStringLiteral("report"));
-    qputenv("FABRANE_SERVICE_SIM_SCRIPT", QFile::encodeName(script.fileName()));
-    qputenv("FABRANE_SERVICE_SIM_REPORT", QFile::encodeName(report));
-    auto reported = [&report]() {
-        QFile file(report);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().count("burst-sent") : 0;
-    };
-
     auto* client = Brenix::getInstance();
     QSignalSpy updates(client, &Brenix::update);
     QSignalSpy rotations(client, &Brenix::screenRotationChanged);
-    client->start();
+    const QString report = startClientWithScript(
+        folder,
+        QStringLiteral(R"({"delay": 500, "burst": {"count": %1, "update": %2}})"
+                       "\n"
+                       R"({"delay": 3000, "burst": {"count": %1, "update": {"preferences": {"screenRotation": 1}, "animationUpdate": {"uuid": "x"}}}})"
+                       "\n")
+            .arg(kBurst)
+            .arg(message)
+            .toUtf8());
+    auto reported = [&report]() { return burstsSent(report); };
     QTRY_COMPARE_WITH_TIMEOUT(reported(), 1, kWaitMs);
-    qunsetenv("FABRANE_SERVICE_SIM_SCRIPT");
-    qunsetenv("FABRANE_SERVICE_SIM_REPORT");
 
     const QString newest = QString::number(kBurst);
     QTRY_VERIFY_WITH_TIMEOUT(!rotations.isEmpty() && rotations.last().at(0).toInt() == kBurst, 60000);
@@ -235,6 +250,67 @@ void TestServiceUpdateQueue::burstEndsWithTheNewestAndAPromptQuit()
     Brenix::stop();
     // The shut-down's own bounds are half a second for the close and three for the service; a
     // client that worked through the burst first would take far longer.
+    QVERIFY2(quitTimer.elapsed() < 15000, qPrintable(QString::number(quitTimer.elapsed())));
+}
+
+void TestServiceUpdateQueue::trickledBurstEndsWithTheNewest()
+{
+    // The copies come one by one, each in a turn of the event loop of its own, not back to back; the
+    // list keeps its one integration, renamed by every copy.
+    constexpr int kTrickle = 400;
+    QTemporaryDir folder;
+    const QString message =
+        QStringLiteral(
+            R"({"apps": {"list": [{"path": "%1", "id": "com.example.trickle", "builtIn": true, "name": "Trickle %n"}], "bundleErrors": {}},)"
+            R"("preferences": {"screenRotation": "%N"}})")
+            .arg(folder.path());
+    auto* client = Brenix::getInstance();
+    QSignalSpy updates(client, &Brenix::update);
+    QSignalSpy rotations(client, &Brenix::screenRotationChanged);
+    AppModel* apps = AppModel::getInstance();
+    QSignalSpy rowsInserted(apps, &AppModel::rowsInserted);
+    QSignalSpy resets(apps, &AppModel::modelReset);
+    const QString report = startClientWithScript(
+        folder, QStringLiteral(R"({"delay": 500, "burst": {"count": %1, "update": %2, "interval": 2}})"
+                               "\n"
+                               R"({"delay": 500, "burst": {"count": %1, "update": %2, "interval": 2}})"
+                               "\n")
+                    .arg(kTrickle)
+                    .arg(message)
+                    .toUtf8());
+
+    // A timer of the event loop keeps its pace while the copies come in.
+    int ticksDuringBurst = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&]() {
+        if (!updates.isEmpty() && burstsSent(report) == 0)
+            ++ticksDuringBurst;
+    });
+    ticker.start(10);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!rotations.isEmpty() && rotations.last().at(0).toInt() == kTrickle, 60000);
+    QCOMPARE(burstsSent(report), 1);
+    QVERIFY(ticksDuringBurst > 0);
+    const QSharedPointer<App> app = apps->getById(QStringLiteral("com.example.trickle"));
+    QVERIFY(app);
+    QCOMPARE(app->name(), QStringLiteral("Trickle %1").arg(kTrickle));
+    // Copies that came while an earlier one of their kind had just been applied waited, and the newer
+    // ones took their place.
+    int listsApplied = 0;
+    for (const QList<QVariant>& update : qAsConst(updates))
+        listsApplied += update.at(0).value<Brenix::Update>() == Brenix::APPS ? 1 : 0;
+    QVERIFY2(listsApplied < kTrickle / 2, qPrintable(QString::number(listsApplied)));
+    // The one integration got one row and one object, renamed in place by every list after the first.
+    const int rowsBefore = rowsInserted.count() + resets.count();
+    QVERIFY(rowsBefore > 0);
+
+    // The second trickle, and the client is shut down while it still comes in.
+    QTRY_VERIFY_WITH_TIMEOUT(rotations.last().at(0).toInt() < kTrickle, 60000);
+    QCOMPARE(apps->getById(QStringLiteral("com.example.trickle")), app);
+    QCOMPARE(rowsInserted.count() + resets.count(), rowsBefore);
+    QElapsedTimer quitTimer;
+    quitTimer.start();
+    Brenix::stop();
     QVERIFY2(quitTimer.elapsed() < 15000, qPrintable(QString::number(quitTimer.elapsed())));
 }
 

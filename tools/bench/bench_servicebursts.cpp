@@ -9,7 +9,9 @@
 // and, in runs of their own, the growth of the peak resident memory (VmHWM) for one message at the
 // size limit: an unknown topic holding a text, and a JSON array that never ends.
 //
-//   bench_servicebursts [updates per burst, default 10000]
+//   bench_servicebursts [updates per burst, default 10000] [kind ...]
+//
+// Kinds, to run only some of them: layout, applications, profiles, running, preferences, big.
 //
 // Run it inside a network namespace of its own (the service's ports are fixed):
 //   unshare -n -i sh -c 'ip link set lo up; build/bin/bench_servicebursts'
@@ -141,7 +143,7 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"));
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"), QStringList());
         m_process.waitForStarted();
     }
     ~Run()
@@ -203,9 +205,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    QStringList kinds;
+    for (int i = 2; i < argc; ++i)
+        kinds << QString::fromLocal8Bit(argv[i]);
+    const auto wanted = [&kinds](const char* name) {
+        return kinds.isEmpty() || kinds.contains(QString::fromLatin1(name).section(QLatin1Char(' '), 0, 0));
+    };
 
     std::printf("| burst of %d | last message written | newest shown | SIGTERM to exit |\n|---|---|---|---|\n", count);
     for (const Burst& burst : bursts()) {
+        if (!wanted(burst.name))
+            continue;
         // Time for the application to start and load its views before the first burst.
         const QByteArray script =
             line({{QStringLiteral("delay"), 4000},
@@ -225,6 +235,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    if (!wanted("big"))
+        return 0;
     const int bytes = int(Brenix::MAX_INCOMING_MESSAGE_SIZE);
     std::printf("\n| message of %d bytes | peak RSS before | peak RSS after | growth | growth / size |\n"
                 "|---|---|---|---|---|\n",

@@ -63,6 +63,10 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
             || step->payload.value(QStringLiteral("count")).toInt() < 1
             || !step->payload.value(QStringLiteral("update")).isObject()))
         return QStringLiteral("\"burst\" needs a \"count\" of 1 or more and an \"update\" object");
+    const QJsonValue interval = step->payload.value(QStringLiteral("interval"));
+    if (step->kind == ServiceScript::BURST && !interval.isUndefined()
+        && (!isWholeNumber(interval) || interval.toInt() < 0))
+        return QStringLiteral("\"interval\" must be a whole number of milliseconds, 0 or more");
     if (step->kind == ServiceScript::BIG
         && (!isWholeNumber(step->payload.value(QStringLiteral("bytes")))
             || step->payload.value(QStringLiteral("bytes")).toInt() < 16))

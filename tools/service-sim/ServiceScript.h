@@ -13,10 +13,11 @@
 //   {"device": {...}}    send this device-state message as a UDP datagram to the subscribed port
 //   {"exit": code}       end the service with this exit code
 //   {"crash": true}      end the service abnormally
-//   {"burst": {"count": N, "update": {...}, "answer": true}}
-//                        send the update N times back to back, every "%n" in its text replaced by the
-//                        copy's number (1 to N), and every text "%N" by the number itself (no
-//                        quotes); with "answer", then a link loss and a link return,
+//   {"burst": {"count": N, "update": {...}, "interval": ms, "answer": true}}
+//                        send the update N times back to back (with "interval", one copy every so
+//                        many milliseconds), every "%n" in its text replaced by the copy's number (1
+//                        to N), and every text "%N" by the number itself (no quotes); the next step
+//                        follows the last copy; with "answer", then a link loss and a link return,
 //                        whose request for the layout shows that the application has handled
 //                        everything before it. Times go to the report file (FABRANE_SERVICE_SIM_REPORT).
 //   {"big": {"bytes": N, "valid": true}}

@@ -283,8 +283,9 @@ void ServiceSimulator::runStep()
         emit finished(step.exitCode);
         return;
     case ServiceScript::BURST:
+        // The next step follows the burst's last message.
         sendBurst(step.payload);
-        break;
+        return;
     case ServiceScript::BIG:
         sendBigMessage(step.payload);
         break;
@@ -299,29 +300,46 @@ void ServiceSimulator::runStep()
 
 void ServiceSimulator::sendBurst(const QJsonObject& burst)
 {
-    const int count = burst.value(QStringLiteral("count")).toInt();
-    const QString update = QString::fromUtf8(compact(burst.value(QStringLiteral("update")).toObject()));
+    m_burst = burst;
+    m_burstUpdate = QString::fromUtf8(compact(burst.value(QStringLiteral("update")).toObject()));
+    m_burstNext = 1;
+    m_burstClock.start();
+    continueBurst();
+}
+
+void ServiceSimulator::continueBurst()
+{
+    const int count = m_burst.value(QStringLiteral("count")).toInt();
+    const int interval = m_burst.value(QStringLiteral("interval")).toInt();
     const QString number = QStringLiteral("%n");
     const QString quotedNumber = QStringLiteral("\"%N\"");
-    m_burstClock.start();
-    for (int n = 1; n <= count; ++n) {
-        const QByteArray bytes =
-            QString(update).replace(quotedNumber, QString::number(n)).replace(number, QString::number(n)).toUtf8();
+    do {
+        const QByteArray bytes = QString(m_burstUpdate)
+                                     .replace(quotedNumber, QString::number(m_burstNext))
+                                     .replace(number, QString::number(m_burstNext))
+                                     .toUtf8();
         for (QWebSocket* client : qAsConst(m_clients))
             client->sendBinaryMessage(bytes);
-    }
-    report(QStringLiteral("burst-sent %1 %2").arg(count).arg(m_burstClock.elapsed()));
-    if (!burst.value(QStringLiteral("answer")).toBool())
+        ++m_burstNext;
+    } while (interval == 0 && m_burstNext <= count);
+    if (m_burstNext <= count) {
+        QTimer::singleShot(interval, this, &ServiceSimulator::continueBurst);
         return;
-    // Stamped ahead, so that no clock rounding can make the return look older than the loss.
-    const QDateTime ahead = QDateTime::currentDateTime().addSecs(60);
-    for (const char* state : {"closed", "open"}) {
-        broadcast({{QStringLiteral("core"), QJsonObject{{QStringLiteral("state"), QLatin1String(state)}}},
-                   {QStringLiteral("timestamp"), ahead.toString(Qt::ISODateWithMs)}});
     }
-    m_burstAwaitsAnswer = true;
-    // A later burst restarts the burst clock; the answer is timed from this burst's start.
-    m_answerClock = m_burstClock;
+
+    report(QStringLiteral("burst-sent %1 %2").arg(count).arg(m_burstClock.elapsed()));
+    if (m_burst.value(QStringLiteral("answer")).toBool()) {
+        // Stamped ahead, so that no clock rounding can make the return look older than the loss.
+        const QDateTime ahead = QDateTime::currentDateTime().addSecs(60);
+        for (const char* state : {"closed", "open"}) {
+            broadcast({{QStringLiteral("core"), QJsonObject{{QStringLiteral("state"), QLatin1String(state)}}},
+                       {QStringLiteral("timestamp"), ahead.toString(Qt::ISODateWithMs)}});
+        }
+        m_burstAwaitsAnswer = true;
+        // A later burst restarts the burst clock; the answer is timed from this burst's start.
+        m_answerClock = m_burstClock;
+    }
+    scheduleNextStep();
 }
 
 void ServiceSimulator::sendBigMessage(const QJsonObject& big)

@@ -56,6 +56,8 @@ private:
     void scheduleNextStep();
     void runStep();
     void sendBurst(const QJsonObject& burst);
+    // Sends the burst's next messages: all of them, or with an interval the next one.
+    void continueBurst();
     void sendBigMessage(const QJsonObject& big);
     // One line in the report file named by FABRANE_SERVICE_SIM_REPORT, if any.
     static void report(const QString& line);
@@ -74,6 +76,9 @@ private:
     QTimer m_stepTimer;
     // Running since the last burst began; the burst's answer is the application's next layout request.
     QElapsedTimer m_burstClock;
+    QJsonObject m_burst;
+    QString m_burstUpdate;
+    int m_burstNext = 0;
     QElapsedTimer m_answerClock;
     bool m_burstAwaitsAnswer = false;
 };
