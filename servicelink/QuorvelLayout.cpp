@@ -18,6 +18,7 @@
 #include <QQueue>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,10 +62,12 @@ constexpr int kDuplicateReportsPerBuild = 3;
 // one is worth a warning; the service shares the clock, so anything more is no rounding.
 constexpr qint64 kTimestampLeadWarningMs = 1000;
 
-QSet<QString> readUuidSet(const QString& key)
+// The stored list without repeats, at most `max` of it (the last ones, the newest).
+QStringList readUuidList(const QString& key, int max)
 {
-    const QStringList list = SettingsWriter::getInstance()->value(key).toStringList();
-    return QSet<QString>(list.begin(), list.end());
+    QStringList list = SettingsWriter::getInstance()->value(key).toStringList();
+    list.removeDuplicates();
+    return list.mid(qMax(0, list.size() - max));
 }
 
 void writeUuidSet(const QString& key, const QSet<QString>& uuids)
@@ -97,8 +100,10 @@ QuorvelLayout::QuorvelLayout()
             [this](const QString&, const QDateTime& timestamp) { handleLinkLost(timestamp); }, Qt::DirectConnection);
     connect(serialHandler, &SerialHandler::dataResourceConnected, this,
             [this](const QDateTime& timestamp) { handleLinkConnected(timestamp); }, Qt::DirectConnection);
-    _allUuids = readUuidSet(kAllUuidsKey);
-    _duplicatedUuids = readUuidSet(kDuplicateUuidsKey);
+    _seenUuids = readUuidList(kAllUuidsKey, MAX_REMEMBERED_MODULES);
+    _allUuids = QSet<QString>(_seenUuids.cbegin(), _seenUuids.cend());
+    const QStringList duplicates = readUuidList(kDuplicateUuidsKey, MAX_REMEMBERED_MODULES);
+    _duplicatedUuids = QSet<QString>(duplicates.cbegin(), duplicates.cend());
 }
 
 QuorvelLayout::~QuorvelLayout()
@@ -132,9 +137,11 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
     for (auto it = uuidMap.cbegin(); it != uuidMap.cend(); ++it) {
         if (!_allUuids.contains(it.key())) {
             _allUuids.insert(it.key());
+            _seenUuids.append(it.key());
             anyNew = true;
         }
     }
+    forgetOldest(_seenUuids, [this](const QString& uuid) { _allUuids.remove(uuid); });
     AnalyticsReporter* analytics = AnalyticsReporter::reporter();
     if (anyNew) {
         saveModuleUuids();
@@ -157,7 +164,8 @@ void QuorvelLayout::buildTree(const QJsonObject& json, QuorvelNode** slot, Quorv
     const QString uuid = json.value(kUuidKey).toString();
     // Stored once the whole record is built: a record full of duplicates costs one write.
     if (uuids.contains(uuid)) {
-        _duplicatedUuids.insert(uuid);
+        if (_duplicatedUuids.size() < MAX_REMEMBERED_MODULES)
+            _duplicatedUuids.insert(uuid);
         AnalyticsReporter* analytics = AnalyticsReporter::reporter();
         if (analytics && duplicateReports < kDuplicateReportsPerBuild) {
             ++duplicateReports;
@@ -273,16 +281,48 @@ void QuorvelLayout::recalculateOrientation()
         const int angle = static_cast<int>(std::floor(static_cast<double>(sum) + 0.5));
         const FlipSetting setting(node->uuid, angle);
         flipSettings.insert(node->uuid, setting);
+        flipSequence.insert(node->uuid, ++flipsComputed);
         // An empty document would reach the core as "core": null, which means something else there.
         const QJsonDocument document = setting.toJson();
         if (!document.isNull())
             SerialHandler::getInstance()->write(document);
     }
+    if (flipSettings.size() <= MAX_REMEMBERED_MODULES)
+        return;
+    QStringList order = flipSequence.keys();
+    std::sort(order.begin(), order.end(),
+              [this](const QString& a, const QString& b) { return flipSequence.value(a) < flipSequence.value(b); });
+    forgetOldest(order, [this](const QString& uuid) {
+        flipSettings.remove(uuid);
+        flipSequence.remove(uuid);
+    });
+}
+
+void QuorvelLayout::forgetOldest(QStringList& order, const std::function<void(const QString&)>& forget) const
+{
+    int excess = order.size() - MAX_REMEMBERED_MODULES;
+    if (excess <= 0)
+        return;
+    QStringList kept;
+    kept.reserve(order.size() - excess);
+    for (const QString& uuid : qAsConst(order)) {
+        if (excess > 0 && !uuidMap.contains(uuid)) {
+            forget(uuid);
+            --excess;
+        } else {
+            kept.append(uuid);
+        }
+    }
+    // The layout alone holds more: the oldest of its own go.
+    for (int i = 0; i < excess; ++i)
+        forget(kept.at(i));
+    order = kept.mid(excess);
 }
 
 void QuorvelLayout::saveModuleUuids()
 {
-    writeUuidSet(kAllUuidsKey, _allUuids);
+    // In the order first seen, so that the next run knows which ones are the oldest.
+    SettingsWriter::getInstance()->setValue(kAllUuidsKey, _seenUuids);
 }
 
 void QuorvelLayout::saveDuplicatedModuleUuids()

@@ -5,6 +5,7 @@
 #include "shell/QuorvelDefinitions.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -12,6 +13,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QuorvelNode;
 
@@ -28,6 +31,12 @@ class QuorvelLayout : public QObject
     Q_PROPERTY(bool hasTalvek READ hasTalvek NOTIFY layoutModelUpdated)
 
 public:
+    // The most module uuids remembered as seen, as duplicated, and with their last flip. A kit has a
+    // few dozen modules; layouts with made-up uuids must not make what is kept grow for ever. Of the
+    // seen and the flipped ones, those seen or flipped longest ago make room, never one of the layout
+    // in place (unless the layout alone holds more); of the duplicates, the first ones found stay.
+    static constexpr int MAX_REMEMBERED_MODULES = 256;
+
     static QuorvelLayout* getInstance();
     ~QuorvelLayout() override;
 
@@ -56,7 +65,8 @@ public:
     QString getSubmoduleTypeName(const QString& parentUuid, const QString& subId) const;
     // The flip mode 0..3 last computed for the module, or -1 when none was.
     int getModuleOrientation(QString uuid) const;
-    // The modules last flipped by 90 or 180 degrees, including ones that have left the layout.
+    // The modules last flipped by 90 or 180 degrees, including ones that have left the layout (the
+    // most recently flipped MAX_REMEMBERED_MODULES).
     QStringList getFlippedUuids() const;
     bool hasTalvek() const;
     bool exists() const;
@@ -88,6 +98,9 @@ private:
     bool isStaleLinkEvent(const QDateTime& timestamp, bool takenAsNow) const;
     // The event's time, or now for a time that is invalid or ahead of this machine's clock.
     QDateTime plausibleTime(const QDateTime& timestamp, bool* takenAsNow);
+    // Drops the oldest of `order` beyond MAX_REMEMBERED_MODULES, sparing the layout's modules while
+    // others are left; `forget` hears of each one dropped.
+    void forgetOldest(QStringList& order, const std::function<void(const QString&)>& forget) const;
     // Whether one more warning about the record being built is logged.
     bool admitBuildWarning();
 
@@ -97,7 +110,12 @@ private:
     int rotation = 0;
     QMap<QString, FlipSetting> flipSettings;
     QJsonObject lastLayout;
+    // The module uuids seen, in the order they were first seen; _allUuids holds the same ones.
+    QStringList _seenUuids;
     QSet<QString> _allUuids;
+    // When each module's flip was last computed, by a count of the flips computed.
+    QHash<QString, quint64> flipSequence;
+    quint64 flipsComputed = 0;
     int linkState = 0;
     QDateTime lastLinkEvent;
     int buildWarnings = 0;

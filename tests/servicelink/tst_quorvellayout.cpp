@@ -515,17 +515,31 @@ void TestQuorvelLayout::burstOfLayoutsWritesSettingsRarelyAndKeepsTheNewest()
     };
     const QString before = fileText();
 
-    // Every record is new (the uuids change), so each one changes the breadcrumbs and the uuids seen.
+    // Every record is new (the uuids change), so each one changes the breadcrumbs and the uuids seen;
+    // each holds a slider, whose flip is computed.
+    const QJsonArray noChildren{QJsonValue(), QJsonValue(), QJsonValue()};
     for (int k = 0; k < 2000; ++k)
-        layout->buildFromJSON(QJsonObject{{"u", QStringLiteral("burst%1").arg(k)}, {"t", 1}, {"i", 1},
-                                          {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}});
+        layout->buildFromJSON(QJsonObject{
+            {"u", QStringLiteral("burst%1").arg(k)}, {"t", 1}, {"i", 1},
+            {"c", QJsonArray{QJsonObject{{"u", QStringLiteral("slide%1").arg(k)}, {"t", 3}, {"i", 2}, {"c", noChildren}},
+                             QJsonValue(), QJsonValue()}}});
     // None of them was written yet: the file is written at most once a second for them.
     QCOMPARE(fileText(), before);
     QVERIFY(layout->getModule(QStringLiteral("burst1999")));
-    QCOMPARE(layout->getModules().size(), 1);
+    QCOMPARE(layout->getModules().size(), 2);
     // A moment later the last state and every uuid are in the file.
     QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(QStringLiteral("burst1999")), kWaitMs);
     QVERIFY(fileText().contains(QStringLiteral("lastState=creating layout - json")));
+
+    // What is remembered of modules that left is bounded: the newest uuids seen and flips computed
+    // stay, the oldest went.
+    const QStringList seen = QSettings().value(QStringLiteral("allUuids")).toStringList();
+    QCOMPARE(seen.size(), QuorvelLayout::MAX_REMEMBERED_MODULES);
+    QCOMPARE(seen.mid(seen.size() - 2), (QStringList{"burst1999", "slide1999"}));
+    QVERIFY(!seen.contains(QStringLiteral("burst0")) && !seen.contains(QStringLiteral("earlierRun")));
+    QVERIFY(layout->getModuleOrientation(QStringLiteral("slide1999")) >= 0);
+    QVERIFY(layout->getModuleOrientation(QStringLiteral("slide1900")) >= 0);
+    QCOMPARE(layout->getModuleOrientation(QStringLiteral("slide0")), -1);
 }
 
 FABRANE_TEST_MAIN(TestQuorvelLayout)
