@@ -19,6 +19,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModuleLayoutFolder = QStringLiteral("qrc:/views/module_layout/");
@@ -218,6 +220,7 @@ void LayoutViewController::displayLayout(bool force)
     hideAllItems();
 
     const PassResult pass = generateLayout();
+    freeHiddenItems(layout->getModules());
     if (pass.unknownModuleType)
         queueUnknownModuleTypeDialog();
     // With nothing placed the box is still empty; moving or sizing by it would overflow.
@@ -242,6 +245,26 @@ void LayoutViewController::displayLayout(bool force)
     }
 }
 
+void LayoutViewController::freeHiddenItems(const QList<QuorvelNode*>& shown)
+{
+    const int excess = m_moduleItems.size() - shown.size() - HIDDEN_ITEMS_KEPT;
+    if (excess <= 0)
+        return;
+    QStringList hidden;
+    for (auto it = m_moduleItems.cbegin(); it != m_moduleItems.cend(); ++it) {
+        if (m_itemShownInPass.value(it.key()) != m_passes)
+            hidden.append(it.key());
+    }
+    std::sort(hidden.begin(), hidden.end(), [this](const QString& a, const QString& b) {
+        return m_itemShownInPass.value(a) < m_itemShownInPass.value(b);
+    });
+    for (int i = 0; i < excess && i < hidden.size(); ++i) {
+        m_itemShownInPass.remove(hidden.at(i));
+        if (QObject* item = m_moduleItems.take(hidden.at(i)))
+            item->deleteLater();
+    }
+}
+
 LayoutViewController::PassResult LayoutViewController::generateLayout()
 {
     PassResult result;
@@ -249,7 +272,9 @@ LayoutViewController::PassResult LayoutViewController::generateLayout()
     const int coreRotation = layout->getRotation();
 
     const QList<QuorvelNode*> modules = layout->getModules();
+    ++m_passes;
     for (const QuorvelNode* node : modules) {
+        m_itemShownInPass.insert(node->uuid, m_passes);
         QObject* item = m_moduleItems.value(node->uuid);
         if (item) {
             item->setProperty("visible", true);

@@ -2,6 +2,8 @@
 
 #include "shell/QuorvelDefinitions.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QMetaObject>
 #include <QQuickItem>
@@ -16,6 +18,7 @@
 
 class Profile;
 class QuorvelLayout;
+class QuorvelNode;
 
 // Draws the connected hardware inside a layout-view item: one QML item per module of the current
 // layout, placed where the layout puts the module, turned by the module's and the core's rotation,
@@ -23,8 +26,9 @@ class QuorvelLayout;
 // is the active one, and hands the service's actuation records to the module items.
 //
 // One controller per profile tab and one in the floating preview, each with its own items. Items are
-// made once per module uuid and afterwards only hidden, shown and moved; they belong to the
-// layout-view item (and to the QML engine), not to the controller.
+// made once per module uuid and afterwards only hidden, shown and moved (a few dozen hidden ones are
+// kept, the rest freed); they belong to the layout-view item (and to the QML engine), not to the
+// controller.
 class LayoutViewController : public QQuickItem
 {
     Q_OBJECT
@@ -58,6 +62,11 @@ public:
     void setModuleSelected(QString uuid, bool selected);
     bool updateLayoutViewProperty(const char* name, QVariant value);
 
+    // Items of modules that left the layout are kept hidden, for a module plugged in again, up to
+    // this many; those hidden longest make room. A burst of layouts with made-up uuids so costs no
+    // more items than a layout and this many.
+    static constexpr int HIDDEN_ITEMS_KEPT = 64;
+
     // The items made so far, by module uuid (hidden ones included).
     QMap<QString, QObject*> moduleItems() const { return m_moduleItems; }
     // Whether the bound profile is the active profile.
@@ -90,11 +99,16 @@ private:
     void updateBoundingRect(QObject* item, float rotation, QVector2D centre);
     void resetBoundingBox();
     void hideAllItems();
+    // Frees the items hidden longest beyond HIDDEN_ITEMS_KEPT.
+    void freeHiddenItems(const QList<QuorvelNode*>& shown);
     void queueUnknownModuleTypeDialog();
     // Hands a layout change on to the main window's connection tracking, when the window has it.
     void forwardLayoutToWindow(const QuorvelLayout& layout);
 
     QMap<QString, QObject*> m_moduleItems;
+    // When each item was last shown, by a count of the layout passes.
+    QHash<QString, quint64> m_itemShownInPass;
+    quint64 m_passes = 0;
     int m_leastX = INT_MAX;
     int m_greatestX = INT_MIN;
     int m_leastY = INT_MAX;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -382,6 +383,20 @@ void TestLayoutViewController::itemsReusedPerUuid()
     build(kDemoKit);
     QCOMPARE(layoutView.controller->moduleItems(), first);
     QVERIFY(layoutView.item("Sl5nW3eY")->isVisible());
+
+    // Layouts of new modules, one after the other: the items hidden longest are freed, and what is
+    // kept is the layout's and a bounded number of hidden ones.
+    QPointer<QObject> slider = layoutView.item("Sl5nW3eY");
+    for (int k = 0; k < 3 * LayoutViewController::HIDDEN_ITEMS_KEPT; ++k)
+        build(QStringLiteral(R"({"u": "burst%1", "t": 25, "i": 0, "c": [null, null, null, null, null, null, null]})")
+                  .arg(k)
+                  .toUtf8());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(layoutView.controller->moduleItems().size(), 1 + LayoutViewController::HIDDEN_ITEMS_KEPT);
+    QVERIFY(layoutView.controller->moduleItems().contains(QStringLiteral("burst191")));
+    QVERIFY(!layoutView.controller->moduleItems().contains(QStringLiteral("burst0")));
+    QVERIFY(slider.isNull());
+    QCOMPARE(layoutView.view->childItems().size(), 1 + 1 + LayoutViewController::HIDDEN_ITEMS_KEPT);
 }
 
 void TestLayoutViewController::onlyActiveProfileRedraws()
