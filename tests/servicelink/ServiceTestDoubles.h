@@ -114,6 +114,8 @@ public:
     }
 
     bool listen() { return m_server.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
+    // Takes no further connection.
+    void stopListening() { m_server.close(); }
     QWebSocket* lastClient() const { return m_clients.isEmpty() ? nullptr : m_clients.last(); }
 
     QList<QByteArray> parentKeys;

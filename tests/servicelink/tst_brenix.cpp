@@ -936,12 +936,28 @@ void TestBrenix::datagramsOnlyWhileTheServiceOfThisRunTalks()
     sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     QVERIFY(spy.wait(kConnectWaitMs));
 
-    // The service ends: its link is dropped, and what still comes is ignored until a new service runs.
+    {
+        // The connection ends while the service runs on: until it is open again, an "open" state
+        // (which would make the layout queue its flips for the core) is dropped too.
+        LogTail log;
+        service.stopListening();
+        service.lastClient()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("Brenix::handleSocketStateChanged: 0")).isEmpty(),
+                                 kConnectWaitMs);
+        sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines().filter(dropped).size() == 1, kConnectWaitMs);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // The service ends during a firmware update: the update counts as failed, not as running on.
+    client.handleFirmwareUpdateStatus({{"status", "flash"}, {"progress", 0.5}});
+    QVERIFY(client.firmwareIsUpdating());
     QSignalSpy crashed(&client, &Brenix::brenixProcessCrashed);
     ::kill(process.pid(), SIGKILL);
     QVERIFY(crashed.wait(kConnectWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(service.events.contains("closed:1006") || service.events.last().startsWith("closed:"),
-                             kConnectWaitMs);
+    QVERIFY(!client.firmwareIsUpdating());
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
+    QVERIFY(!client.firmwareUpdateError().isEmpty());
     LogTail log;
     sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().filter(dropped).size() == 1, kConnectWaitMs);

@@ -468,6 +468,17 @@ void TestQuorvelWindowApplicationView::driverResult()
     QCOMPARE(presenter.shown.size(), 1);
     QVERIFY(QSettings().value(QStringLiteral("driverInstalled")).toBool());
     QVERIFY(!QuorvelWindow::osRequiresDriverInstallation());
+
+    // A result from the service's message: the box comes from the event loop once the message is
+    // handled, not inside it; a result that comes while one waits goes no further than the log.
+    QuorvelWindow* window = QuorvelWindow::getInstance();
+    QVERIFY(QMetaObject::invokeMethod(window, "onDriverInstallationExitCode", Qt::DirectConnection, Q_ARG(int, -2)));
+    QVERIFY(QMetaObject::invokeMethod(window, "onDriverInstallationExitCode", Qt::DirectConnection, Q_ARG(int, -3)));
+    QCOMPARE(presenter.shown.size(), 1);
+    QTRY_COMPARE(presenter.shown.size(), 2);
+    QCOMPARE(presenter.shown.last().text, QStringLiteral("Driver not installed (Exit code -2)"));
+    QTest::qWait(50);
+    QCOMPARE(presenter.shown.size(), 2);
 }
 
 FABRANE_TEST_MAIN(TestQuorvelWindowApplicationView)
