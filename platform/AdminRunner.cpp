@@ -24,6 +24,11 @@ void AdminRunner::setInstance(AdminRunner* runner)
     s_replacement = runner;
 }
 
+PkexecAdminRunner::PkexecAdminRunner(const QString& pkexecProgram)
+    : m_pkexecProgram(pkexecProgram)
+{
+}
+
 bool PkexecAdminRunner::runAsAdministrator(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     // pkexec looks a bare name up in root's search path; only a fixed, absolute program is handed on.
@@ -32,7 +37,7 @@ bool PkexecAdminRunner::runAsAdministrator(const QString& program, const QString
                             << Qt::endl;
         return false;
     }
-    const ToolRun::Result result = ToolRun::run(PKEXEC_PROGRAM, QStringList{program} + arguments, timeoutMs);
+    const ToolRun::Result result = ToolRun::run(m_pkexecProgram, QStringList{program} + arguments, timeoutMs);
     if (!result.succeeded)
         Logger::getStream() << Logger::WARNING << "PkexecAdminRunner: " << program << " " << result.failure
                             << Qt::endl;

@@ -26,5 +26,11 @@ class PkexecAdminRunner : public AdminRunner
 public:
     static const QString PKEXEC_PROGRAM;
 
+    // `pkexecProgram`: another program with pkexec's command line (tests).
+    explicit PkexecAdminRunner(const QString& pkexecProgram = PKEXEC_PROGRAM);
+
     bool runAsAdministrator(const QString& program, const QStringList& arguments, int timeoutMs) override;
+
+private:
+    QString m_pkexecProgram;
 };
