@@ -5,9 +5,6 @@
 -- host's module folder and compares this file's age with the installed copy's to decide whether the
 -- module is outdated, so the file changes whenever the module does.
 
-local VellacorModule = {
+return {
     name = "Vellacor",
-    version = "2.1.3",
 }
-
-return VellacorModule
