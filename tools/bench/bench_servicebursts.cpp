@@ -6,6 +6,8 @@
 //     the newest snapshot has been applied to the models and views;
 //   - quit: a second burst, and a SIGTERM as soon as the service has written it, until the process
 //     has ended (the shut-down's own bound is about 3.5 s: the close, then the service's kill);
+// the same, for layouts and application lists, with a fifth of the copies trickling in one every
+// millisecond (the SIGTERM a second into the second trickle);
 // and, in runs of their own, the growth of the peak resident memory (VmHWM) for one message at the
 // size limit: an unknown topic holding a text, and a JSON array that never ends.
 //
@@ -232,6 +234,39 @@ int main(int argc, char** argv)
         const qint64 quit = secondSent.isEmpty() ? -1 : run.terminate();
         std::printf("| %s | %lld ms | %lld ms | %lld ms |\n", burst.name, sent.value(1, -1), answered.value(0, -1),
                     quit);
+        std::fflush(stdout);
+    }
+
+    // Trickled: a fifth of the copies, one every millisecond (as the event loop's timers allow), so
+    // that they come in many turns of the application's event loop rather than back to back. The
+    // SIGTERM comes a second into the second trickle.
+    const int trickle = qMax(1, count / 5);
+    bool trickleHeader = false;
+    for (const Burst& burst : bursts()) {
+        if (!wanted(burst.name) || (qstrcmp(burst.name, "layout") != 0 && qstrcmp(burst.name, "applications") != 0))
+            continue;
+        if (!trickleHeader) {
+            std::printf("\n| trickle of %d, 1 ms apart | last message written | newest shown | shown after the last "
+                        "message | SIGTERM to exit |\n|---|---|---|---|---|\n",
+                        trickle);
+            trickleHeader = true;
+        }
+        const auto trickleStep = [&](int delay, bool answer) {
+            return line({{QStringLiteral("delay"), delay},
+                         {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), trickle},
+                                                               {QStringLiteral("update"), burst.update},
+                                                               {QStringLiteral("interval"), 1},
+                                                               {QStringLiteral("answer"), answer}}}});
+        };
+        Run run(trickleStep(4000, true) + trickleStep(0, false));
+        const QList<qint64> sent = run.waitForReport(QStringLiteral("burst-sent"), 1);
+        const QList<qint64> answered = run.waitForReport(QStringLiteral("burst-answered"), 1);
+        QThread::msleep(1000);
+        const qint64 quit = run.terminate();
+        const qint64 last = sent.value(1, -1);
+        const qint64 shown = answered.value(0, -1);
+        std::printf("| %s | %lld ms | %lld ms | %lld ms | %lld ms |\n", burst.name, last, shown,
+                    last < 0 || shown < 0 ? -1 : shown - last, quit);
         std::fflush(stdout);
     }
 
