@@ -577,10 +577,6 @@ void Brenix::queueMessage(const QByteArray& message)
 
 void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp)
 {
-    if (m_waitingUpdates->isEmpty()) {
-        emit coreDataReceived(data, timestamp);
-        return;
-    }
     m_waitingUpdates->add(CORE_UPDATE, data, timestamp);
     handleWaitingUpdates(true);
 }

@@ -235,8 +235,9 @@ public slots:
     void handleActuationReadyRead();
 
 private:
-    // Device data from a datagram: at once, unless updates from the WebSocket still wait; then it
-    // takes its place behind them, so that an older layout never overwrites a newer one.
+    // Device data from a datagram: at once, unless updates from the WebSocket still wait (then it
+    // takes its place behind them, so that an older layout never overwrites a newer one), the turn's
+    // time for updates is spent, or it is a layout that waits for its kind's interval.
     void deliverCoreData(const QJsonObject& data, const QDateTime& timestamp);
     // A message from the socket: its updates join the waiting ones, which are handled while this turn
     // of the event loop has time for them.

@@ -800,15 +800,27 @@ void TestBrenix::datagramFloodBoundedPerTurn()
 
     // More datagrams than one turn takes, all waiting before the client looks.
     constexpr int count = 150;
-    for (int k = 0; k < count; ++k)
-        service.writeDatagram(QByteArray(R"({"l": {"u": ")") + QByteArray::number(k) + R"("}})", QHostAddress::LocalHost,
-                              Brenix::ACTUATION_PORT);
-    QTest::qSleep(200);
+    const auto flood = [&service](const QByteArray& head, const QByteArray& tail) {
+        for (int k = 0; k < count; ++k)
+            service.writeDatagram(head + QByteArray::number(k) + tail, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+        QTest::qSleep(200);
+    };
+    flood(R"({"x": ")", R"("})");
     client.handleActuationReadyRead();
-    QCOMPARE(spy.count(), Brenix::DATAGRAMS_PER_TURN);
+    QVERIFY2(spy.count() > 0 && spy.count() <= Brenix::DATAGRAMS_PER_TURN, qPrintable(QString::number(spy.count())));
     // The rest follow in later turns, in order, the newest last.
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), count, kConnectWaitMs);
-    QCOMPARE(spy.last().at(0).toJsonObject().value("l").toObject().value("u").toString(), QString::number(count - 1));
+    QCOMPARE(spy.last().at(0).toJsonObject().value("x").toString(), QString::number(count - 1));
+
+    // Layouts are snapshots: those that come while one waits take its place, and the newest is the
+    // last one delivered.
+    spy.clear();
+    flood(R"({"l": {"u": ")", R"("}})");
+    QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty()
+                                 && spy.last().at(0).toJsonObject().value("l").toObject().value("u").toString()
+                                        == QString::number(count - 1),
+                             kConnectWaitMs);
+    QVERIFY2(spy.count() < count / 2, qPrintable(QString::number(spy.count())));
 }
 
 void TestBrenix::foreignDatagramWarningsLimited()
