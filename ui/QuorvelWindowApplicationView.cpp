@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "diagnostics/AWSS3Utility.h"
+#include "diagnostics/ZendeskReport.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/MessageBoxPresenter.h"
@@ -146,6 +147,22 @@ void QuorvelWindow::runStartupCrashCheck()
                                                      QString(), 0, {});
         queueDialog(kCrashReportConsentUrl);
     }
+}
+
+void QuorvelWindow::addIssueReportFacts(IssueReportMessage::Facts* facts)
+{
+    // The older core's versions come from the updater when it knows them.
+    for (auto [getter, target] : {std::pair{"getFirmwareVersionSettings", &facts->firmwareVersion},
+                                  std::pair{"getScreenVersionSettings", &facts->screenVersion}}) {
+        QString version;
+        const QByteArray signature = QByteArray(getter) + "()";
+        if (oldCoreAndNativePluginUpdater && oldCoreAndNativePluginUpdater->metaObject()->indexOfMethod(signature.constData()) >= 0
+            && QMetaObject::invokeMethod(oldCoreAndNativePluginUpdater, getter, Q_RETURN_ARG(QString, version)))
+            *target = version;
+    }
+    if (tabController)
+        facts->profileSkipMode = tabController->getProfileSkipMode();
+    facts->sessionDisconnections = m_moduleDisconnectionDataLastSession;
 }
 
 void QuorvelWindow::checkForLaunchAtStartupSetting()
