@@ -169,6 +169,101 @@
     </message>
 </context>
 <context>
+    <name>CrashReportConsent</name>
+    <message>
+        <source>Waiting...</source>
+        <translation>Bitte warten...</translation>
+    </message>
+    <message>
+        <source>What went wrong?</source>
+        <translation>Was ist schiefgelaufen?</translation>
+    </message>
+    <message>
+        <source>Switching between apps</source>
+        <translation>Wechsel zwischen Apps</translation>
+    </message>
+    <message>
+        <source>Using the console</source>
+        <translation>Benutzung der Konsole</translation>
+    </message>
+    <message>
+        <source>Updating app, firmware or screen</source>
+        <translation>Aktualisierung von App, Firmware oder Display</translation>
+    </message>
+    <message>
+        <source>Something else crashed my system</source>
+        <translation>Etwas anderes hat mein System abstürzen lassen</translation>
+    </message>
+    <message>
+        <source>Shutdown (manual/during update)</source>
+        <translation>Herunterfahren (manuell/während eines Updates)</translation>
+    </message>
+    <message>
+        <source>Closing Fabrane</source>
+        <translation>Beenden von Fabrane</translation>
+    </message>
+    <message>
+        <source>Everything is fine</source>
+        <translation>Alles ist in Ordnung</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know</source>
+        <translation>Ich weiß es nicht</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>A Problem Was Detected</source>
+        <translation>Ein Problem wurde erkannt</translation>
+    </message>
+    <message>
+        <source>Report sent!</source>
+        <translation>Bericht gesendet!</translation>
+    </message>
+    <message>
+        <source>There was an error sending feedback. Please check your internet connection.</source>
+        <translation>Beim Senden des Feedbacks ist ein Fehler aufgetreten. Bitte prüfe deine Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane did not shut down correctly</source>
+        <translation>Vellacor Fabrane wurde nicht korrekt beendet</translation>
+    </message>
+    <message>
+        <source>Did something go wrong?</source>
+        <translation>Ist etwas schiefgelaufen?</translation>
+    </message>
+    <message>
+        <source>E-mail address (required)</source>
+        <translation>E-Mail-Adresse (erforderlich)</translation>
+    </message>
+    <message>
+        <source>Support Ticket # (Optional)</source>
+        <translation>Support-Ticket-Nr. (optional)</translation>
+    </message>
+    <message>
+        <source>Please let us know any relevant information, including the applications you use your console with. Thanks for your help!</source>
+        <translation>Teile uns alle wichtigen Informationen mit, auch die Anwendungen, mit denen du deine Konsole verwendest. Danke für deine Hilfe!</translation>
+    </message>
+    <message>
+        <source>Invalid email!</source>
+        <translation>Ungültige E-Mail-Adresse!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>CustomDialog</name>
     <message>
         <source>Close</source>
@@ -184,6 +279,21 @@
     <message>
         <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
         <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
+    <name>DropdownQuestions</name>
+    <message>
+        <source>Please fill out all questions.</source>
+        <translation>Bitte beantworte alle Fragen.</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
     </message>
 </context>
 <context>
@@ -553,6 +663,173 @@
     </message>
 </context>
 <context>
+    <name>IssueReport</name>
+    <message>
+        <source>Waiting...</source>
+        <translation>Bitte warten...</translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation>Kundensupport</translation>
+    </message>
+    <message>
+        <source>Thanks for the feedback! We&apos;ll be in touch.</source>
+        <translation>Danke für dein Feedback! Wir melden uns bei dir.</translation>
+    </message>
+    <message>
+        <source>Error sending feedback. If this continues, contact %1</source>
+        <translation>Fehler beim Senden des Feedbacks. Wenn das weiterhin passiert, wende dich an %1</translation>
+    </message>
+    <message>
+        <source>Has this been a problem since you first used Vellacor?</source>
+        <translation>Besteht das Problem, seit du Vellacor zum ersten Mal verwendet hast?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>I&apos;m not sure</source>
+        <translation>Ich bin nicht sicher</translation>
+    </message>
+    <message>
+        <source>Did you first notice the issue after an update?</source>
+        <translation>Ist dir das Problem zuerst nach einem Update aufgefallen?</translation>
+    </message>
+    <message>
+        <source>Yes: %1 update</source>
+        <translation>Ja: %1-Update</translation>
+    </message>
+    <message>
+        <source>Yes: Fabrane update</source>
+        <translation>Ja: Fabrane-Update</translation>
+    </message>
+    <message>
+        <source>Yes: Firmware</source>
+        <translation>Ja: Firmware</translation>
+    </message>
+    <message>
+        <source>Yes: Other app update</source>
+        <translation>Ja: Update einer anderen App</translation>
+    </message>
+    <message>
+        <source>How is your console connected to your computer?</source>
+        <translation>Wie ist deine Konsole mit deinem Computer verbunden?</translation>
+    </message>
+    <message>
+        <source>Directly through USB</source>
+        <translation>Direkt über USB</translation>
+    </message>
+    <message>
+        <source>Through USB hub</source>
+        <translation>Über einen USB-Hub</translation>
+    </message>
+    <message>
+        <source>Through another device</source>
+        <translation>Über ein anderes Gerät</translation>
+    </message>
+    <message>
+        <source>Have you tried using an alternate USB cable?</source>
+        <translation>Hast du ein anderes USB-Kabel ausprobiert?</translation>
+    </message>
+    <message>
+        <source>Are there any visible flaws on the USB port or the pin/pad contacts?</source>
+        <translation>Gibt es sichtbare Schäden am USB-Anschluss oder an den Pin-/Pad-Kontakten?</translation>
+    </message>
+    <message>
+        <source>How can we help?</source>
+        <translation>Wie können wir helfen?</translation>
+    </message>
+    <message>
+        <source>My console is connected via USB but it does not appear in Fabrane</source>
+        <translation>Meine Konsole ist über USB verbunden, erscheint aber nicht in Fabrane</translation>
+    </message>
+    <message>
+        <source>My console cannot control my system or software</source>
+        <translation>Meine Konsole kann mein System oder meine Software nicht steuern</translation>
+    </message>
+    <message>
+        <source>My console loses its USB connection unexpectedly</source>
+        <translation>Meine Konsole verliert unerwartet ihre USB-Verbindung</translation>
+    </message>
+    <message>
+        <source>Something else (Other)</source>
+        <translation>Etwas anderes (Sonstiges)</translation>
+    </message>
+    <message>
+        <source>Which of these best describes the issue?</source>
+        <translation>Was beschreibt das Problem am besten?</translation>
+    </message>
+    <message>
+        <source>My entire console is missing from the Fabrane interface</source>
+        <translation>Meine ganze Konsole fehlt in der Fabrane-Oberfläche</translation>
+    </message>
+    <message>
+        <source>Some modules are missing from the Fabrane interface</source>
+        <translation>Einige Module fehlen in der Fabrane-Oberfläche</translation>
+    </message>
+    <message>
+        <source>My console cannot control any application</source>
+        <translation>Meine Konsole kann keine Anwendung steuern</translation>
+    </message>
+    <message>
+        <source>My console cannot control a specific application (ex. Photoshop)</source>
+        <translation>Meine Konsole kann eine bestimmte App nicht steuern (z. B. Photoshop)</translation>
+    </message>
+    <message>
+        <source>My console cannot control a specific application function (ex. &apos;Exposure&apos;)</source>
+        <translation>Meine Konsole kann eine App-Funktion nicht steuern (z. B. „Belichtung“)</translation>
+    </message>
+    <message>
+        <source>Modules do not respond to being re-arranged or actuated</source>
+        <translation>Module reagieren nicht, wenn sie umgesteckt oder betätigt werden</translation>
+    </message>
+    <message>
+        <source>Modules disappear from the Fabrane interface</source>
+        <translation>Module verschwinden aus der Fabrane-Oberfläche</translation>
+    </message>
+    <message>
+        <source>Module LED lights flash or change color unexpectedly</source>
+        <translation>Modul-LEDs blinken oder wechseln unerwartet die Farbe</translation>
+    </message>
+    <message>
+        <source>A few more questions...</source>
+        <translation>Noch ein paar Fragen...</translation>
+    </message>
+    <message>
+        <source>How can we follow up?</source>
+        <translation>Wie können wir dich erreichen?</translation>
+    </message>
+    <message>
+        <source>E-mail address (required)</source>
+        <translation>E-Mail-Adresse (erforderlich)</translation>
+    </message>
+    <message>
+        <source>Support Ticket # (Optional)</source>
+        <translation>Support-Ticket-Nr. (optional)</translation>
+    </message>
+    <message>
+        <source>Please let us know any relevant information, including the applications you use Vellacor with. Thanks for your help!</source>
+        <translation>Teile uns alle wichtigen Informationen mit, auch die Anwendungen, mit denen du Vellacor verwendest. Danke für deine Hilfe!</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -867,6 +1144,36 @@
     <message>
         <source>Assign</source>
         <translation>Zuweisen</translation>
+    </message>
+</context>
+<context>
+    <name>MultipleChoiceQuestions</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>MultipleSelectableQuestions</name>
+    <message>
+        <source>Select all that apply:</source>
+        <translation>Wähle alles Zutreffende aus:</translation>
+    </message>
+    <message>
+        <source>Please select at least one option.</source>
+        <translation>Bitte wähle mindestens eine Option aus.</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
     </message>
 </context>
 <context>

@@ -50,8 +50,8 @@ Item {
 
         function test_otherGoesStraightToTheFormAndSubmitsOnce() {
             var dialog = openWizard()
-            compare(dialog.title, "Customer Support")
             screenshot(dialog.contentItem, "issue-report-start")
+            compare(dialog.title, "Customer Support")
             click(dialog, "choice_other")
             compare(page(dialog).objectName, "followUpPage")
 
@@ -126,9 +126,9 @@ Item {
             verify(Helpers.findChild(page(dialog), "warning").visible)
             compare(page(dialog).objectName, "twoQuestionPage")
             var update = Helpers.findChild(page(dialog), "answers_problem_after_update")
-            compare(update.model[1], "Yes: Linux update")
             update.currentIndex = 2
             screenshot(dialog.contentItem, "issue-report-questions")
+            compare(update.model[1], "Yes: Linux update")
             click(dialog, "nextButton")
             compare(page(dialog).objectName, "followUpPage")
             compare(dialog.reportData.details, { "problem_since_first_use": "Yes",
@@ -186,7 +186,6 @@ Item {
             var dialog = createTemporaryObject(consentComponent, root)
             dialog.open()
             compare(_mainWindow.calls[0].args[0], "opening crash report consent")
-            compare(dialog.title, "A Problem Was Detected")
             var reasonPage = dialog.pages.currentItem
             var submit = Helpers.findChild(reasonPage, "submitButton")
             verify(!submit.enabled)
@@ -201,6 +200,7 @@ Item {
             Helpers.findChild(reasonPage, "emailField").text = "user@example.test"
             Helpers.findChild(reasonPage, "description").text = "It crashed."
             screenshot(dialog.contentItem, "crash-report-consent")
+            compare(dialog.title, "A Problem Was Detected")
             mouseClick(submit)
             dialog.submit("Using the console", "user@example.test", "", "again")
             compare(AWSS3Utility.count("uploadLogsToAWS"), 1)
