@@ -169,9 +169,18 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
     rootContext = engine ? engine->rootContext() : nullptr;
 
-    // Updaters (the application view's part): created once, published under their class names.
-    if (!oldCoreAndNativePluginUpdater)
-        oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater();
+    // Updaters (the application view's part): created once, published under their class names. The
+    // plug-in installer comes first: the coordinator records and reports its outcomes, and the
+    // installer asks the coordinator's version check before it installs.
+    if (!nativePluginInstaller)
+        nativePluginInstaller = new NativePluginInstaller(nullptr);
+    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
+    if (!oldCoreAndNativePluginUpdater) {
+        oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater(nullptr, nativePluginInstaller);
+        QObject::connect(oldCoreAndNativePluginUpdater, &OldCoreAndNativePluginUpdater::appsRestartRequired,
+                         []() { showAppsRestartRequiredNotification = true; });
+    }
+    nativePluginInstaller->setUpdater(oldCoreAndNativePluginUpdater);
     QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
     if (!softwareUpdater)
         softwareUpdater = new SoftwareUpdater();
@@ -184,8 +193,6 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
-    nativePluginInstaller = new NativePluginInstaller(nullptr);
-    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
 
@@ -487,6 +494,11 @@ PresetController* QuorvelWindow::getPresetController()
 NativePluginInstaller* QuorvelWindow::getNativePluginInstaller()
 {
     return nativePluginInstaller;
+}
+
+OldCoreAndNativePluginUpdater* QuorvelWindow::getUpdater()
+{
+    return oldCoreAndNativePluginUpdater;
 }
 
 void QuorvelWindow::setSaveShortCutEnabled(bool enabled)

@@ -87,6 +87,7 @@ public:
     static TabController* getTabController();
     static PresetController* getPresetController();
     static NativePluginInstaller* getNativePluginInstaller();
+    static OldCoreAndNativePluginUpdater* getUpdater();
     // Enables or disables the menu's save and share profile actions.
     static void setSaveShortCutEnabled(bool enabled);
 

@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -387,22 +388,30 @@ void TestQuorvelWindowApplicationView::updateOfferIsQueuedOnceAtItsPlace()
 void TestQuorvelWindowApplicationView::coreVersionCheckWaitsForTheLinkOnce()
 {
     SerialHandler* serialHandler = SerialHandler::getInstance();
-    QSignalSpy checks(QuorvelWindow::oldCoreAndNativePluginUpdater.data(),
-                      &OldCoreAndNativePluginUpdater::firmwareAndScreenCheckStarted);
+    // Each version request to the core starts the coordinator's reply wait; stopping it after each
+    // look makes the next request visible.
+    auto* replyWait = QuorvelWindow::oldCoreAndNativePluginUpdater->findChild<QTimer*>(
+        QStringLiteral("versionReplyTimer"));
+    QVERIFY(replyWait);
+    const auto requested = [replyWait]() {
+        const bool active = replyWait->isActive();
+        replyWait->stop();
+        return active;
+    };
     serialHandler->state = SerialHandler::CLOSED;
     QuorvelWindow::getInstance()->launchAllUpdateDialogs();
     QuorvelWindow::getInstance()->launchAllUpdateDialogs();
-    QCOMPARE(checks.size(), 0);
+    QVERIFY(!requested());
 
     serialHandler->state = SerialHandler::OPEN;
     emit serialHandler->dataResourceConnected(QDateTime::currentDateTime());
-    QCOMPARE(checks.size(), 1);
+    QVERIFY(requested());
     emit serialHandler->dataResourceConnected(QDateTime::currentDateTime());
-    QCOMPARE(checks.size(), 1);
+    QVERIFY(!requested());
 
     // With the link open the check starts at once.
     QuorvelWindow::getInstance()->launchAllUpdateDialogs();
-    QCOMPARE(checks.size(), 2);
+    QVERIFY(requested());
     serialHandler->state = SerialHandler::CLOSED;
 }
 
