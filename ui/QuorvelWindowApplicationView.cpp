@@ -151,14 +151,9 @@ void QuorvelWindow::runStartupCrashCheck()
 
 void QuorvelWindow::addIssueReportFacts(IssueReportMessage::Facts* facts)
 {
-    // The older core's versions come from the updater when it knows them.
-    for (auto [getter, target] : {std::pair{"getFirmwareVersionSettings", &facts->firmwareVersion},
-                                  std::pair{"getScreenVersionSettings", &facts->screenVersion}}) {
-        QString version;
-        const QByteArray signature = QByteArray(getter) + "()";
-        if (oldCoreAndNativePluginUpdater && oldCoreAndNativePluginUpdater->metaObject()->indexOfMethod(signature.constData()) >= 0
-            && QMetaObject::invokeMethod(oldCoreAndNativePluginUpdater, getter, Q_RETURN_ARG(QString, version)))
-            *target = version;
+    if (oldCoreAndNativePluginUpdater) {
+        facts->firmwareVersion = oldCoreAndNativePluginUpdater->getFirmwareVersionSettings();
+        facts->screenVersion = oldCoreAndNativePluginUpdater->getScreenVersionSettings();
     }
     if (tabController)
         facts->profileSkipMode = tabController->getProfileSkipMode();
