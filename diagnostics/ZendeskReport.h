@@ -60,6 +60,9 @@ public:
     // The facts of the computer, the components and the preferences, as a report states them.
     static IssueReportMessage::Facts gatherFacts();
 
+    // Reports a failure as the status text "Error received".
+    void notifyError();
+
     SmtpState dialogueState() const { return state; }
     bool isInTransit() const { return inTransit; }
 
@@ -71,7 +74,6 @@ public slots:
     void handleReadyRead();
 
 private:
-    void notifyError();
     void actOnReply(const QByteArray& line);
     void writeCommand(const QByteArray& command);
     void finish(bool success);
