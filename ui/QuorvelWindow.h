@@ -21,6 +21,7 @@ class QMenuBar;
 class QQmlContext;
 class QuorvelLayout;
 class SoftwareUpdater;
+class SystemTrayController;
 class QQuickWidget;
 class QQuickWindow;
 class QVBoxLayout;
@@ -34,7 +35,7 @@ class UserPreferences;
 class QuorvelWindow : public QMainWindow
 {
     Q_OBJECT
-    Q_PROPERTY(int numModulesConnected READ getNumModulesConnected NOTIFY modulesConnected)
+    Q_PROPERTY(int numModulesConnected READ numModulesConnected NOTIFY modulesConnected)
     Q_PROPERTY(int moduleSettingsWindowX READ getModuleSettingsWindowX WRITE setModuleSettingsWindowX NOTIFY
                    moduleSettingsWindowXChanged)
     Q_PROPERTY(int moduleSettingsWindowY READ getModuleSettingsWindowY WRITE setModuleSettingsWindowY NOTIFY
@@ -88,6 +89,7 @@ public:
     static PresetController* getPresetController();
     static NativePluginInstaller* getNativePluginInstaller();
     static OldCoreAndNativePluginUpdater* getUpdater();
+    static SoftwareUpdater* getSoftwareUpdater();
     // Enables or disables the menu's save and share profile actions.
     static void setSaveShortCutEnabled(bool enabled);
 
@@ -114,7 +116,7 @@ public:
     int getModuleSettingsWindowY() const;
     void setModuleSettingsWindowY(int y);
 
-    int getNumModulesConnected() const;
+    Q_INVOKABLE int numModulesConnected() const;
 
     // --- Closing --------------------------------------------------------------------------------
 
@@ -190,6 +192,7 @@ public:
     ~QuorvelWindow() override;
 
 public slots:
+    static SystemTrayController* getSystemTrayController();
     void forceClose();
     void showUp();
     void setWindowSizeLimits();
@@ -225,6 +228,7 @@ public:
     static QPointer<TabController> tabController;
     static QPointer<PresetController> presetController;
     static QPointer<NativePluginInstaller> nativePluginInstaller;
+    static QPointer<SystemTrayController> systemTrayController;
 
     static QString lastState;
     static qint64 m_lastSessionTIme;

@@ -107,6 +107,8 @@ private slots:
     void onlyExistingProfileFilesAreLoaded();
     void signingAsksForTheKeyOnlyAfterAFolder();
     void driverResult();
+    // Last: it deletes the window.
+    void driverResultAfterTheWindowIsGone();
 
 private:
     std::unique_ptr<GlobalEngine> m_engine;
@@ -477,6 +479,21 @@ void TestQuorvelWindowApplicationView::driverResult()
     QCOMPARE(presenter.shown.size(), 1);
     QVERIFY(QSettings().value(QStringLiteral("driverInstalled")).toBool());
     QVERIFY(!QuorvelWindow::osRequiresDriverInstallation());
+}
+
+void TestQuorvelWindowApplicationView::driverResultAfterTheWindowIsGone()
+{
+    // The service client outlives the window when the clean-up deletes the window first; a driver
+    // result arriving then reaches no window.
+    QVERIFY(Brenix::_instance);
+    delete QuorvelWindow::getInstance();
+    QCOMPARE(QuorvelWindow::getInstance(), nullptr);
+    m_events.clear();
+    ScriptedMessageBoxPresenter presenter;
+    emit Brenix::_instance->installWindowsDriversExitCode(-1);
+    QCoreApplication::processEvents();
+    QVERIFY(presenter.shown.isEmpty());
+    QVERIFY(m_events.isEmpty());
 }
 
 FABRANE_TEST_MAIN(TestQuorvelWindowApplicationView)
