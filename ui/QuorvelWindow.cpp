@@ -172,8 +172,16 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     if (!oldCoreAndNativePluginUpdater)
         oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater();
     QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
-    if (!softwareUpdater)
+    if (!softwareUpdater) {
         softwareUpdater = new SoftwareUpdater();
+        // Once the maintenance tool runs, the application ends the orderly way.
+        softwareUpdater->setCloseApplication([] {
+            if (QuorvelWindow* window = getInstance())
+                window->forceClose();
+            else
+                QCoreApplication::quit();
+        });
+    }
     QMLAdder::setContextObject(QStringLiteral("SoftwareUpdater"), softwareUpdater);
 
     if (mainWindow)

@@ -18,3 +18,20 @@ void OldCoreAndNativePluginUpdater::checkFirmwareAndScreenUpdateFromCore()
                         << Qt::endl;
     emit firmwareAndScreenCheckStarted();
 }
+
+int OldCoreAndNativePluginUpdater::performFirmwareUpdate(bool checkQuorvelConnected, int firmwareFileIndex)
+{
+    Q_UNUSED(checkQuorvelConnected)
+    Q_UNUSED(firmwareFileIndex)
+    return 0;
+}
+
+int OldCoreAndNativePluginUpdater::performScreenImageUpdate()
+{
+    return 0;
+}
+
+QString OldCoreAndNativePluginUpdater::getFirmwareVersionSettings()
+{
+    return QStringLiteral("0.0.0");
+}
