@@ -217,174 +217,200 @@ Dialog {
             State { name: "success" }
         ]
 
+        // Everything may not fit at once (long translations, a status text and the expanded options):
+        // the upper part then scrolls instead of being cut off, and the advanced options stay at the
+        // bottom.
+        Flickable {
+            id: flickable
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: advancedColumn.top
+            anchors.margins: 20
+            anchors.bottomMargin: 10
+            contentHeight: column.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            ColumnLayout {
+                id: column
+                width: flickable.width
+                spacing: 10
+
+                Item {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 120
+                    Layout.preferredHeight: 120
+                    Image {
+                        anchors.fill: parent
+                        source: "qrc:/img/app_logo.png"
+                        sourceSize.width: 240
+                        fillMode: Image.PreserveAspectFit
+                    }
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
+                    text: qsTr("Vellacor Fabrane\n(Legacy 4.1)")
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: Brand.BLUE
+                }
+                TooltipArea {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 240
+                    Layout.preferredHeight: updateButton.implicitHeight
+                    text: qsTr("Check for Software and Firmware Updates")
+                }
+                Text {
+                    id: newUpdatesInfo
+                    objectName: "newUpdatesInfo"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: Brand.BLUE
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 15
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    text: qsTr("SOFTWARE")
+                    font.pixelSize: 18
+                    color: Brand.BLUE
+                }
+                Text {
+                    objectName: "softwareVersion"
+                    textFormat: Text.PlainText
+                    text: qsTr("Current Software Version: %1").arg(AppVersion)
+                    font.pixelSize: 14
+                    color: Brand.GREY
+                }
+                Text {
+                    objectName: "releaseNotesLink"
+                    textFormat: Text.StyledText
+                    text: "<a href=\"" + _quorvelDefinitions.releaseNotesURL() + "\">" + qsTr("Software Release Notes") + "</a>"
+                    font.pixelSize: 14
+                    color: "#333"
+                    linkColor: "#333"
+                    onLinkActivated: Qt.openUrlExternally(link)
+
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.NoButton
+                        cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+                TooltipArea {
+                    id: updateSoftwareInfo
+                    objectName: "updateSoftwareInfo"
+                    Layout.preferredWidth: updateButton.width
+                    Layout.preferredHeight: updateButton.implicitHeight
+                    text: qsTr("This will update your software to the latest version.")
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 15
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    text: qsTr("FIRMWARE")
+                    font.pixelSize: 18
+                    color: Brand.BLUE
+                }
+                Text {
+                    objectName: "firmwareVersion"
+                    // The version comes from the service.
+                    textFormat: Text.PlainText
+                    text: qsTr("Current Firmware Version: %1").arg(dialog.currentFirmwareVersion)
+                    color: Brand.GREY
+                }
+                Text {
+                    objectName: "olderCoreLabel"
+                    visible: rootRectangle.olderCore
+                    textFormat: Text.PlainText
+                    text: qsTr("Quorvel Core Module")
+                    color: Brand.GREY
+                }
+                TooltipArea {
+                    Layout.preferredWidth: updateButton.width
+                    Layout.preferredHeight: updateButton.height
+                    visible: !QuorvelLayout.exists || QuorvelLayout.hasTalvek
+                    text: qsTr("Update your Vellacor Core firmware to the latest version.")
+
+                    CustomButton {
+                        id: updateButton
+                        objectName: "updateButton"
+                        // Wider only where a translation needs it.
+                        width: Math.min(Math.max(240, implicitWidth), column.width)
+                        enabled: rootRectangle.state !== "updating" && rootRectangle.state !== "otherModules"
+                        text: dialog.firmwareUpdateAvailable
+                              ? (Brenix.latestFirmwareVersion ? qsTr("Update Firmware (%1)").arg(Brenix.latestFirmwareVersion)
+                                                              : qsTr("Update Firmware"))
+                              : qsTr("Reinstall Firmware (%1)").arg(dialog.newestFirmwareVersion)
+                        onClicked: dialog.updateFirmware()
+                    }
+                }
+                TooltipArea {
+                    Layout.preferredWidth: screenIconButton.width
+                    Layout.preferredHeight: screenIconButton.height
+                    visible: rootRectangle.olderCore
+
+                    CustomButton {
+                        id: screenIconButton
+                        objectName: "screenIconButton"
+                        width: Math.min(Math.max(240, implicitWidth), column.width)
+                        enabled: dialog.numConnectedModules === 1
+                        text: qsTr("Reinstall Quorvel Screen Icons")
+                        onClicked: OldCoreAndNativePluginUpdater.performScreenImageUpdate()
+                    }
+                }
+                Text {
+                    id: warnings
+                    objectName: "warnings"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: Theme.text.warning
+                    // Takes no room while there is no warning.
+                    visible: text !== ""
+                    text: ""
+                }
+                CoreProgressBar {
+                    id: progressBar
+                    objectName: "progressBar"
+                    Layout.fillWidth: true
+                    visible: false
+                }
+                Text {
+                    id: statusText
+                    objectName: "statusText"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.WordWrap
+                    // It may carry the service's error text.
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: Brand.BLUE
+                }
+            }
+        }
+
         ColumnLayout {
-            anchors.fill: parent
+            id: advancedColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
             anchors.margins: 20
             spacing: 10
 
-            Item {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 120
-                Layout.preferredHeight: 120
-                Image {
-                    anchors.fill: parent
-                    source: "qrc:/img/app_logo.png"
-                    sourceSize.width: 240
-                    fillMode: Image.PreserveAspectFit
-                }
-            }
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                horizontalAlignment: Text.AlignHCenter
-                textFormat: Text.PlainText
-                text: qsTr("Vellacor Fabrane\n(Legacy 4.1)")
-                font.pixelSize: 18
-                font.bold: true
-                color: Brand.BLUE
-            }
-            TooltipArea {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 240
-                Layout.preferredHeight: updateButton.implicitHeight
-                text: qsTr("Check for Software and Firmware Updates")
-            }
-            Text {
-                id: newUpdatesInfo
-                objectName: "newUpdatesInfo"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: Brand.BLUE
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 15
-            }
-            Text {
-                textFormat: Text.PlainText
-                text: qsTr("SOFTWARE")
-                font.pixelSize: 18
-                color: Brand.BLUE
-            }
-            Text {
-                objectName: "softwareVersion"
-                textFormat: Text.PlainText
-                text: qsTr("Current Software Version: %1").arg(AppVersion)
-                font.pixelSize: 14
-                color: Brand.GREY
-            }
-            Text {
-                objectName: "releaseNotesLink"
-                textFormat: Text.StyledText
-                text: "<a href=\"" + _quorvelDefinitions.releaseNotesURL() + "\">" + qsTr("Software Release Notes") + "</a>"
-                font.pixelSize: 14
-                color: "#333"
-                linkColor: "#333"
-                onLinkActivated: Qt.openUrlExternally(link)
-
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.NoButton
-                    cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
-                }
-            }
-            TooltipArea {
-                id: updateSoftwareInfo
-                objectName: "updateSoftwareInfo"
-                Layout.preferredWidth: updateButton.width
-                Layout.preferredHeight: updateButton.implicitHeight
-                text: qsTr("This will update your software to the latest version.")
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 15
-            }
-            Text {
-                textFormat: Text.PlainText
-                text: qsTr("FIRMWARE")
-                font.pixelSize: 18
-                color: Brand.BLUE
-            }
-            Text {
-                objectName: "firmwareVersion"
-                // The version comes from the service.
-                textFormat: Text.PlainText
-                text: qsTr("Current Firmware Version: %1").arg(dialog.currentFirmwareVersion)
-                color: Brand.GREY
-            }
-            Text {
-                objectName: "olderCoreLabel"
-                visible: rootRectangle.olderCore
-                textFormat: Text.PlainText
-                text: qsTr("Quorvel Core Module")
-                color: Brand.GREY
-            }
-            TooltipArea {
-                Layout.preferredWidth: updateButton.width
-                Layout.preferredHeight: updateButton.height
-                visible: !QuorvelLayout.exists || QuorvelLayout.hasTalvek
-                text: qsTr("Update your Vellacor Core firmware to the latest version.")
-
-                CustomButton {
-                    id: updateButton
-                    objectName: "updateButton"
-                    width: 240
-                    enabled: rootRectangle.state !== "updating" && rootRectangle.state !== "otherModules"
-                    text: dialog.firmwareUpdateAvailable
-                          ? (Brenix.latestFirmwareVersion ? qsTr("Update Firmware (%1)").arg(Brenix.latestFirmwareVersion)
-                                                          : qsTr("Update Firmware"))
-                          : qsTr("Reinstall Firmware (%1)").arg(dialog.newestFirmwareVersion)
-                    onClicked: dialog.updateFirmware()
-                }
-            }
-            TooltipArea {
-                Layout.preferredWidth: 240
-                Layout.preferredHeight: screenIconButton.height
-                visible: rootRectangle.olderCore
-
-                CustomButton {
-                    id: screenIconButton
-                    objectName: "screenIconButton"
-                    width: 240
-                    enabled: dialog.numConnectedModules === 1
-                    text: qsTr("Reinstall Quorvel Screen Icons")
-                    onClicked: OldCoreAndNativePluginUpdater.performScreenImageUpdate()
-                }
-            }
-            Text {
-                id: warnings
-                objectName: "warnings"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: Theme.text.warning
-                text: ""
-            }
-            CoreProgressBar {
-                id: progressBar
-                objectName: "progressBar"
-                Layout.fillWidth: true
-                visible: false
-            }
-            Text {
-                id: statusText
-                objectName: "statusText"
-                Layout.fillWidth: true
-                visible: text !== ""
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.WordWrap
-                // It may carry the service's error text.
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: Brand.BLUE
-            }
-            Item {
-                Layout.fillHeight: true
-            }
             Item {
                 id: expander
                 objectName: "advancedOptions"
@@ -421,7 +447,7 @@ Dialog {
                 }
             }
             TooltipArea {
-                Layout.preferredWidth: 240
+                Layout.preferredWidth: firmwareReinstallButton.width
                 Layout.preferredHeight: firmwareReinstallButton.height
                 visible: expander.expanded
                 text: qsTr("Reinstall firmware for your Quorvel Core if you are having problems")
@@ -429,7 +455,7 @@ Dialog {
                 CustomButton {
                     id: firmwareReinstallButton
                     objectName: "firmwareReinstallButton"
-                    width: 240
+                    width: Math.min(Math.max(240, implicitWidth), advancedColumn.width)
                     enabled: (dialog.numConnectedModules === 1 && !QuorvelLayout.hasTalvek) || !QuorvelLayout.exists
                     text: qsTr("Reinstall Quorvel Firmware")
                     onClicked: OldCoreAndNativePluginUpdater.performFirmwareUpdate(false, 0)

@@ -50,7 +50,6 @@ Item {
             var text = notesText(dialog)
             verify(text.indexOf("Vellacor Fabrane") >= 0, text)
             verify(text.indexOf("<b>escaped</b>") >= 0, text)
-            screenshot(dialog.contentItem, "download-update")
 
             mouseClick(Helpers.findChild(dialog.contentItem, "installButton"))
             compare(SoftwareUpdater.count("relaunchToInstallUpdate"), 1)
@@ -58,6 +57,15 @@ Item {
             verify(!dialog.visible)
             compare(AmplitudeAnalytics.calls.length, 0)
             compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // A picture of the offer with two sections of notes, in whatever language the run has.
+        function test_picture() {
+            SoftwareUpdater.notes = "<p><h4>Vellacor Fabrane</h4> - v4.3.0<ul><li>Faster start-up</li>"
+                                    + "<li>&lt;b&gt;escaped&lt;/b&gt;</li></ul></p><p><h4>Vellacor Service</h4> - v4.3.0"
+                                    + "<ul><li>More reliable reconnection</li><li></li></ul></p>"
+            var dialog = open()
+            screenshot(dialog.contentItem, "download-update")
         }
 
         function test_decliningIsReportedOnce_data() {

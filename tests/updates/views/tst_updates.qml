@@ -291,13 +291,23 @@ Item {
             compare(child(dialog, "updateSoftwareInfo").text, "4.3.0")
             tryCompare(info, "text", notice, 5000)
             compare(child(dialog, "softwareVersion").text, "Current Software Version: 4.1.2")
-            screenshot(dialog.contentItem, "updates")
 
             // Every further check searches again.
             _mainWindow.numModulesConnected = 1
             compare(info.text, "Searching for updates...")
             compare(SoftwareUpdater.count("checkForUpdateQuiet"), 3)
             tryCompare(info, "text", notice, 5000)
+        }
+
+        // A picture of the view over an older core, once the search has settled, in whatever language
+        // the run has.
+        function test_picture() {
+            Brenix.currentFirmwareVersion = "1.4.6136"
+            var dialog = openView("older", 1)
+            tryVerify(function() { return child(dialog, "newUpdatesInfo").text === dialog.noUpdatesText }, 5000)
+            mouseClick(child(dialog, "advancedOptions"))
+            OldCoreAndNativePluginUpdater.updateProgress("Erasing...", 33)
+            screenshot(dialog.contentItem, "updates")
         }
 
         function test_closingDestroysOnce() {
