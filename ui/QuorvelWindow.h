@@ -20,6 +20,7 @@ class QMenuBar;
 class QQmlContext;
 class QuorvelLayout;
 class SoftwareUpdater;
+class SystemTrayController;
 class QQuickWidget;
 class QQuickWindow;
 class QVBoxLayout;
@@ -33,7 +34,7 @@ class UserPreferences;
 class QuorvelWindow : public QMainWindow
 {
     Q_OBJECT
-    Q_PROPERTY(int numModulesConnected READ getNumModulesConnected NOTIFY modulesConnected)
+    Q_PROPERTY(int numModulesConnected READ numModulesConnected NOTIFY modulesConnected)
     Q_PROPERTY(int moduleSettingsWindowX READ getModuleSettingsWindowX WRITE setModuleSettingsWindowX NOTIFY
                    moduleSettingsWindowXChanged)
     Q_PROPERTY(int moduleSettingsWindowY READ getModuleSettingsWindowY WRITE setModuleSettingsWindowY NOTIFY
@@ -86,6 +87,8 @@ public:
     static TabController* getTabController();
     static PresetController* getPresetController();
     static NativePluginInstaller* getNativePluginInstaller();
+    static OldCoreAndNativePluginUpdater* getUpdater();
+    static SoftwareUpdater* getSoftwareUpdater();
     // Enables or disables the menu's save and share profile actions.
     static void setSaveShortCutEnabled(bool enabled);
 
@@ -112,7 +115,7 @@ public:
     int getModuleSettingsWindowY() const;
     void setModuleSettingsWindowY(int y);
 
-    int getNumModulesConnected() const;
+    Q_INVOKABLE int numModulesConnected() const;
 
     // --- Closing --------------------------------------------------------------------------------
 
@@ -185,6 +188,7 @@ public:
     ~QuorvelWindow() override;
 
 public slots:
+    static SystemTrayController* getSystemTrayController();
     void forceClose();
     void showUp();
     void setWindowSizeLimits();
@@ -220,6 +224,7 @@ public:
     static QPointer<TabController> tabController;
     static QPointer<PresetController> presetController;
     static QPointer<NativePluginInstaller> nativePluginInstaller;
+    static QPointer<SystemTrayController> systemTrayController;
 
     static QString lastState;
     static qint64 m_lastSessionTIme;

@@ -893,6 +893,25 @@
     </message>
 </context>
 <context>
+    <name>NativePluginInstaller</name>
+    <message>
+        <source>Installation failed! The plugin could not be found. Please reinstall Fabrane.</source>
+        <translation>Installation fehlgeschlagen! Das Plugin wurde nicht gefunden. Bitte installieren Sie Fabrane neu.</translation>
+    </message>
+    <message>
+        <source>Installation failed! Error setting up folder.</source>
+        <translation>Installation fehlgeschlagen! Fehler beim Einrichten des Ordners.</translation>
+    </message>
+    <message>
+        <source>Installation failed! Error creating folder.</source>
+        <translation>Installation fehlgeschlagen! Fehler beim Erstellen des Ordners.</translation>
+    </message>
+    <message>
+        <source>Installation failed! Please make sure the Adobe application is closed and try again.</source>
+        <translation>Installation fehlgeschlagen! Bitte stellen Sie sicher, dass die Adobe-Anwendung geschlossen ist, und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>OlvanetKeyboardShortcuts</name>
     <message>
         <source>Increase Kelvin</source>
