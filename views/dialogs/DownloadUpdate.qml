@@ -51,8 +51,6 @@ Dialog {
             anchors.fill: parent
             anchors.margins: 15
             color: "white"
-            focus: true
-            Keys.onEscapePressed: root.cleanup()
 
             ColumnLayout {
                 anchors.fill: parent
