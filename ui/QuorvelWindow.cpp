@@ -187,8 +187,16 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     }
     nativePluginInstaller->setUpdater(oldCoreAndNativePluginUpdater);
     QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
-    if (!softwareUpdater)
+    if (!softwareUpdater) {
         softwareUpdater = new SoftwareUpdater();
+        // Once the maintenance tool runs, the application ends the orderly way.
+        softwareUpdater->setCloseApplication([] {
+            if (QuorvelWindow* window = getInstance())
+                window->forceClose();
+            else
+                QCoreApplication::quit();
+        });
+    }
     QMLAdder::setContextObject(QStringLiteral("SoftwareUpdater"), softwareUpdater);
 
     if (mainWindow)

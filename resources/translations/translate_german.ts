@@ -297,6 +297,29 @@
     </message>
 </context>
 <context>
+    <name>DownloadUpdate</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Software-Update</translation>
+    </message>
+    <message>
+        <source>Please download the latest version to get all the new features and bug fixes.</source>
+        <translation>Bitte laden Sie die neueste Version herunter, um alle neuen Funktionen und Fehlerbehebungen zu erhalten.</translation>
+    </message>
+    <message>
+        <source>For the full list of features since your last update, please visit the &lt;a href=&quot;%1&quot;&gt;Release Notes&lt;/a&gt;.</source>
+        <translation>Die vollständige Liste der Neuerungen seit Ihrem letzten Update finden Sie in den &lt;a href=&quot;%1&quot;&gt;Versionshinweisen&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>EditModeTags</name>
     <message>
         <source>Fabrane will switch profiles automatically when switching between supported %1 modes. Select the mode(s) you wish to use this profile with below:</source>
@@ -2178,6 +2201,151 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>An error occured while installing Adobe Extension. Admin permissions are required to install. Please try again.</source>
         <translation>Beim Installieren der Adobe-Erweiterung ist ein Fehler aufgetreten. Für die Installation sind Administratorrechte erforderlich. Bitte versuche es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>Updates</name>
+    <message>
+        <source>Searching for updates...</source>
+        <translation>Suche nach Updates...</translation>
+    </message>
+    <message>
+        <source>This is a special version intended to provide support
+for Quorvel Core and legacy macOS versions 10.12-10.13
+This version does not receive updates.</source>
+        <translation>Dies ist eine Sonderversion zur Unterstützung
+des Quorvel Core und älterer macOS-Versionen 10.12-10.13
+Diese Version erhält keine Updates.</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Core module. Placing your Core module in Firmware Update Mode...</source>
+        <translation>Trennen Sie Ihr Core-Modul nicht. Ihr Core-Modul wird in den Firmware-Update-Modus versetzt...</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Core module. Installing drivers...</source>
+        <translation>Trennen Sie Ihr Core-Modul nicht. Treiber werden installiert...</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Core module. Installing firmware...</source>
+        <translation>Trennen Sie Ihr Core-Modul nicht. Firmware wird installiert...</translation>
+    </message>
+    <message>
+        <source>Firmware update failed due to &quot;%1&quot;. Disconnect and reconnect your Core and try again. If this continues, please contact us at </source>
+        <translation>Das Firmware-Update ist fehlgeschlagen („%1“). Trennen Sie Ihren Core, schließen Sie ihn wieder an und versuchen Sie es erneut. Wenn das Problem weiterhin besteht, kontaktieren Sie uns unter </translation>
+    </message>
+    <message>
+        <source>Could not find your Vellacor Core module in Firmware Update Mode. For more information, please search &quot;Firmware Update Mode&quot; on </source>
+        <translation>Ihr Vellacor-Core-Modul wurde im Firmware-Update-Modus nicht gefunden. Weitere Informationen finden Sie unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+    </message>
+    <message>
+        <source>Could not locate the correct device for Firmware Update Mode. Please disconnect other USB devices such as MIDI controllers, Arduino, input peripherals, and try again. For more information, please search &quot;Firmware Update Mode&quot; on </source>
+        <translation>Das richtige Gerät für den Firmware-Update-Modus wurde nicht gefunden. Bitte trennen Sie andere USB-Geräte wie MIDI-Controller, Arduino oder Eingabegeräte und versuchen Sie es erneut. Weitere Informationen finden Sie unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+    </message>
+    <message>
+        <source>Could not install drivers. Please grant Administrator permission when prompted by Windows. For more information, please search &quot;Firmware Update Mode&quot; on </source>
+        <translation>Die Treiber konnten nicht installiert werden. Bitte erteilen Sie die Administratorberechtigung, wenn Windows danach fragt. Weitere Informationen finden Sie unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+    </message>
+    <message>
+        <source>Could not validate Firmware Update file. Please re-install Vellacor Fabrane and try again. If this continues, please contact us at </source>
+        <translation>Die Firmware-Update-Datei konnte nicht geprüft werden. Bitte installieren Sie Vellacor Fabrane neu und versuchen Sie es erneut. Wenn das Problem weiterhin besteht, kontaktieren Sie uns unter </translation>
+    </message>
+    <message>
+        <source>Firmware installed successfully. Your Core module should automatically restart. If it does not, unplug and replug its USB cable.</source>
+        <translation>Die Firmware wurde erfolgreich installiert. Ihr Core-Modul sollte automatisch neu starten. Falls nicht, ziehen Sie sein USB-Kabel ab und stecken Sie es wieder ein.</translation>
+    </message>
+    <message>
+        <source>Firmware installed successfully. Please unplug and replug your Core module&apos;s USB cable to complete the update.</source>
+        <translation>Die Firmware wurde erfolgreich installiert. Bitte ziehen Sie das USB-Kabel Ihres Core-Moduls ab und stecken Sie es wieder ein, um das Update abzuschließen.</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane (Legacy 4.1)</source>
+        <translation>Vellacor Fabrane (Legacy 4.1)</translation>
+    </message>
+    <message>
+        <source>Quorvel Firmware/Screen Icons reinstalled successfully. Your Quorvel Core should automatically restart. If it does not, unplug and replug its USB cable.</source>
+        <translation>Quorvel-Firmware/Bildschirmsymbole wurden erfolgreich neu installiert. Ihr Quorvel Core sollte automatisch neu starten. Falls nicht, ziehen Sie sein USB-Kabel ab und stecken Sie es wieder ein.</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Quorvel Core or attach other modules. Firmware/Screen Icons reinstall in progress...</source>
+        <translation>Trennen Sie Ihren Quorvel Core nicht und schließen Sie keine weiteren Module an. Firmware/Bildschirmsymbole werden neu installiert...</translation>
+    </message>
+    <message>
+        <source>We couldn&apos;t perform the firmware reinstall for your Quorvel Core. Please restart Fabrane and try again. If this continues, please contact us at </source>
+        <translation>Die Firmware Ihres Quorvel Core konnte nicht neu installiert werden. Bitte starten Sie Fabrane neu und versuchen Sie es erneut. Wenn das Problem weiterhin besteht, kontaktieren Sie uns unter </translation>
+    </message>
+    <message>
+        <source>Remove all modules from your Quorvel Core to begin reinstallation</source>
+        <translation>Entfernen Sie alle Module von Ihrem Quorvel Core, um die Neuinstallation zu beginnen</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane
+(Legacy 4.1)</source>
+        <translation>Vellacor Fabrane
+(Legacy 4.1)</translation>
+    </message>
+    <message>
+        <source>Check for Software and Firmware Updates</source>
+        <translation>Nach Software- und Firmware-Updates suchen</translation>
+    </message>
+    <message>
+        <source>SOFTWARE</source>
+        <translation>SOFTWARE</translation>
+    </message>
+    <message>
+        <source>Current Software Version: %1</source>
+        <translation>Aktuelle Softwareversion: %1</translation>
+    </message>
+    <message>
+        <source>Software Release Notes</source>
+        <translation>Versionshinweise der Software</translation>
+    </message>
+    <message>
+        <source>This will update your software to the latest version.</source>
+        <translation>Damit wird Ihre Software auf die neueste Version aktualisiert.</translation>
+    </message>
+    <message>
+        <source>FIRMWARE</source>
+        <translation>FIRMWARE</translation>
+    </message>
+    <message>
+        <source>Current Firmware Version: %1</source>
+        <translation>Aktuelle Firmwareversion: %1</translation>
+    </message>
+    <message>
+        <source>Quorvel Core Module</source>
+        <translation>Quorvel-Core-Modul</translation>
+    </message>
+    <message>
+        <source>Update your Vellacor Core firmware to the latest version.</source>
+        <translation>Aktualisieren Sie die Firmware Ihres Vellacor Core auf die neueste Version.</translation>
+    </message>
+    <message>
+        <source>Update Firmware (%1)</source>
+        <translation>Firmware aktualisieren (%1)</translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation>Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Reinstall Firmware (%1)</source>
+        <translation>Firmware neu installieren (%1)</translation>
+    </message>
+    <message>
+        <source>Reinstall Quorvel Screen Icons</source>
+        <translation>Quorvel-Bildschirmsymbole neu installieren</translation>
+    </message>
+    <message>
+        <source>Advanced Options</source>
+        <translation>Erweiterte Optionen</translation>
+    </message>
+    <message>
+        <source>Reinstall firmware for your Quorvel Core if you are having problems</source>
+        <translation>Installieren Sie die Firmware Ihres Quorvel Core neu, wenn Probleme auftreten</translation>
+    </message>
+    <message>
+        <source>Reinstall Quorvel Firmware</source>
+        <translation>Quorvel-Firmware neu installieren</translation>
     </message>
 </context>
 <context>
