@@ -1,6 +1,7 @@
 #include "ui/QuorvelWindow.h"
 
 #include "diagnostics/AWSS3Utility.h"
+#include "diagnostics/ZendeskReport.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/ProcessLauncher.h"
@@ -186,8 +187,16 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     }
     nativePluginInstaller->setUpdater(oldCoreAndNativePluginUpdater);
     QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
-    if (!softwareUpdater)
+    if (!softwareUpdater) {
         softwareUpdater = new SoftwareUpdater();
+        // Once the maintenance tool runs, the application ends the orderly way.
+        softwareUpdater->setCloseApplication([] {
+            if (QuorvelWindow* window = getInstance())
+                window->forceClose();
+            else
+                QCoreApplication::quit();
+        });
+    }
     QMLAdder::setContextObject(QStringLiteral("SoftwareUpdater"), softwareUpdater);
 
     if (mainWindow)
@@ -379,6 +388,9 @@ void QuorvelWindow::addApplicationView()
     analytics->sendEvent(QuorvelDefinitions::APP_STARTED, features, QString(), QString(), 0, {});
 
     QMLAdder::setContextObject(QStringLiteral("_userPreferences"), preferences);
+
+    ZendeskReport::setWindowHooks({addIssueReportFacts, setLastState});
+    QMLAdder::setContextObject(QStringLiteral("zendeskReport"), ZendeskReport::getInstance(nullptr));
 
     if (softwareUpdater)
         QObject::connect(softwareUpdater, &SoftwareUpdater::triggerUpdateWindow, mainWindow,
@@ -936,6 +948,8 @@ void QuorvelWindow::cleanup()
     if (softwareUpdater)
         softwareUpdater->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
+    if (ZendeskReport* mailer = ZendeskReport::_instance)
+        mailer->deleteLater();
     if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance) {
         analytics->cleanUp();
         analytics->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/IssueReportMessage.h"
 #include "shell/QuorvelDefinitions.h"
 
 #include <QMainWindow>
@@ -139,6 +140,9 @@ public:
     // queues the consent to upload its logs. Runs once per crash check object.
     static void runStartupCrashCheck();
     static void checkForLaunchAtStartupSetting();
+    // What only the window knows for an issue report: the older core's versions, the tabs' skip
+    // mode and the previous run's disconnections.
+    static void addIssueReportFacts(IssueReportMessage::Facts* facts);
     static void showCloseToTrayNotification();
     // The hint, on a first start under a German system, that the language can be changed.
     static void showTranslationsBanner();

@@ -89,7 +89,8 @@ void OldCoreAndNativePluginUpdater::checkFirmwareAndScreenUpdateFromCore()
     connect(serialHandler, &SerialHandler::screenVersionReceived, this,
             &OldCoreAndNativePluginUpdater::screenVersionReceived, Qt::UniqueConnection);
     writeToCore(QJsonObject{{QStringLiteral("send_version"), 1}});
-    connect(versionReplyTimer, SIGNAL(timeout()), this, SLOT(continueFirmwareAndScreenUpdate()));
+    // One connection however often the core is asked: the timer is restarted, not wired again.
+    connect(versionReplyTimer, SIGNAL(timeout()), this, SLOT(continueFirmwareAndScreenUpdate()), Qt::UniqueConnection);
     versionReplyTimer->start(kVersionReplyWaitMs);
 }
 

@@ -970,6 +970,8 @@ void TestBrenix::datagramsOnlyWhileTheServiceOfThisRunTalks()
     QVERIFY(!client.firmwareIsUpdating());
     QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
     QVERIFY(!client.firmwareUpdateError().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!service.events.isEmpty() && service.events.last().startsWith("closed:"),
+                             kConnectWaitMs);
     LogTail log;
     sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().filter(dropped).size() == 1, kConnectWaitMs);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -55,6 +56,15 @@ QString storedText(const QString& key)
 }
 
 } // namespace
+
+// How many connections the timer's timeout has (QObject::receivers is protected).
+struct TimerConnections : QTimer
+{
+    static int count(QTimer* timer)
+    {
+        return timer ? static_cast<TimerConnections*>(timer)->receivers(SIGNAL(timeout())) : -1;
+    }
+};
 
 class TestOldCoreAndNativePluginUpdater : public QObject
 {
@@ -361,6 +371,8 @@ void TestOldCoreAndNativePluginUpdater::versionRequestReachesAnOpenCore()
     updater.checkFirmwareAndScreenUpdateFromCore();
     QVERIFY(takeDeviceCommands(link, &commands));
     QCOMPARE(commands, (QList<QByteArray>{"{\"core\":{\"send_version\":1}}", "{\"core\":{\"send_version\":1}}"}));
+    // Each request restarts the one wait; it does not add a further connection to the timer.
+    QCOMPARE(TimerConnections::count(updater.findChild<QTimer*>(QStringLiteral("versionReplyTimer"))), 1);
     serialHandler->state = SerialHandler::CLOSED;
 }
 
