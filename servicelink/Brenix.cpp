@@ -562,6 +562,10 @@ void Brenix::receiveMessage(const QByteArray& message)
 
 void Brenix::queueMessage(const QByteArray& message)
 {
+    // A snapshot that would only replace a waiting one is parsed once it is applied, if ever.
+    if (m_waitingUpdates->hasWaitingSnapshot() && !ServiceUpdateMessage::isTooDense(message)
+        && m_waitingUpdates->replaceUnparsed(message, QDateTime::currentDateTime()))
+        return;
     const ServiceUpdateMessage updateMessage(message);
     if (updateMessage.refused() && m_refusedMessageWarnings.admit())
         Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << message.size()

@@ -33,13 +33,91 @@ qint64 valueCountBound(const QByteArray& bytes, qint64 limit)
     return values;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 } // namespace
+
+bool ServiceUpdateMessage::isTooDense(const QByteArray& bytes)
+{
+    const qint64 limit = valueLimit(bytes.size());
+    return valueCountBound(bytes, limit) > limit;
+}
+
+bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStart>* members)
+{
+    const char* c = bytes.constData();
+    const char* const end = c + bytes.size();
+    const auto skipBlanks = [&c, end]() {
+        while (c < end && isBlank(*c))
+            ++c;
+    };
+    skipBlanks();
+    if (c == end || *c++ != '{')
+        return false;
+    skipBlanks();
+    if (c < end && *c == '}')
+        return true;
+    for (;;) {
+        // A name, without escapes.
+        if (c == end || *c++ != '"')
+            return false;
+        const char* const nameStart = c;
+        while (c < end && *c != '"' && *c != '\\')
+            ++c;
+        if (c == end || *c == '\\')
+            return false;
+        MemberStart member;
+        member.name = QByteArray(nameStart, static_cast<int>(c - nameStart));
+        ++c;
+        skipBlanks();
+        if (c == end || *c++ != ':')
+            return false;
+        skipBlanks();
+        if (c == end)
+            return false;
+        member.valueStart = *c;
+        members->append(member);
+        // The value, to the comma or brace that ends it at the object's own depth.
+        int depth = 0;
+        bool inString = false;
+        bool escaped = false;
+        for (; c < end; ++c) {
+            if (inString) {
+                if (escaped)
+                    escaped = false;
+                else if (*c == '\\')
+                    escaped = true;
+                else if (*c == '"')
+                    inString = false;
+            } else if (*c == '"') {
+                inString = true;
+            } else if (*c == '{' || *c == '[') {
+                ++depth;
+            } else if (*c == '}' || *c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (*c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (c == end)
+            return false;
+        if (*c++ == '}') {
+            skipBlanks();
+            return c == end;
+        }
+        skipBlanks();
+    }
+}
 
 ServiceUpdateMessage::ServiceUpdateMessage(const QByteArray& bytes, const QDateTime& receivedAt)
     : m_timestamp(receivedAt)
 {
-    const qint64 limit = valueLimit(bytes.size());
-    if (valueCountBound(bytes, limit) > limit) {
+    if (isTooDense(bytes)) {
         m_refused = true;
         return;
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 
 // One message from the background service: a JSON object whose members are updates, plus the
 // optional member "timestamp" with the time of the message. Anything that is not a JSON object
@@ -25,6 +26,18 @@ public:
 
     // The most values a message of `size` bytes may hold to be parsed.
     static qint64 valueLimit(qint64 size) { return size / 4 + 16384; }
+    // Whether a message of these bytes would be refused unparsed (see refused()).
+    static bool isTooDense(const QByteArray& bytes);
+
+    // A member of a message found without parsing it: its name and the first character of its value.
+    struct MemberStart
+    {
+        QByteArray name;
+        char valueStart = 0;
+    };
+    // The members of a text that looks like a JSON object, in one pass without parsing the values;
+    // false when it does not look like one or a name holds an escape (then only parsing tells).
+    static bool scanMembers(const QByteArray& bytes, QList<MemberStart>* members);
 
 private:
     QJsonObject m_members;

@@ -1,5 +1,7 @@
 #include "servicelink/ServiceUpdateQueue.h"
 
+#include "servicelink/ServiceUpdateMessage.h"
+
 #include <QJsonObject>
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 // Members of a device-state message, in the order the device-state proxy looks at them.
 const QString kLinkStateKey = QStringLiteral("state");
 const QString kLayoutKey = QStringLiteral("l");
+const QByteArray kTimestampName = QByteArrayLiteral("timestamp");
 
 } // namespace
 
@@ -41,6 +44,7 @@ bool ServiceUpdateQueue::add(Brenix::Update kind, const QJsonValue& value, const
             Entry& entry = m_entries[static_cast<size_t>(waiting.value() - m_firstSequence)];
             entry.value = value;
             entry.timestamp = timestamp;
+            entry.unparsed.clear();
             return false;
         }
         m_waitingSnapshots.insert(snapshot, m_firstSequence + m_entries.size());
@@ -58,10 +62,65 @@ ServiceUpdateQueue::Snapshot ServiceUpdateQueue::firstSnapshot() const
     return m_entries.front().snapshot;
 }
 
+bool ServiceUpdateQueue::replaceUnparsed(const QByteArray& message, const QDateTime& receivedAt)
+{
+    QList<ServiceUpdateMessage::MemberStart> members;
+    if (m_waitingSnapshots.isEmpty() || !ServiceUpdateMessage::scanMembers(message, &members))
+        return false;
+    const ServiceUpdateMessage::MemberStart* update = nullptr;
+    for (const ServiceUpdateMessage::MemberStart& member : qAsConst(members)) {
+        if (member.name == kTimestampName)
+            continue;
+        if (update)
+            return false;
+        update = &member;
+    }
+    if (!update)
+        return false;
+    const auto kind = Brenix::UPDATE_KEY.constFind(QString::fromUtf8(update->name));
+    if (kind == Brenix::UPDATE_KEY.constEnd())
+        return false;
+    Snapshot snapshot = NOT_A_SNAPSHOT;
+    switch (kind.value()) {
+    case Brenix::APPS:
+        snapshot = APPLICATIONS;
+        break;
+    case Brenix::PREFERENCES:
+        snapshot = PREFERENCES;
+        break;
+    case Brenix::AVAILABLE_APPS_UPDATE:
+        snapshot = update->valueStart == '[' ? RUNNING_APPLICATIONS : NOT_A_SNAPSHOT;
+        break;
+    case Brenix::PROFILES:
+        snapshot = update->valueStart == '[' ? PROFILES : NOT_A_SNAPSHOT;
+        break;
+    default:
+        // A layout is told from a link state only by the members inside: parsed at once.
+        break;
+    }
+    const auto waiting = m_waitingSnapshots.constFind(snapshot);
+    if (snapshot == NOT_A_SNAPSHOT || waiting == m_waitingSnapshots.constEnd())
+        return false;
+    Entry& entry = m_entries[static_cast<size_t>(waiting.value() - m_firstSequence)];
+    entry.unparsed = message;
+    entry.unparsedName = update->name;
+    entry.receivedAt = receivedAt;
+    return true;
+}
+
 ServiceUpdateQueue::Entry ServiceUpdateQueue::takeFirst()
 {
     Entry entry = std::move(m_entries.front());
     m_entries.pop_front();
+    if (!entry.unparsed.isEmpty()) {
+        const ServiceUpdateMessage message(entry.unparsed, entry.receivedAt);
+        const QJsonValue value = message.members().value(QString::fromUtf8(entry.unparsedName));
+        if (!value.isUndefined() && snapshotOf(entry.kind, value) == entry.snapshot) {
+            entry.value = value;
+            entry.timestamp = message.timestamp();
+        }
+        entry.unparsed.clear();
+    }
     for (auto it = m_waitingSnapshots.begin(); it != m_waitingSnapshots.end(); ++it) {
         if (it.value() == m_firstSequence) {
             m_waitingSnapshots.erase(it);
@@ -78,6 +137,7 @@ void ServiceUpdateQueue::drop(Brenix::Update kind)
         if (entry.kind == kind) {
             entry.dropped = true;
             entry.value = QJsonValue();
+            entry.unparsed.clear();
         }
     }
 }

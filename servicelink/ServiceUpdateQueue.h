@@ -29,10 +29,22 @@ public:
         Snapshot snapshot = NOT_A_SNAPSHOT;
         // Dropped while it waited: taken like any other, applied never.
         bool dropped = false;
+        // A newer message that replaced the snapshot before it was parsed, the name of its update and
+        // when it came; parsed when the entry is taken.
+        QByteArray unparsed;
+        QByteArray unparsedName;
+        QDateTime receivedAt;
     };
 
     // Adds one update. Returns false when a waiting snapshot took its value instead of a new entry.
     bool add(Brenix::Update kind, const QJsonValue& value, const QDateTime& timestamp);
+    // Takes a message that holds nothing but one snapshot (and its time) in place of a waiting
+    // snapshot of its kind, unparsed: of a burst only the message applied is ever parsed. False, and
+    // nothing taken, for any other message. A taken message that turns out not to parse, or not to
+    // hold that snapshot, changes nothing when its entry is taken: the last parsed snapshot of the
+    // entry is applied.
+    bool replaceUnparsed(const QByteArray& message, const QDateTime& receivedAt);
+    bool hasWaitingSnapshot() const { return !m_waitingSnapshots.isEmpty(); }
     bool isEmpty() const { return m_entries.empty(); }
     int size() const { return static_cast<int>(m_entries.size()); }
     // The snapshot kind of the first entry; NOT_A_SNAPSHOT for other updates and dropped ones.

@@ -80,6 +80,8 @@ private slots:
     void newestSnapshotWins_data();
     void newestSnapshotWins();
     void droppedReportsAreNeverApplied();
+    void replacementsParsedOnlyWhenTaken_data();
+    void replacementsParsedOnlyWhenTaken();
     void denseMessagesRefusedBeforeParsing_data();
     void denseMessagesRefusedBeforeParsing();
     void burstEndsWithTheNewestAndAPromptQuit();
@@ -160,6 +162,52 @@ void TestServiceUpdateQueue::droppedReportsAreNeverApplied()
     queue.add(Brenix::FIRMWARE_UPDATE_STATUS, QJsonObject{{"status", "flash"}}, QDateTime());
     queue.drop(Brenix::FIRMWARE_UPDATE_STATUS);
     QCOMPARE(drain(queue), QStringList{"apps={}"});
+}
+
+void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("applied");
+    QTest::addColumn<QString>("time");
+
+    // A list of applications waits: {"n":1} without a time, then a notification behind it.
+    const QString waiting = QStringLiteral("apps={\"n\":1}");
+    QTest::newRow("one snapshot of the waiting kind, with its time")
+        << QByteArray(R"( {"timestamp": "2026-01-02T03:04:05.006", "apps": {"n": 2, "s": "a \"}, {"}} )") << true
+        << QStringLiteral("apps={\"n\":2,\"s\":\"a \\\"}, {\"}") << QStringLiteral("2026-01-02T03:04:05.006");
+    QTest::newRow("taken, but it does not parse: the waiting one is applied")
+        << QByteArray(R"({"apps": {"n": [2,]}})") << true << waiting << QString();
+    QTest::newRow("two updates in one message are parsed as they come")
+        << QByteArray(R"({"apps": {"n": 2}, "preferences": {}})") << false << waiting << QString();
+    QTest::newRow("a kind that does not wait") << QByteArray(R"({"preferences": {}})") << false << waiting << QString();
+    QTest::newRow("a list that is not a list") << QByteArray(R"({"profiles": {}})") << false << waiting << QString();
+    QTest::newRow("a layout is told only when parsed")
+        << QByteArray(R"({"core": {"l": {}}})") << false << waiting << QString();
+    QTest::newRow("an escape in a name") << QByteArray(R"({"app\u0073": {"n": 2}})") << false << waiting << QString();
+    QTest::newRow("no object") << QByteArray(R"(["apps"])") << false << waiting << QString();
+    QTest::newRow("something after the object")
+        << QByteArray(R"({"apps": {"n": 2}} x)") << false << waiting << QString();
+}
+
+void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, taken);
+    QFETCH(QString, applied);
+    QFETCH(QString, time);
+
+    ServiceUpdateQueue queue;
+    const QDateTime receivedAt = QDateTime::currentDateTime();
+    // Nothing waits: nothing to replace.
+    QVERIFY(!queue.replaceUnparsed(R"({"apps": {"n": 2}})", receivedAt));
+    queue.add(Brenix::APPS, QJsonObject{{"n", 1}}, QDateTime());
+    queue.add(Brenix::NOTIFICATION, QJsonObject{}, QDateTime());
+    QCOMPARE(queue.replaceUnparsed(message, receivedAt), taken);
+
+    const ServiceUpdateQueue::Entry entry = ServiceUpdateQueue(queue).takeFirst();
+    QCOMPARE(entry.timestamp, time.isEmpty() ? QDateTime() : QDateTime::fromString(time, Qt::ISODateWithMs));
+    QCOMPARE(drain(queue), (QStringList{applied, "notification={}"}));
 }
 
 void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
