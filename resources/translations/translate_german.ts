@@ -304,11 +304,11 @@
     </message>
     <message>
         <source>Please download the latest version to get all the new features and bug fixes.</source>
-        <translation>Bitte laden Sie die neueste Version herunter, um alle neuen Funktionen und Fehlerbehebungen zu erhalten.</translation>
+        <translation>Bitte lade die neueste Version herunter, um alle neuen Funktionen und Fehlerbehebungen zu erhalten.</translation>
     </message>
     <message>
         <source>For the full list of features since your last update, please visit the &lt;a href=&quot;%1&quot;&gt;Release Notes&lt;/a&gt;.</source>
-        <translation>Die vollständige Liste der Neuerungen seit Ihrem letzten Update finden Sie in den &lt;a href=&quot;%1&quot;&gt;Versionshinweisen&lt;/a&gt;.</translation>
+        <translation>Die vollständige Liste der Neuerungen seit deinem letzten Update findest du in den &lt;a href=&quot;%1&quot;&gt;Versionshinweisen&lt;/a&gt;.</translation>
     </message>
     <message>
         <source>Install</source>
@@ -1203,7 +1203,7 @@
     <name>NativePluginInstaller</name>
     <message>
         <source>Installation failed! The plugin could not be found. Please reinstall Fabrane.</source>
-        <translation>Installation fehlgeschlagen! Das Plugin wurde nicht gefunden. Bitte installieren Sie Fabrane neu.</translation>
+        <translation>Installation fehlgeschlagen! Das Plugin wurde nicht gefunden. Bitte installiere Fabrane neu.</translation>
     </message>
     <message>
         <source>Installation failed! Error setting up folder.</source>
@@ -1215,7 +1215,7 @@
     </message>
     <message>
         <source>Installation failed! Please make sure the Adobe application is closed and try again.</source>
-        <translation>Installation fehlgeschlagen! Bitte stellen Sie sicher, dass die Adobe-Anwendung geschlossen ist, und versuchen Sie es erneut.</translation>
+        <translation>Installation fehlgeschlagen! Bitte stelle sicher, dass die Adobe-Anwendung geschlossen ist, und versuche es erneut.</translation>
     </message>
 </context>
 <context>
@@ -2108,7 +2108,7 @@ Versuche es mit anderen Suchkriterien.</translation>
     <name>SerialHandler</name>
     <message>
         <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
-        <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
+        <translation>Bitte trenne deine Konsole, warte mindestens 5 Sekunden und schließe sie dann wieder an.</translation>
     </message>
 </context>
 <context>
@@ -2139,7 +2139,7 @@ Versuche es mit anderen Suchkriterien.</translation>
     </message>
     <message>
         <source>Vellacor Fabrane: please select an application</source>
-        <translation>Vellacor Fabrane: Bitte wählen Sie eine Anwendung aus</translation>
+        <translation>Vellacor Fabrane: Bitte wähle eine Anwendung aus</translation>
     </message>
     <message>
         <source>Vellacor Fabrane: $1 - $2</source>
@@ -2219,43 +2219,43 @@ Diese Version erhält keine Updates.</translation>
     </message>
     <message>
         <source>Do not unplug your Core module. Placing your Core module in Firmware Update Mode...</source>
-        <translation>Trennen Sie Ihr Core-Modul nicht. Ihr Core-Modul wird in den Firmware-Update-Modus versetzt...</translation>
+        <translation>Trenne dein Core-Modul nicht. Dein Core-Modul wird in den Firmware-Update-Modus versetzt...</translation>
     </message>
     <message>
         <source>Do not unplug your Core module. Installing drivers...</source>
-        <translation>Trennen Sie Ihr Core-Modul nicht. Treiber werden installiert...</translation>
+        <translation>Trenne dein Core-Modul nicht. Treiber werden installiert...</translation>
     </message>
     <message>
         <source>Do not unplug your Core module. Installing firmware...</source>
-        <translation>Trennen Sie Ihr Core-Modul nicht. Firmware wird installiert...</translation>
+        <translation>Trenne dein Core-Modul nicht. Firmware wird installiert...</translation>
     </message>
     <message>
         <source>Firmware update failed due to &quot;%1&quot;. Disconnect and reconnect your Core and try again. If this continues, please contact us at </source>
-        <translation>Das Firmware-Update ist fehlgeschlagen („%1“). Trennen Sie Ihren Core, schließen Sie ihn wieder an und versuchen Sie es erneut. Wenn das Problem weiterhin besteht, kontaktieren Sie uns unter </translation>
+        <translation>Das Firmware-Update ist fehlgeschlagen („%1“). Trenne deinen Core, schließe ihn wieder an und versuche es erneut. Wenn das Problem weiterhin besteht, kontaktiere uns unter </translation>
     </message>
     <message>
         <source>Could not find your Vellacor Core module in Firmware Update Mode. For more information, please search &quot;Firmware Update Mode&quot; on </source>
-        <translation>Ihr Vellacor-Core-Modul wurde im Firmware-Update-Modus nicht gefunden. Weitere Informationen finden Sie unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+        <translation>Dein Vellacor-Core-Modul wurde im Firmware-Update-Modus nicht gefunden. Weitere Informationen findest du unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
     </message>
     <message>
         <source>Could not locate the correct device for Firmware Update Mode. Please disconnect other USB devices such as MIDI controllers, Arduino, input peripherals, and try again. For more information, please search &quot;Firmware Update Mode&quot; on </source>
-        <translation>Das richtige Gerät für den Firmware-Update-Modus wurde nicht gefunden. Bitte trennen Sie andere USB-Geräte wie MIDI-Controller, Arduino oder Eingabegeräte und versuchen Sie es erneut. Weitere Informationen finden Sie unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+        <translation>Das richtige Gerät für den Firmware-Update-Modus wurde nicht gefunden. Bitte trenne andere USB-Geräte wie MIDI-Controller, Arduino oder Eingabegeräte und versuche es erneut. Weitere Informationen findest du unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
     </message>
     <message>
         <source>Could not install drivers. Please grant Administrator permission when prompted by Windows. For more information, please search &quot;Firmware Update Mode&quot; on </source>
-        <translation>Die Treiber konnten nicht installiert werden. Bitte erteilen Sie die Administratorberechtigung, wenn Windows danach fragt. Weitere Informationen finden Sie unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+        <translation>Die Treiber konnten nicht installiert werden. Bitte erteile die Administratorberechtigung, wenn Windows danach fragt. Weitere Informationen findest du unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
     </message>
     <message>
         <source>Could not validate Firmware Update file. Please re-install Vellacor Fabrane and try again. If this continues, please contact us at </source>
-        <translation>Die Firmware-Update-Datei konnte nicht geprüft werden. Bitte installieren Sie Vellacor Fabrane neu und versuchen Sie es erneut. Wenn das Problem weiterhin besteht, kontaktieren Sie uns unter </translation>
+        <translation>Die Firmware-Update-Datei konnte nicht geprüft werden. Bitte installiere Vellacor Fabrane neu und versuche es erneut. Wenn das Problem weiterhin besteht, kontaktiere uns unter </translation>
     </message>
     <message>
         <source>Firmware installed successfully. Your Core module should automatically restart. If it does not, unplug and replug its USB cable.</source>
-        <translation>Die Firmware wurde erfolgreich installiert. Ihr Core-Modul sollte automatisch neu starten. Falls nicht, ziehen Sie sein USB-Kabel ab und stecken Sie es wieder ein.</translation>
+        <translation>Die Firmware wurde erfolgreich installiert. Dein Core-Modul sollte automatisch neu starten. Falls nicht, ziehe sein USB-Kabel ab und stecke es wieder ein.</translation>
     </message>
     <message>
         <source>Firmware installed successfully. Please unplug and replug your Core module&apos;s USB cable to complete the update.</source>
-        <translation>Die Firmware wurde erfolgreich installiert. Bitte ziehen Sie das USB-Kabel Ihres Core-Moduls ab und stecken Sie es wieder ein, um das Update abzuschließen.</translation>
+        <translation>Die Firmware wurde erfolgreich installiert. Bitte ziehe das USB-Kabel deines Core-Moduls ab und stecke es wieder ein, um das Update abzuschließen.</translation>
     </message>
     <message>
         <source>Vellacor Fabrane (Legacy 4.1)</source>
@@ -2263,19 +2263,19 @@ Diese Version erhält keine Updates.</translation>
     </message>
     <message>
         <source>Quorvel Firmware/Screen Icons reinstalled successfully. Your Quorvel Core should automatically restart. If it does not, unplug and replug its USB cable.</source>
-        <translation>Quorvel-Firmware/Bildschirmsymbole wurden erfolgreich neu installiert. Ihr Quorvel Core sollte automatisch neu starten. Falls nicht, ziehen Sie sein USB-Kabel ab und stecken Sie es wieder ein.</translation>
+        <translation>Quorvel-Firmware/Bildschirmsymbole wurden erfolgreich neu installiert. Dein Quorvel Core sollte automatisch neu starten. Falls nicht, ziehe sein USB-Kabel ab und stecke es wieder ein.</translation>
     </message>
     <message>
         <source>Do not unplug your Quorvel Core or attach other modules. Firmware/Screen Icons reinstall in progress...</source>
-        <translation>Trennen Sie Ihren Quorvel Core nicht und schließen Sie keine weiteren Module an. Firmware/Bildschirmsymbole werden neu installiert...</translation>
+        <translation>Trenne deinen Quorvel Core nicht und schließe keine weiteren Module an. Firmware/Bildschirmsymbole werden neu installiert...</translation>
     </message>
     <message>
         <source>We couldn&apos;t perform the firmware reinstall for your Quorvel Core. Please restart Fabrane and try again. If this continues, please contact us at </source>
-        <translation>Die Firmware Ihres Quorvel Core konnte nicht neu installiert werden. Bitte starten Sie Fabrane neu und versuchen Sie es erneut. Wenn das Problem weiterhin besteht, kontaktieren Sie uns unter </translation>
+        <translation>Die Firmware deines Quorvel Core konnte nicht neu installiert werden. Bitte starte Fabrane neu und versuche es erneut. Wenn das Problem weiterhin besteht, kontaktiere uns unter </translation>
     </message>
     <message>
         <source>Remove all modules from your Quorvel Core to begin reinstallation</source>
-        <translation>Entfernen Sie alle Module von Ihrem Quorvel Core, um die Neuinstallation zu beginnen</translation>
+        <translation>Entferne alle Module von deinem Quorvel Core, um die Neuinstallation zu beginnen</translation>
     </message>
     <message>
         <source>Vellacor Fabrane
@@ -2301,7 +2301,7 @@ Diese Version erhält keine Updates.</translation>
     </message>
     <message>
         <source>This will update your software to the latest version.</source>
-        <translation>Damit wird Ihre Software auf die neueste Version aktualisiert.</translation>
+        <translation>Damit wird deine Software auf die neueste Version aktualisiert.</translation>
     </message>
     <message>
         <source>FIRMWARE</source>
@@ -2317,7 +2317,7 @@ Diese Version erhält keine Updates.</translation>
     </message>
     <message>
         <source>Update your Vellacor Core firmware to the latest version.</source>
-        <translation>Aktualisieren Sie die Firmware Ihres Vellacor Core auf die neueste Version.</translation>
+        <translation>Aktualisiere die Firmware deines Vellacor Core auf die neueste Version.</translation>
     </message>
     <message>
         <source>Update Firmware (%1)</source>
@@ -2341,7 +2341,7 @@ Diese Version erhält keine Updates.</translation>
     </message>
     <message>
         <source>Reinstall firmware for your Quorvel Core if you are having problems</source>
-        <translation>Installieren Sie die Firmware Ihres Quorvel Core neu, wenn Probleme auftreten</translation>
+        <translation>Installiere die Firmware deines Quorvel Core neu, wenn Probleme auftreten</translation>
     </message>
     <message>
         <source>Reinstall Quorvel Firmware</source>
