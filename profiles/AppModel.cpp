@@ -366,6 +366,7 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
     QVariantList records;
     QSet<QString> listedPaths;
     QHash<QString, bool> builtInByPath;
+    int cut = 0;
     for (const QVariant& element : appsData) {
         // An element without a map or a folder names no integration; taken as it is, it would make
         // an empty integration stand in for the default application under the empty path.
@@ -382,10 +383,17 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
             if (path.isEmpty())
                 continue;
         }
+        if (!listedPaths.contains(path) && listedPaths.size() >= MAX_INTEGRATIONS) {
+            ++cut;
+            continue;
+        }
         builtInByPath.insert(path, record.value(kBuiltInKey).toBool());
         records.append(record);
         listedPaths.insert(path);
     }
+    if (cut > 0)
+        Logger::getStream() << Logger::WARNING << "AppModel::sync " << cut << " more integrations than "
+                            << MAX_INTEGRATIONS << " left out" << Qt::endl;
 
     // Rows come and go one by one, so that the views keep the items of the integrations that stay
     // (a list that only renames an integration moves no row at all); a list that changes many rows
@@ -443,6 +451,8 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
         const QStringList errors = it.value().toStringList();
         QSharedPointer<App> app = _appsByPath.value(it.key());
         if (!app) {
+            if (_appsByPath.size() >= MAX_INTEGRATIONS)
+                continue;
             app = makeIntegration(it.key(), false);
             if (!app->valid())
                 continue;

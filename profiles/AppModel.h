@@ -32,6 +32,9 @@ class AppModel : public QAbstractListModel
 public:
     // The most running applications shown.
     static constexpr int MAX_RUNNING_APPS = 500;
+    // The most integrations taken from one application list (package errors included). A desktop
+    // has some dozens; a damaged or hostile list costs no more than this many objects.
+    static constexpr int MAX_INTEGRATIONS = 1000;
 
     enum Role {
         IdRole = Qt::UserRole + 1,

@@ -348,6 +348,18 @@ void TestAppModel::syncSignalOrder()
     QCOMPARE(order, (QStringList{"modelAboutToBeReset", "modelReset", "dataChanged 100", "dataSyncComplete 100"}));
     QCOMPARE(m_model->rowCount(), 100);
     QCOMPARE(m_model->name(99), QStringLiteral("Many 99"));
+
+    // A list longer than any desktop's is cut, and so is what package errors would add to it.
+    many.clear();
+    for (int i = 0; i < AppModel::MAX_INTEGRATIONS + 5; ++i)
+        many << record(QStringLiteral("/long/%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("id.%1").arg(i),
+                       QStringLiteral("Long %1").arg(i));
+    LogTail log;
+    m_model->sync(many, {{folder.path(), QStringList{QStringLiteral("broken")}}});
+    QCOMPARE(m_model->rowCount(), AppModel::MAX_INTEGRATIONS);
+    QVERIFY(m_model->getByPath(QStringLiteral("/long/0999")));
+    QVERIFY(!m_model->getByPath(QStringLiteral("/long/1000")));
+    QCOMPARE(log.lines().filter(QStringLiteral("5 more integrations than 1000 left out")).size(), 1);
 }
 
 void TestAppModel::syncSkipsElementsWithoutMapOrPath()
