@@ -272,9 +272,8 @@ LayoutViewController::PassResult LayoutViewController::generateLayout()
         const AbstractModuleGeometry* geometry = node->geometry;
         const QVector2D centre = MathUtilities::rotate(geometry->getWorldPosition(), coreRotation);
         const float rotation = static_cast<float>(coreRotation) + static_cast<float>(geometry->getWorldRotation());
-        // Centred on the module's place by the item's own size, which is the footprint's, except for the
-        // newer core: its seven ports give it the larger footprint in the layout, while its picture keeps
-        // its true size. QML turns the item about its centre, so the turned item stays centred there too.
+        // Centred on the module's place by the item's own size, which is its footprint's. QML turns the
+        // item about its centre, so the turned item stays centred there too.
         item->setProperty("uuid", node->uuid);
         item->setProperty("x", centre.x() - item->property("width").toFloat() / 2);
         item->setProperty("y", centre.y() - item->property("height").toFloat() / 2);

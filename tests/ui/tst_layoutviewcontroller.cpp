@@ -130,6 +130,8 @@ private slots:
 
     void kitPlacedInsideItsBox_data();
     void kitPlacedInsideItsBox();
+    void modulesJoinAtTheirPorts_data();
+    void modulesJoinAtTheirPorts();
     void turnedFootprints_data();
     void turnedFootprints();
     void unknownModuleTypeSkipped();
@@ -289,6 +291,51 @@ void TestLayoutViewController::kitPlacedInsideItsBox()
     for (const qreal difference : {box.left() - expected.left(), box.top() - expected.top(),
                                    box.right() - expected.right(), box.bottom() - expected.bottom()})
         QVERIFY2(qAbs(difference) <= 1.0, qPrintable(QString::number(difference)));
+}
+
+void TestLayoutViewController::modulesJoinAtTheirPorts_data()
+{
+    kitPlacedInsideItsBox_data();
+}
+
+// Every module's picture lies flush against the picture of the module it is plugged into: the two
+// share an edge, with neither a gap nor an overlap between them, and no two pictures overlap.
+void TestLayoutViewController::modulesJoinAtTheirPorts()
+{
+    QFETCH(QByteArray, kit);
+    QFETCH(int, rotation);
+
+    LayoutView layoutView = createView(kActive);
+    build(kit, rotation);
+
+    const auto placeOf = [&layoutView](const QuorvelNode* node) {
+        QQuickItem* item = layoutView.item(node->uuid);
+        const QRectF turned = item->mapRectToItem(layoutView.view, QRectF(0, 0, item->width(), item->height()));
+        return QRect(qRound(turned.left()), qRound(turned.top()), qRound(turned.width()), qRound(turned.height()));
+    };
+    const QList<QuorvelNode*> modules = QuorvelLayout::getInstance()->getModulesByTreePosition();
+    for (const QuorvelNode* parent : modules) {
+        for (int port = 0; port < parent->portCount; ++port) {
+            const QuorvelNode* child = parent->children[port];
+            if (!child)
+                continue;
+            const QRect a = placeOf(parent);
+            const QRect b = placeOf(child);
+            // Overlap along each axis: zero along the joined edge, a positive length along the other.
+            const int acrossX = qMin(a.x() + a.width(), b.x() + b.width()) - qMax(a.x(), b.x());
+            const int acrossY = qMin(a.y() + a.height(), b.y() + b.height()) - qMax(a.y(), b.y());
+            const QString where = QStringLiteral("%1 on port %2 of %3: x %4, y %5")
+                                      .arg(child->uuid).arg(port).arg(parent->uuid).arg(acrossX).arg(acrossY);
+            QVERIFY2((qAbs(acrossX) <= 1 && acrossY > 0) || (qAbs(acrossY) <= 1 && acrossX > 0), qPrintable(where));
+        }
+    }
+    for (int i = 0; i < modules.size(); ++i) {
+        for (int j = i + 1; j < modules.size(); ++j) {
+            const QRect overlap = placeOf(modules.at(i)).intersected(placeOf(modules.at(j)));
+            QVERIFY2(overlap.width() <= 1 || overlap.height() <= 1,
+                     qPrintable(modules.at(i)->uuid + QLatin1Char(' ') + modules.at(j)->uuid));
+        }
+    }
 }
 
 void TestLayoutViewController::turnedFootprints_data()
