@@ -139,6 +139,7 @@ private slots:
     void noLayoutShowsEmpty();
     void itemsReusedPerUuid();
     void onlyActiveProfileRedraws();
+    void pageOfAnotherProfileKnowsTheHardwareIsThere();
     void previewSizesWrapper();
     void animationsFollowPreference();
     void animationRouting_data();
@@ -208,7 +209,7 @@ LayoutView TestLayoutViewController::createView(const QString& profileId, bool p
                                       "Item {\n"
                                       "  Item {\n"
                                       "    objectName: 'view'\n"
-                                      "    property bool isEmpty: false\n"
+                                      "    property bool isEmpty: true\n"
                                       "    property int rotationAngle: 0\n"
                                       "    LayoutViewController { objectName: 'controller'; profileId: '%1'; isPreview: %2 }\n"
                                       "  }\n"
@@ -386,10 +387,22 @@ void TestLayoutViewController::unknownModuleTypeSkipped()
              QStringLiteral("Unknown Module Type"));
     QVERIFY(QuorvelWindow::dialogProperties.first().value("messageText").toString().contains("/support"));
 
+    // It does not hold up the window or the tray menu while it is open.
+    QCOMPARE(QuorvelWindow::dialogProperties.first().value("modality").toInt(), int(Qt::NonModal));
+
     // The next pass meets the module again; the queue still holds the message once.
     QuorvelLayout::getInstance()->updateCoreRotation(90);
     QCOMPARE(QuorvelWindow::dialogUrls, QStringList{kUnknownTypeDialog});
     QCOMPARE(layoutView.size().height(), 1350);
+
+    // Once the message was shown and closed, neither a later pass nor another page brings it back
+    // for this type during the run.
+    QuorvelWindow::dialogUrls.clear();
+    QuorvelWindow::dialogProperties.clear();
+    QuorvelLayout::getInstance()->updateCoreRotation(0);
+    LayoutView other = createView(kActive);
+    QVERIFY(other.controller->moduleItems().contains(QStringLiteral("Bt000002")));
+    QVERIFY(QuorvelWindow::dialogUrls.isEmpty());
 }
 
 // A pass that places nothing neither moves anything nor sizes the view by an empty box.
@@ -397,7 +410,8 @@ void TestLayoutViewController::nothingPlacedKeepsSize()
 {
     LayoutView layoutView = createView(kActive);
     layoutView.view->setSize(QSizeF(123, 45));
-    build(R"({"u": "Dv000001", "t": 26, "i": 0, "c": [null, null, null]})");
+    // A kind of its own: each unknown kind is told once a run.
+    build(R"({"u": "Dv000001", "t": 27, "i": 0, "c": [null, null, null]})");
     QCOMPARE(layoutView.size(), QSize(123, 45));
     QCOMPARE(layoutView.controller->position(), QPointF(0, 0));
     QCOMPARE(QuorvelWindow::dialogUrls, QStringList{kUnknownTypeDialog});
@@ -429,6 +443,22 @@ void TestLayoutViewController::itemsReusedPerUuid()
     build(kDemoKit);
     QCOMPARE(layoutView.controller->moduleItems(), first);
     QVERIFY(layoutView.item("Sl5nW3eY")->isVisible());
+}
+
+// A page opened before the service made its profile the active one draws no kit yet, but it does
+// not ask for hardware that is connected; it does once the hardware goes.
+void TestLayoutViewController::pageOfAnotherProfileKnowsTheHardwareIsThere()
+{
+    build(kDemoKit);
+    LayoutView other = createView(kOther);
+    QCOMPARE(other.view->property("isEmpty").toBool(), false);
+    QVERIFY(other.controller->moduleItems().isEmpty());
+
+    clearLayout();
+    QCOMPARE(other.view->property("isEmpty").toBool(), true);
+    build(kDemoKit);
+    QCOMPARE(other.view->property("isEmpty").toBool(), false);
+    QVERIFY(other.controller->moduleItems().isEmpty());
 }
 
 void TestLayoutViewController::onlyActiveProfileRedraws()
