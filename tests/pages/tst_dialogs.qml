@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
 import "../views/ViewTestHelpers.js" as Helpers
@@ -119,6 +120,21 @@ Item {
                 screenshot(content, "preferences-" + names[i])
             }
             mouseClick(Helpers.findChild(content, "doneButton"))
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        function test_escapeClosesThePreferences() {
+            var dialog = createTemporaryObject(preferencesComponent, root)
+            dialog.open()
+            var content = dialog.contentItem
+            content.Window.window.requestActivate()
+            tryVerify(function() { return content.Window.active })
+            // The dialog's window may hold the focus outside the content, as it does when the
+            // main window opens the dialog.
+            var elsewhere = Qt.createQmlObject("import QtQuick 2.15; Item {}", content.Window.window.contentItem)
+            elsewhere.forceActiveFocus()
+            verify(!content.activeFocus)
+            keyClick(Qt.Key_Escape)
             compare(_mainWindow.count("destroyObject"), 1)
         }
 
