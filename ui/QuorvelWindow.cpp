@@ -23,6 +23,7 @@
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
+#include "ui/ToastController.h"
 #include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
 #include "updates/SoftwareUpdater.h"
@@ -33,6 +34,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenuBar>
 #include <QIcon>
 #include <QJsonArray>
@@ -427,7 +429,16 @@ void QuorvelWindow::addApplicationView()
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
         // The service link prepares a shared profile; the storage and the community page take it
         // from there.
-        QObject::connect(brenix, &Brenix::profileShareReady, mainWindow, &AWSS3Utility::uploadProfileToAWS);
+        QObject::connect(brenix, &Brenix::profileShareReady, mainWindow,
+                         [](const QString& file, const QString& description, const QString& title) {
+                             QObject::connect(AWSS3Utility::uploadProfileToAWS(file, description, title),
+                                              &AWSS3Utility::profileUploadFinished, [](bool stored) {
+                                                  if (!stored)
+                                                      ToastController::getInstance()->addToast(
+                                                          tr("The profile could not be shared."),
+                                                          ToastController::FAILURE);
+                                              });
+                         });
         QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
                          Qt::DirectConnection);
         QObject::connect(brenix, &Brenix::installWindowsDriversExitCode, brenix,
@@ -592,6 +603,13 @@ QObject* QuorvelWindow::launchNextDialog()
 QObject* QuorvelWindow::launchDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
                                      const QVariantMap& properties)
 {
+    // A menu or tray entry whose dialog this build does not have yet says so, rather than nothing.
+    if (!QFile::exists(QLatin1Char(':') + QUrl(url).path())) {
+        log(Logger::WARNING) << "QuorvelWindow::launchDialog no such dialog " << url << Qt::endl;
+        ToastController::getInstance()->addToast(tr("This window is not available in this version yet."),
+                                                 ToastController::INFO);
+        return nullptr;
+    }
     LaunchOutcome outcome = LaunchOutcome::Failed;
     return createDialog(url, type, launchQueued, properties, &outcome);
 }
