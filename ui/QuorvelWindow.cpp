@@ -815,7 +815,14 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         dialog->deleteLater();
 
     const UserPreferences* preferences = UserPreferences::_instance;
-    if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose) {
+    if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose
+        && !SystemTrayController::trayIcon) {
+        // Without a tray host there is no icon to bring a hidden window back: the window goes to the
+        // task bar instead, and the application keeps running as the user asked.
+        log(Logger::INFO) << "QuorvelWindow::closeEvent : no system tray, minimizing instead" << Qt::endl;
+        event->ignore();
+        setWindowState(windowState() | Qt::WindowMinimized);
+    } else if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose) {
         setLastState(QStringLiteral("closing to menu bar"));
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Start closing to system tray" << Qt::endl;
         event->ignore();

@@ -100,6 +100,8 @@ void TestAppGridIcon::failedIntegrationShowsUnknownAndStillSelects()
     QVERIFY(badge->property("visible").toBool());
     QCOMPARE(badge->property("text").toString(), QStringLiteral("\uf071"));
     QVERIFY(badge->property("tooltipText").toString().contains(QStringLiteral("'Broken Tool' failed to load")));
+    // The menu path the hint names is this platform's.
+    QVERIFY(badge->property("tooltipText").toString().contains(QStringLiteral("See File > Preferences > Integrations")));
 
     QMetaObject::invokeMethod(tile.get(), "select");
     QCOMPARE(m_profile.selected, QVariantList{app->key()});

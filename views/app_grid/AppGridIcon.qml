@@ -16,6 +16,9 @@ Item {
     property var tileApp
     readonly property bool appValid: !!tileApp && tileApp.valid
     readonly property bool appDummy: !!tileApp && tileApp.isDummy
+    // Where the preferences are in this platform's menus: the application menu on macOS, File elsewhere.
+    readonly property string preferencesMenuPath: (Qt.platform.os === "osx" ? "Fabrane" : qsTr("File"))
+                                                  + " > " + qsTr("Preferences")
 
     function isWebAddress(url) {
         var text = String(url).trim().toLowerCase()
@@ -100,7 +103,7 @@ Item {
             tooltipText: failed
                 ? qsTr("The app integration '%1' failed to load. See %2 > Integrations for more details.")
                       .arg(gridItem.integrationFolderName(gridItem.tileApp ? gridItem.tileApp.path : ""))
-                      .arg(Qt.platform.os === "windows" ? "File > Preferences" : "Fabrane > Preferences")
+                      .arg(gridItem.preferencesMenuPath)
                 : qsTr("This is a <b>community-developed integration</b>; it is not officially supported by Vellacor. Please contact the developer for support.")
             tooltip.maxWidth: 175
             onButtonEntered: gridItem.state = "hovered"
