@@ -105,7 +105,11 @@ Item {
                       .arg(gridItem.integrationFolderName(gridItem.tileApp ? gridItem.tileApp.path : ""))
                       .arg(gridItem.preferencesMenuPath)
                 : qsTr("This is a <b>community-developed integration</b>; it is not officially supported by Vellacor. Please contact the developer for support.")
-            tooltip.maxWidth: 175
+            // Below the badge and no wider than the tile left of it: the grid clips what leaves it,
+            // and a longer (translated) text only grows downwards, where the tile is raised above
+            // its neighbours while the bubble shows.
+            tooltipAnchor: tooltip.alignBottomLeft
+            tooltip.maxWidth: 130
             onButtonEntered: gridItem.state = "hovered"
             onClickCallback: function() { gridItem.select() }
         }
