@@ -1,13 +1,9 @@
 #include "diagnostics/StorageSettings.h"
 
+#include "diagnostics/PrivateConfiguration.h"
 #include "shell/Logger.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
-
-#include <unistd.h>
 
 const QString StorageSettings::SERVICE_HOST_KEY = QStringLiteral("storage/serviceHost");
 const QString StorageSettings::LOG_BUCKET_KEY = QStringLiteral("storage/logBucket");
@@ -57,8 +53,7 @@ QString token(const QSettings& file, const QString& key, bool address = false)
 
 QString StorageSettings::configurationPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QLatin1Char('/')
-           + QCoreApplication::organizationName() + QStringLiteral("/storage.conf");
+    return PrivateConfiguration::path(QStringLiteral("storage.conf"));
 }
 
 StorageSettings StorageSettings::load()
@@ -69,26 +64,11 @@ StorageSettings StorageSettings::load()
 StorageSettings StorageSettings::load(const QString& path)
 {
     StorageSettings settings;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        Logger::getStream() << Logger::INFO << "StorageSettings::load - no storage configuration at " << path
-                            << "; uploads are off" << Qt::endl;
+    const std::unique_ptr<QSettings> opened =
+        PrivateConfiguration::open(path, "StorageSettings::load", "storage", "uploads are off");
+    if (!opened)
         return settings;
-    }
-    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                           | QFile::WriteOther | QFile::ExeOther;
-    if (!info.isFile() || info.ownerId() != ::getuid() || (info.permissions() & kOthers)) {
-        Logger::getStream() << Logger::WARNING << "StorageSettings::load - " << path
-                            << " is not a regular file of this user with mode 0600; uploads are off" << Qt::endl;
-        return settings;
-    }
-
-    const QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
-        Logger::getStream() << Logger::WARNING << "StorageSettings::load - cannot read " << path
-                            << "; uploads are off" << Qt::endl;
-        return settings;
-    }
+    const QSettings& file = *opened;
     // The access key id travels in the Authorization header beside the signature; the signing key
     // is used as its bytes.
     settings.serviceHost = token(file, SERVICE_HOST_KEY);

@@ -46,3 +46,12 @@ bool PrivateFiles::makeFile(const QString& path)
     ::close(fd);
     return ok;
 }
+
+bool PrivateFiles::isPrivateFile(const QString& path)
+{
+    struct stat info {};
+    // stat, not lstat: a link to a private file of this user is as good as the file.
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISREG(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}

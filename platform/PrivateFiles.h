@@ -12,4 +12,7 @@ public:
     // Creates the empty file `path` 0600 when it does not exist, never through a link; an existing
     // regular file of this user becomes 0600. Its folder must exist.
     static bool makeFile(const QString& path);
+    // Whether `path` is a regular file of this user that nobody else may read, write or run (what a
+    // file holding secrets must be before it is read).
+    static bool isPrivateFile(const QString& path);
 };

@@ -296,6 +296,9 @@ Brenix::~Brenix()
     m_actuationSocket = nullptr;
 
     m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    // Handed to the system now rather than at the next turn of an event loop, which the wait below
+    // may not have.
+    m_webSocket->flush();
     waitForServiceToTakeTheClose();
     m_webSocket->deleteLater();
     m_webSocket = nullptr;

@@ -67,9 +67,12 @@ HeadsUpDisplay::HeadsUpDisplay(QObject* parent)
 
 HeadsUpDisplay::~HeadsUpDisplay()
 {
-    // The dialog stores its place as it goes.
-    if (dialog)
+    // The place is stored now: the clean-up deletes the display as the event loop ends, and the
+    // dialog's own deferred deletion would then never come.
+    if (dialog) {
+        dialog->storeGeometry();
         dialog->deleteLater();
+    }
     if (_instance == this)
         _instance = nullptr;
 }

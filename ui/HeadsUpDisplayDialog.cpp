@@ -25,7 +25,15 @@ HeadsUpDisplayDialog::HeadsUpDisplayDialog(Qt::WindowFlags flags, int width, int
 
 HeadsUpDisplayDialog::~HeadsUpDisplayDialog()
 {
-    QSettings().setValue(GEOMETRY_KEY, saveGeometry());
+    storeGeometry();
+}
+
+void HeadsUpDisplayDialog::storeGeometry()
+{
+    const QByteArray geometry = saveGeometry();
+    QSettings settings;
+    if (settings.value(GEOMETRY_KEY).toByteArray() != geometry)
+        settings.setValue(GEOMETRY_KEY, geometry);
 }
 
 void HeadsUpDisplayDialog::showDialog(int milliseconds)
@@ -56,4 +64,6 @@ void HeadsUpDisplayDialog::mouseReleaseEvent(QMouseEvent* event)
 {
     hideTimer->start();
     QuorvelOverlayDialog::mouseReleaseEvent(event);
+    // The end of a drag: the new place is kept at once, whatever becomes of the run.
+    storeGeometry();
 }

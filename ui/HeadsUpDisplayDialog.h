@@ -17,6 +17,9 @@ public:
     // Stores the window's place for the next run.
     ~HeadsUpDisplayDialog() override;
 
+    // Stores the window's place for the next run, when it moved since it was last stored.
+    void storeGeometry();
+
     // Shows the window at full opacity and hides it after the given time.
     void showDialog(int milliseconds);
     // Moves the window to its default place on the primary screen.

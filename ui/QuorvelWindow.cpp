@@ -1,6 +1,7 @@
 #include "ui/QuorvelWindow.h"
 
 #include "diagnostics/AWSS3Utility.h"
+#include "diagnostics/ZendeskReport.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/ProcessLauncher.h"
@@ -11,6 +12,7 @@
 #include "servicelink/QuorvelLayout.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
+#include "shell/CrashBreadcrumb.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
@@ -70,6 +72,7 @@ bool QuorvelWindow::applicationViewBuilt = false;
 QPointer<TabController> QuorvelWindow::tabController;
 QPointer<PresetController> QuorvelWindow::presetController;
 QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
+QPointer<SystemTrayController> QuorvelWindow::systemTrayController;
 
 QString QuorvelWindow::lastState;
 qint64 QuorvelWindow::m_lastSessionTIme = 0;
@@ -159,9 +162,12 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     // object the previous run counts as not closing.
     appClosingStartedPrevSession = finder && finder->appClosingStartedPrevSession;
 
-    // Read before this run's first breadcrumb overwrites them.
-    lastState = settings.value(kLastStateKey).toString();
-    m_lastSessionTIme = settings.value(kLastSessionTimeKey, 0).toLongLong();
+    // Read before this run's first breadcrumb overwrites them. The breadcrumb file has the newest
+    // one, also of a run that crashed before the settings caught up; the settings serve when there is
+    // no such file yet.
+    const CrashBreadcrumb::Record previous = CrashBreadcrumb::previousRun();
+    lastState = previous.valid ? previous.state : settings.value(kLastStateKey).toString();
+    m_lastSessionTIme = previous.valid ? previous.sessionTime : settings.value(kLastSessionTimeKey, 0).toLongLong();
     m_appSessionStartTime = QDateTime::currentMSecsSinceEpoch();
     m_moduleDisconnectionDataLastSession = settings.value(kDisconnectionsSessionKey).toMap();
     m_moduleDisconnectionDataLifetime = settings.value(kDisconnectionsLifetimeKey).toMap();
@@ -170,12 +176,29 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
     rootContext = engine ? engine->rootContext() : nullptr;
 
-    // Updaters (the application view's part): created once, published under their class names.
-    if (!oldCoreAndNativePluginUpdater)
-        oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater();
+    // Updaters (the application view's part): created once, published under their class names. The
+    // plug-in installer comes first: the coordinator records and reports its outcomes, and the
+    // installer asks the coordinator's version check before it installs.
+    if (!nativePluginInstaller)
+        nativePluginInstaller = new NativePluginInstaller(nullptr);
+    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
+    if (!oldCoreAndNativePluginUpdater) {
+        oldCoreAndNativePluginUpdater = new OldCoreAndNativePluginUpdater(nullptr, nativePluginInstaller);
+        QObject::connect(oldCoreAndNativePluginUpdater, &OldCoreAndNativePluginUpdater::appsRestartRequired,
+                         []() { showAppsRestartRequiredNotification = true; });
+    }
+    nativePluginInstaller->setUpdater(oldCoreAndNativePluginUpdater);
     QMLAdder::setContextObject(QStringLiteral("OldCoreAndNativePluginUpdater"), oldCoreAndNativePluginUpdater);
-    if (!softwareUpdater)
+    if (!softwareUpdater) {
         softwareUpdater = new SoftwareUpdater();
+        // Once the maintenance tool runs, the application ends the orderly way.
+        softwareUpdater->setCloseApplication([] {
+            if (QuorvelWindow* window = getInstance())
+                window->forceClose();
+            else
+                QCoreApplication::quit();
+        });
+    }
     QMLAdder::setContextObject(QStringLiteral("SoftwareUpdater"), softwareUpdater);
 
     if (mainWindow)
@@ -185,8 +208,6 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
-    nativePluginInstaller = new NativePluginInstaller(nullptr);
-    QMLAdder::setContextObject(QStringLiteral("NativePluginInstaller"), nativePluginInstaller);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("versionInfo"), VersionUtility::getAllVersionsAsQMap());
 
@@ -256,13 +277,11 @@ QuorvelWindow* QuorvelWindow::getInstance()
 void QuorvelWindow::setLastState(const QString& state)
 {
     const qint64 sessionTime = QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime;
-    // Called for every layout record and link event, so an unchanged state writes nothing. The
-    // writer gathers writes on the GUI thread; a worker's breadcrumb is handed over to it.
+    // The breadcrumb file has it at once, whatever happens to the process next; the settings, which
+    // gather their writes, follow on the GUI thread.
+    CrashBreadcrumb::write(state, sessionTime);
     auto write = [state, sessionTime] {
-        SettingsWriter* writer = SettingsWriter::getInstance();
-        if (writer->value(kLastStateKey).toString() == state)
-            return;
-        writer->setValues({{kLastStateKey, state}, {kLastSessionTimeKey, sessionTime}});
+        SettingsWriter::getInstance()->setValues({{kLastStateKey, state}, {kLastSessionTimeKey, sessionTime}});
     };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread())
@@ -372,6 +391,9 @@ void QuorvelWindow::addApplicationView()
 
     QMLAdder::setContextObject(QStringLiteral("_userPreferences"), preferences);
 
+    ZendeskReport::setWindowHooks({addIssueReportFacts, setLastState});
+    QMLAdder::setContextObject(QStringLiteral("zendeskReport"), ZendeskReport::getInstance(nullptr));
+
     if (softwareUpdater)
         QObject::connect(softwareUpdater, &SoftwareUpdater::triggerUpdateWindow, mainWindow,
                          &QuorvelWindow::onUpdateWindowTriggered);
@@ -405,7 +427,8 @@ void QuorvelWindow::addApplicationView()
     presetController = new PresetController();
     QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
 
-    QMLAdder::setContextObject(QStringLiteral("_systemTray"), SystemTrayController::getInstance());
+    systemTrayController = SystemTrayController::getInstance();
+    QMLAdder::setContextObject(QStringLiteral("_systemTray"), systemTrayController);
 
     applicationViewBuilt = true;
     setupMenuBar(mainWindow->menuBar());
@@ -442,7 +465,12 @@ void QuorvelWindow::addApplicationView()
         QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
                          Qt::DirectConnection);
         QObject::connect(brenix, &Brenix::installWindowsDriversExitCode, brenix,
-                         [](int exitCode) { mainWindow->onDriverInstallationExitCode(exitCode); },
+                         [](int exitCode) {
+                             // The client can outlive the window (the clean-up deletes the window
+                             // first): a result that comes then has no one to tell.
+                             if (QuorvelWindow* window = mainWindow)
+                                 window->onDriverInstallationExitCode(exitCode);
+                         },
                          Qt::DirectConnection);
     }
 
@@ -496,6 +524,21 @@ NativePluginInstaller* QuorvelWindow::getNativePluginInstaller()
     return nativePluginInstaller;
 }
 
+OldCoreAndNativePluginUpdater* QuorvelWindow::getUpdater()
+{
+    return oldCoreAndNativePluginUpdater;
+}
+
+SoftwareUpdater* QuorvelWindow::getSoftwareUpdater()
+{
+    return softwareUpdater;
+}
+
+SystemTrayController* QuorvelWindow::getSystemTrayController()
+{
+    return systemTrayController;
+}
+
 void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
 {
     if (!mainWindow)
@@ -506,6 +549,9 @@ void QuorvelWindow::setSaveShortCutEnabled(bool enabled)
 
 void QuorvelWindow::showNormalFromTray()
 {
+    // As the tray's own "Open Fabrane": a window shown again is a normal one, whose close quits (a
+    // close to the tray switched that off).
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     if (!mainWindow)
         return;
     MacUtilities::showDockIcon();
@@ -659,8 +705,8 @@ QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::Dia
     dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
         onDialogDestroyed(object, type, launchQueued);
     }));
-    if (SystemTrayController* tray = SystemTrayController::_instance)
-        tray->setDialogsEnabled(false);
+    if (systemTrayController)
+        systemTrayController->setDialogsEnabled(false);
     isDialogOpen[type] = true;
 
     QMetaObject::invokeMethod(dialog, "open");
@@ -675,8 +721,8 @@ void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::Dialo
     QObject::disconnect(dialogs.value(dialog));
     dialogs.remove(dialog);
     // The tray's dialog entries come back once no dialog of the window is left open.
-    if (SystemTrayController* tray = SystemTrayController::_instance; tray && dialogs.isEmpty())
-        tray->setDialogsEnabled(true);
+    if (systemTrayController && dialogs.isEmpty())
+        systemTrayController->setDialogsEnabled(true);
     isDialogOpen[type] = false;
 
     if (isForceClose)
@@ -782,7 +828,7 @@ void QuorvelWindow::setModuleSettingsWindowY(int y)
     emit moduleSettingsWindowYChanged();
 }
 
-int QuorvelWindow::getNumModulesConnected() const
+int QuorvelWindow::numModulesConnected() const
 {
     return m_numModulesConnected;
 }
@@ -853,6 +899,10 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
             settings.setValue(kWindowStateKey, saveState(kWindowStateVersion));
             cleanup();
             event->accept();
+            // The service client stops while the event loop still turns: its close frame must leave
+            // and the service gets its bounded moment to end before it is terminated. Once quit() has
+            // been called, no event loop runs any more, so the stop has to come first.
+            Brenix::stop();
             // The window may not be the last one on screen (a tray or preview window), so the run is
             // ended here rather than left to the last window's close.
             QCoreApplication::quit();
@@ -923,6 +973,8 @@ void QuorvelWindow::cleanup()
     if (softwareUpdater)
         softwareUpdater->deleteLater();
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
+    if (ZendeskReport* mailer = ZendeskReport::_instance)
+        mailer->deleteLater();
     if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance) {
         analytics->cleanUp();
         analytics->deleteLater();
@@ -939,8 +991,8 @@ void QuorvelWindow::cleanup()
         presetController->deleteLater();
         setLastState(QStringLiteral("preset controller deleted"));
     }
-    if (SystemTrayController* tray = SystemTrayController::_instance) {
-        tray->deleteLater();
+    if (systemTrayController) {
+        systemTrayController->deleteLater();
         setLastState(QStringLiteral("system tray controller deleted"));
     }
 

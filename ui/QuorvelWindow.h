@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/IssueReportMessage.h"
 #include "shell/QuorvelDefinitions.h"
 
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QMenuBar;
 class QQmlContext;
 class QuorvelLayout;
 class SoftwareUpdater;
+class SystemTrayController;
 class QQuickWidget;
 class QQuickWindow;
 class QVBoxLayout;
@@ -33,7 +35,7 @@ class UserPreferences;
 class QuorvelWindow : public QMainWindow
 {
     Q_OBJECT
-    Q_PROPERTY(int numModulesConnected READ getNumModulesConnected NOTIFY modulesConnected)
+    Q_PROPERTY(int numModulesConnected READ numModulesConnected NOTIFY modulesConnected)
     Q_PROPERTY(int moduleSettingsWindowX READ getModuleSettingsWindowX WRITE setModuleSettingsWindowX NOTIFY
                    moduleSettingsWindowXChanged)
     Q_PROPERTY(int moduleSettingsWindowY READ getModuleSettingsWindowY WRITE setModuleSettingsWindowY NOTIFY
@@ -86,6 +88,8 @@ public:
     static TabController* getTabController();
     static PresetController* getPresetController();
     static NativePluginInstaller* getNativePluginInstaller();
+    static OldCoreAndNativePluginUpdater* getUpdater();
+    static SoftwareUpdater* getSoftwareUpdater();
     // Enables or disables the menu's save and share profile actions.
     static void setSaveShortCutEnabled(bool enabled);
 
@@ -112,7 +116,7 @@ public:
     int getModuleSettingsWindowY() const;
     void setModuleSettingsWindowY(int y);
 
-    int getNumModulesConnected() const;
+    Q_INVOKABLE int numModulesConnected() const;
 
     // --- Closing --------------------------------------------------------------------------------
 
@@ -136,6 +140,9 @@ public:
     // queues the consent to upload its logs. Runs once per crash check object.
     static void runStartupCrashCheck();
     static void checkForLaunchAtStartupSetting();
+    // What only the window knows for an issue report: the older core's versions, the tabs' skip
+    // mode and the previous run's disconnections.
+    static void addIssueReportFacts(IssueReportMessage::Facts* facts);
     static void showCloseToTrayNotification();
     // The hint, on a first start under a German system, that the language can be changed.
     static void showTranslationsBanner();
@@ -185,6 +192,7 @@ public:
     ~QuorvelWindow() override;
 
 public slots:
+    static SystemTrayController* getSystemTrayController();
     void forceClose();
     void showUp();
     void setWindowSizeLimits();
@@ -220,6 +228,7 @@ public:
     static QPointer<TabController> tabController;
     static QPointer<PresetController> presetController;
     static QPointer<NativePluginInstaller> nativePluginInstaller;
+    static QPointer<SystemTrayController> systemTrayController;
 
     static QString lastState;
     static qint64 m_lastSessionTIme;

@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "diagnostics/AWSS3Utility.h"
+#include "diagnostics/ZendeskReport.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
 #include "platform/MessageBoxPresenter.h"
@@ -146,6 +147,17 @@ void QuorvelWindow::runStartupCrashCheck()
                                                      QString(), 0, {});
         queueDialog(kCrashReportConsentUrl);
     }
+}
+
+void QuorvelWindow::addIssueReportFacts(IssueReportMessage::Facts* facts)
+{
+    if (oldCoreAndNativePluginUpdater) {
+        facts->firmwareVersion = oldCoreAndNativePluginUpdater->getFirmwareVersionSettings();
+        facts->screenVersion = oldCoreAndNativePluginUpdater->getScreenVersionSettings();
+    }
+    if (tabController)
+        facts->profileSkipMode = tabController->getProfileSkipMode();
+    facts->sessionDisconnections = m_moduleDisconnectionDataLastSession;
 }
 
 void QuorvelWindow::checkForLaunchAtStartupSetting()

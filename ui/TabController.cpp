@@ -388,7 +388,9 @@ QString TabController::getCurrentTabUuid() const
 
 QString TabController::getTabUuid(int index) const
 {
-    const QSharedPointer<Profile> profile = ProfileModel::getInstance()->profileAtIndex(index);
+    // The profile the tab shows, which after a drag the service has not confirmed yet is not the
+    // profile at the same position of the list.
+    const QSharedPointer<Profile> profile = profileOfTab(index);
     return profile ? profile->id() : QString();
 }
 

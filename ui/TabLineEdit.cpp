@@ -65,7 +65,9 @@ void TabLineEdit::finishEdit(bool commit)
     // Cleared before anything else: hiding the field takes its focus, which comes back here.
     m_editIndex = -1;
     hide();
-    if (commit)
+    // A rename left without typing changes nothing: the field only showed the tab's text, which for
+    // an untitled profile is a numbered placeholder, not a name the user gave.
+    if (commit && isModified())
         emit setTabName(text(), index);
     else
         emit cancelTabNameChange();

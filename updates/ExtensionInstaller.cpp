@@ -2,14 +2,14 @@
 
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
+#include "shell/OSUtilities.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QJsonValue>
 
 QString ExtensionInstaller::descriptionPath(const QString& name)
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/setup/") + name
+    return QDir::cleanPath(OSUtilities::absoluteFilePath(QStringLiteral("../Resources/setup")) + QLatin1Char('/') + name
                            + QStringLiteral(".json"));
 }
 

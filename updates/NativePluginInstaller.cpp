@@ -1,16 +1,254 @@
 #include "updates/NativePluginInstaller.h"
 
+#include "platform/AdminRunner.h"
+#include "platform/ToolRun.h"
 #include "shell/Logger.h"
+#include "updates/HostPluginFolders.h"
+#include "updates/OldCoreAndNativePluginUpdater.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+const QString NativePluginInstaller::PPRO_LOCATION_KEY = QStringLiteral("PProPluginLocation");
+const QString NativePluginInstaller::AU_LOCATION_KEY = QStringLiteral("AuPluginLocation");
+const QString NativePluginInstaller::BUNDLE_NAME = QStringLiteral("Tessaron.bundle");
+const QString NativePluginInstaller::LIGHTROOM_PLUGIN_NAME = QStringLiteral("Vellacor.lrplugin");
+const QString NativePluginInstaller::KEYBOARD_MAP_NAME = QStringLiteral("Quorvel_KeyboardMap.plist");
+
+namespace {
+
+// Folders the installer makes are the user's and readable by the hosts, never writable by others.
+constexpr mode_t kFolderMode = 0755;
+const QString kFolderModeText = QStringLiteral("0755");
+
+const QString kNotFoundError = QStringLiteral("Native plugin not found");
+const QString kInstallationError = QStringLiteral("Installation failed");
+
+struct SetupItem
+{
+    QString source; // relative to the executable's folder
+    QString name;
+};
+
+SetupItem setupItem(int type)
+{
+    switch (type) {
+    case QuorvelDefinitions::PPRO_PLUGIN:
+    case QuorvelDefinitions::AU_PLUGIN:
+        return {QStringLiteral("../Resources/setup/nativeplugin/") + NativePluginInstaller::BUNDLE_NAME,
+                NativePluginInstaller::BUNDLE_NAME};
+    case QuorvelDefinitions::LR_PLUGIN:
+        return {QStringLiteral("../Resources/setup/") + NativePluginInstaller::LIGHTROOM_PLUGIN_NAME,
+                NativePluginInstaller::LIGHTROOM_PLUGIN_NAME};
+    case QuorvelDefinitions::CO9_PLUGIN:
+        return {QStringLiteral("../Resources/setup/") + NativePluginInstaller::KEYBOARD_MAP_NAME,
+                NativePluginInstaller::KEYBOARD_MAP_NAME};
+    default:
+        return {};
+    }
+}
+
+Logger& log(Logger::LogLevel level)
+{
+    return Logger::getStream() << level;
+}
+
+} // namespace
 
 NativePluginInstaller::NativePluginInstaller(QObject* parent)
     : QObject(parent)
+    , controlSurfaceSubfolder(QStringLiteral("/Contents/Plug-ins/ControlSurface"))
+    , controlSurfaceSubfolderAlt(QStringLiteral("/Contents/Plug-Ins/ControlSurface"))
+    , commonControlSurfaceFolder(HostPluginFolders::commonControlSurfaceFolder())
+    , lightroomModulesFolder(HostPluginFolders::lightroomModulesFolder())
+    , keyboardShortcutsFolder(HostPluginFolders::keyboardShortcutsFolder())
+    , m_applicationFolder(QCoreApplication::applicationDirPath())
 {
 }
 
-int NativePluginInstaller::installPlugin(int type, QString& error)
+void NativePluginInstaller::setUpdater(OldCoreAndNativePluginUpdater* updater)
 {
-    Q_UNUSED(error)
-    Logger::getStream() << Logger::INFO << "NativePluginInstaller::installPlugin nothing to install for type " << type
-                        << Qt::endl;
-    return 0;
+    m_updater = updater;
+}
+
+void NativePluginInstaller::setTools(const Tools& tools)
+{
+    m_tools = tools;
+}
+
+void NativePluginInstaller::setApplicationFolder(const QString& folder)
+{
+    m_applicationFolder = folder;
+}
+
+bool NativePluginInstaller::isInstallationPathValid(QString path)
+{
+    if (QDir(path + controlSurfaceSubfolder).exists())
+        return true;
+    return QDir(path + controlSurfaceSubfolderAlt).exists();
+}
+
+void NativePluginInstaller::installationRejected(int type)
+{
+    emit rejected(QuorvelDefinitions::NativePluginType(type));
+}
+
+QString NativePluginInstaller::installedPath(int type) const
+{
+    switch (type) {
+    case QuorvelDefinitions::PPRO_PLUGIN:
+        return QSettings().value(PPRO_LOCATION_KEY, QString()).toString();
+    case QuorvelDefinitions::AU_PLUGIN:
+        return QSettings().value(AU_LOCATION_KEY, QString()).toString();
+    case QuorvelDefinitions::LR_PLUGIN:
+        return QDir::toNativeSeparators(lightroomModulesFolder + QLatin1Char('/') + LIGHTROOM_PLUGIN_NAME);
+    case QuorvelDefinitions::CO9_PLUGIN:
+        return QDir::toNativeSeparators(keyboardShortcutsFolder + QLatin1Char('/') + KEYBOARD_MAP_NAME);
+    default:
+        return QString();
+    }
+}
+
+QString NativePluginInstaller::targetFolder(int type) const
+{
+    switch (type) {
+    case QuorvelDefinitions::PPRO_PLUGIN:
+    case QuorvelDefinitions::AU_PLUGIN:
+        return QDir::toNativeSeparators(commonControlSurfaceFolder);
+    case QuorvelDefinitions::LR_PLUGIN:
+        return QDir::toNativeSeparators(lightroomModulesFolder);
+    case QuorvelDefinitions::CO9_PLUGIN:
+        return QDir::toNativeSeparators(keyboardShortcutsFolder);
+    default:
+        return QString();
+    }
+}
+
+bool NativePluginInstaller::isNativePluginInstalled(int type)
+{
+    const QString path = installedPath(type);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+int NativePluginInstaller::installPlugin(int type, QString& message)
+{
+    const bool pluginInstalled = isNativePluginInstalled(type);
+    bool locationOk = true;
+    if (type == QuorvelDefinitions::AU_PLUGIN && pluginInstalled) {
+        // The audio host once took the bundle inside its own application bundle; only the common
+        // folder counts as the right place now.
+        const QString expected =
+            QDir::toNativeSeparators(commonControlSurfaceFolder + QLatin1Char('/') + BUNDLE_NAME);
+        locationOk = QSettings().value(AU_LOCATION_KEY, QString()).toString().compare(expected, Qt::CaseInsensitive)
+                     == 0;
+    }
+    const bool pluginOutdated = m_updater && m_updater->checkNativePluginUpdate(type);
+    if (!pluginOutdated && pluginInstalled && locationOk)
+        return 0;
+    if (type < QuorvelDefinitions::PPRO_PLUGIN || type > QuorvelDefinitions::CO9_PLUGIN)
+        return 1;
+    message = installNativePlugin(targetFolder(type), type);
+    return 1;
+}
+
+QString NativePluginInstaller::installNativePlugin(QString path, int type)
+{
+    const QString oldLocation = isNativePluginInstalled(type) ? installedPath(type) : QString();
+    const SetupItem item = setupItem(type);
+    const QString source = item.source.isEmpty() ? QString() : m_applicationFolder + QLatin1Char('/') + item.source;
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        log(Logger::WARNING) << "NativePluginInstaller::installNativePlugin cannot find " << source << Qt::endl;
+        return fail(type, kNotFoundError, tr("Installation failed! The plugin could not be found. Please reinstall Fabrane."));
+    }
+
+    const QString newLocation = QDir::toNativeSeparators(path + QLatin1Char('/') + item.name);
+    if (!oldLocation.isEmpty() && oldLocation != newLocation && QFileInfo(oldLocation).isDir())
+        removeOldLocation(oldLocation, item.name);
+
+    const QString folder = QDir(path).absolutePath();
+    if (!QDir(path).exists()) {
+        if (makeFolders(folder)) {
+            if (!runTool(m_tools.changeModeProgram, {kFolderModeText, folder}))
+                return fail(type, kInstallationError, tr("Installation failed! Error setting up folder."));
+        } else if (!QDir(path).exists()) {
+            // Only the last element is made with administrator rights, for the user and like ours.
+            const bool parentExists = QFileInfo(QFileInfo(folder).absolutePath()).isDir();
+            const QStringList arguments{QStringLiteral("-d"), QStringLiteral("-m"), kFolderModeText,
+                                        QStringLiteral("-o"), QString::number(getuid()),
+                                        QStringLiteral("-g"), QString::number(getgid()), folder};
+            if (!parentExists || !runAsAdministrator(m_tools.makeFolderProgram, arguments))
+                return fail(type, kInstallationError, tr("Installation failed! Error creating folder."));
+        }
+    }
+
+    const QStringList copyArguments{QStringLiteral("-rf"), source, folder};
+    if (!runTool(m_tools.copyProgram, copyArguments) && !runAsAdministrator(m_tools.copyProgram, copyArguments)) {
+        return fail(type, kInstallationError,
+                    tr("Installation failed! Please make sure the Adobe application is closed and try again."));
+    }
+
+    const QString installed = QDir::toNativeSeparators(folder + QLatin1Char('/') + item.name);
+    if (type == QuorvelDefinitions::PPRO_PLUGIN)
+        QSettings().setValue(PPRO_LOCATION_KEY, installed);
+    else if (type == QuorvelDefinitions::AU_PLUGIN)
+        QSettings().setValue(AU_LOCATION_KEY, installed);
+    log(Logger::INFO) << "NativePluginInstaller::installNativePlugin installed " << installed << Qt::endl;
+    emit success(QuorvelDefinitions::NativePluginType(type));
+    return QString();
+}
+
+void NativePluginInstaller::removeOldLocation(const QString& oldLocation, const QString& itemName)
+{
+    // The old place comes from the settings: whatever else it names (a host's whole folder, a link
+    // into somewhere else) is not ours to delete.
+    const QFileInfo old(oldLocation);
+    if (old.fileName() != itemName || old.isSymLink() || !old.isDir()) {
+        log(Logger::WARNING) << "NativePluginInstaller keeps " << oldLocation << ": not a plugin folder" << Qt::endl;
+        return;
+    }
+    if (!QDir(oldLocation).removeRecursively())
+        log(Logger::DEBUG) << "Failed to remove the old plugin" << Qt::endl;
+}
+
+bool NativePluginInstaller::makeFolders(const QString& path)
+{
+    QStringList missing;
+    QString current = QDir::cleanPath(path);
+    while (!QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString& folder : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), kFolderMode) != 0)
+            return false;
+    }
+    return QFileInfo(path).isDir();
+}
+
+bool NativePluginInstaller::runTool(const QString& program, const QStringList& arguments) const
+{
+    const ToolRun::Result result = ToolRun::run(program, arguments, m_tools.timeoutMs);
+    if (!result.succeeded)
+        log(Logger::WARNING) << "NativePluginInstaller: " << program << " " << result.failure << Qt::endl;
+    return result.succeeded;
+}
+
+bool NativePluginInstaller::runAsAdministrator(const QString& program, const QStringList& arguments) const
+{
+    return AdminRunner::instance()->runAsAdministrator(program, arguments, m_tools.timeoutMs);
+}
+
+QString NativePluginInstaller::fail(int type, const QString& errorMessage, const QString& userMessage)
+{
+    emit error(QuorvelDefinitions::NativePluginType(type), errorMessage);
+    return userMessage;
 }

@@ -1,10 +1,25 @@
 #pragma once
 
-#include <QObject>
+#include "shell/VersionUtility.h"
 
-// The application's self-update checker, as far as the main window drives it: started when the
-// feature roll-out allows it, it tells when an application update is available. This build checks
-// no update repository, so no update is ever announced.
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkReply;
+
+// The repository address stored in the maintenance tool's settings file: the first repository, kept
+// there in Base64. Empty when the file is missing, unreadable or names no repository.
+QUrl getRepoUrl(const QString& settingsFile);
+
+// Tells whether the update repository offers a newer version of an installed component, composes
+// the release notes of those versions and hands over to the maintenance tool when the user accepts.
+// It downloads and installs nothing itself; the maintenance tool beside the application does that.
+// The package list is fetched once per run.
 class SoftwareUpdater : public QObject
 {
     Q_OBJECT
@@ -13,10 +28,44 @@ public:
     explicit SoftwareUpdater(QObject* parent = nullptr);
 
     Q_INVOKABLE void start();
+    Q_INVOKABLE bool checkForUpdateQuiet() const;
+    Q_INVOKABLE bool checkForUpdateLoud();
+    Q_INVOKABLE QString getUpdateVersion() const;
+    Q_INVOKABLE QString version() const;
+    Q_INVOKABLE QString releaseNotes() const;
+    Q_INVOKABLE void relaunchToInstallUpdate();
+
+    // The folder the maintenance tool's settings file and the hand-over script are found from; by
+    // default the executable's.
+    void setExecutableFolder(const QString& folder);
+    // How the application ends once the maintenance tool has been started; by default it quits. The
+    // main window makes it its orderly close.
+    void setCloseApplication(std::function<void()> closeApplication);
+    // How long the package list may take, in milliseconds.
+    void setRequestTimeout(int milliseconds);
+
+    // A package list larger than this is not read.
+    static constexpr qint64 kMaxPackageListBytes = 1024 * 1024;
 
 signals:
     void triggerUpdateWindow();
 
 private:
-    bool m_started = false;
+    // Every (installed, repository) pair in which the repository offers a newer version, in the
+    // order of the components manifest, then of the package list.
+    template<typename Visit>
+    void forEachNewerPair(Visit visit) const;
+    QString resolve(const QString& relativePath) const;
+    void getUpdate(const QUrl& url);
+    void handleReply(QNetworkReply* reply);
+    void announceUpdate();
+
+    QList<VersionUtility::Package> currentPackages;
+    QList<VersionUtility::Package> updatePackages;
+    QNetworkAccessManager networkManager;
+    bool updateStarted = false;
+
+    QString m_executableFolder;
+    std::function<void()> m_closeApplication;
+    int m_requestTimeout = 30000;
 };

@@ -177,6 +177,101 @@
     </message>
 </context>
 <context>
+    <name>CrashReportConsent</name>
+    <message>
+        <source>Waiting...</source>
+        <translation>Bitte warten...</translation>
+    </message>
+    <message>
+        <source>What went wrong?</source>
+        <translation>Was ist schiefgelaufen?</translation>
+    </message>
+    <message>
+        <source>Switching between apps</source>
+        <translation>Wechsel zwischen Apps</translation>
+    </message>
+    <message>
+        <source>Using the console</source>
+        <translation>Benutzung der Konsole</translation>
+    </message>
+    <message>
+        <source>Updating app, firmware or screen</source>
+        <translation>Aktualisierung von App, Firmware oder Display</translation>
+    </message>
+    <message>
+        <source>Something else crashed my system</source>
+        <translation>Etwas anderes hat mein System abstürzen lassen</translation>
+    </message>
+    <message>
+        <source>Shutdown (manual/during update)</source>
+        <translation>Herunterfahren (manuell/während eines Updates)</translation>
+    </message>
+    <message>
+        <source>Closing Fabrane</source>
+        <translation>Beenden von Fabrane</translation>
+    </message>
+    <message>
+        <source>Everything is fine</source>
+        <translation>Alles ist in Ordnung</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know</source>
+        <translation>Ich weiß es nicht</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>A Problem Was Detected</source>
+        <translation>Ein Problem wurde erkannt</translation>
+    </message>
+    <message>
+        <source>Report sent!</source>
+        <translation>Bericht gesendet!</translation>
+    </message>
+    <message>
+        <source>There was an error sending feedback. Please check your internet connection.</source>
+        <translation>Beim Senden des Feedbacks ist ein Fehler aufgetreten. Bitte prüfe deine Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane did not shut down correctly</source>
+        <translation>Vellacor Fabrane wurde nicht korrekt beendet</translation>
+    </message>
+    <message>
+        <source>Did something go wrong?</source>
+        <translation>Ist etwas schiefgelaufen?</translation>
+    </message>
+    <message>
+        <source>E-mail address (required)</source>
+        <translation>E-Mail-Adresse (erforderlich)</translation>
+    </message>
+    <message>
+        <source>Support Ticket # (Optional)</source>
+        <translation>Support-Ticket-Nr. (optional)</translation>
+    </message>
+    <message>
+        <source>Please let us know any relevant information, including the applications you use your console with. Thanks for your help!</source>
+        <translation>Teile uns alle wichtigen Informationen mit, auch die Anwendungen, mit denen du deine Konsole verwendest. Danke für deine Hilfe!</translation>
+    </message>
+    <message>
+        <source>Invalid email!</source>
+        <translation>Ungültige E-Mail-Adresse!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>CustomDialog</name>
     <message>
         <source>Close</source>
@@ -192,6 +287,44 @@
     <message>
         <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
         <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
+    <name>DropdownQuestions</name>
+    <message>
+        <source>Please fill out all questions.</source>
+        <translation>Bitte beantworte alle Fragen.</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadUpdate</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Software-Update</translation>
+    </message>
+    <message>
+        <source>Please download the latest version to get all the new features and bug fixes.</source>
+        <translation>Bitte lade die neueste Version herunter, um alle neuen Funktionen und Fehlerbehebungen zu erhalten.</translation>
+    </message>
+    <message>
+        <source>For the full list of features since your last update, please visit the &lt;a href=&quot;%1&quot;&gt;Release Notes&lt;/a&gt;.</source>
+        <translation>Die vollständige Liste der Neuerungen seit deinem letzten Update findest du in den &lt;a href=&quot;%1&quot;&gt;Versionshinweisen&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -561,6 +694,173 @@
     </message>
 </context>
 <context>
+    <name>IssueReport</name>
+    <message>
+        <source>Waiting...</source>
+        <translation>Bitte warten...</translation>
+    </message>
+    <message>
+        <source>Customer Support</source>
+        <translation>Kundensupport</translation>
+    </message>
+    <message>
+        <source>Thanks for the feedback! We&apos;ll be in touch.</source>
+        <translation>Danke für dein Feedback! Wir melden uns bei dir.</translation>
+    </message>
+    <message>
+        <source>Error sending feedback. If this continues, contact %1</source>
+        <translation>Fehler beim Senden des Feedbacks. Wenn das weiterhin passiert, wende dich an %1</translation>
+    </message>
+    <message>
+        <source>Has this been a problem since you first used Vellacor?</source>
+        <translation>Besteht das Problem, seit du Vellacor zum ersten Mal verwendet hast?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>I&apos;m not sure</source>
+        <translation>Ich bin nicht sicher</translation>
+    </message>
+    <message>
+        <source>Did you first notice the issue after an update?</source>
+        <translation>Ist dir das Problem zuerst nach einem Update aufgefallen?</translation>
+    </message>
+    <message>
+        <source>Yes: %1 update</source>
+        <translation>Ja: %1-Update</translation>
+    </message>
+    <message>
+        <source>Yes: Fabrane update</source>
+        <translation>Ja: Fabrane-Update</translation>
+    </message>
+    <message>
+        <source>Yes: Firmware</source>
+        <translation>Ja: Firmware</translation>
+    </message>
+    <message>
+        <source>Yes: Other app update</source>
+        <translation>Ja: Update einer anderen App</translation>
+    </message>
+    <message>
+        <source>How is your console connected to your computer?</source>
+        <translation>Wie ist deine Konsole mit deinem Computer verbunden?</translation>
+    </message>
+    <message>
+        <source>Directly through USB</source>
+        <translation>Direkt über USB</translation>
+    </message>
+    <message>
+        <source>Through USB hub</source>
+        <translation>Über einen USB-Hub</translation>
+    </message>
+    <message>
+        <source>Through another device</source>
+        <translation>Über ein anderes Gerät</translation>
+    </message>
+    <message>
+        <source>Have you tried using an alternate USB cable?</source>
+        <translation>Hast du ein anderes USB-Kabel ausprobiert?</translation>
+    </message>
+    <message>
+        <source>Are there any visible flaws on the USB port or the pin/pad contacts?</source>
+        <translation>Gibt es sichtbare Schäden am USB-Anschluss oder an den Pin-/Pad-Kontakten?</translation>
+    </message>
+    <message>
+        <source>How can we help?</source>
+        <translation>Wie können wir helfen?</translation>
+    </message>
+    <message>
+        <source>My console is connected via USB but it does not appear in Fabrane</source>
+        <translation>Meine Konsole ist über USB verbunden, erscheint aber nicht in Fabrane</translation>
+    </message>
+    <message>
+        <source>My console cannot control my system or software</source>
+        <translation>Meine Konsole kann mein System oder meine Software nicht steuern</translation>
+    </message>
+    <message>
+        <source>My console loses its USB connection unexpectedly</source>
+        <translation>Meine Konsole verliert unerwartet ihre USB-Verbindung</translation>
+    </message>
+    <message>
+        <source>Something else (Other)</source>
+        <translation>Etwas anderes (Sonstiges)</translation>
+    </message>
+    <message>
+        <source>Which of these best describes the issue?</source>
+        <translation>Was beschreibt das Problem am besten?</translation>
+    </message>
+    <message>
+        <source>My entire console is missing from the Fabrane interface</source>
+        <translation>Meine ganze Konsole fehlt in der Fabrane-Oberfläche</translation>
+    </message>
+    <message>
+        <source>Some modules are missing from the Fabrane interface</source>
+        <translation>Einige Module fehlen in der Fabrane-Oberfläche</translation>
+    </message>
+    <message>
+        <source>My console cannot control any application</source>
+        <translation>Meine Konsole kann keine Anwendung steuern</translation>
+    </message>
+    <message>
+        <source>My console cannot control a specific application (ex. Photoshop)</source>
+        <translation>Meine Konsole kann eine bestimmte App nicht steuern (z. B. Photoshop)</translation>
+    </message>
+    <message>
+        <source>My console cannot control a specific application function (ex. &apos;Exposure&apos;)</source>
+        <translation>Meine Konsole kann eine App-Funktion nicht steuern (z. B. „Belichtung“)</translation>
+    </message>
+    <message>
+        <source>Modules do not respond to being re-arranged or actuated</source>
+        <translation>Module reagieren nicht, wenn sie umgesteckt oder betätigt werden</translation>
+    </message>
+    <message>
+        <source>Modules disappear from the Fabrane interface</source>
+        <translation>Module verschwinden aus der Fabrane-Oberfläche</translation>
+    </message>
+    <message>
+        <source>Module LED lights flash or change color unexpectedly</source>
+        <translation>Modul-LEDs blinken oder wechseln unerwartet die Farbe</translation>
+    </message>
+    <message>
+        <source>A few more questions...</source>
+        <translation>Noch ein paar Fragen...</translation>
+    </message>
+    <message>
+        <source>How can we follow up?</source>
+        <translation>Wie können wir dich erreichen?</translation>
+    </message>
+    <message>
+        <source>E-mail address (required)</source>
+        <translation>E-Mail-Adresse (erforderlich)</translation>
+    </message>
+    <message>
+        <source>Support Ticket # (Optional)</source>
+        <translation>Support-Ticket-Nr. (optional)</translation>
+    </message>
+    <message>
+        <source>Please let us know any relevant information, including the applications you use Vellacor with. Thanks for your help!</source>
+        <translation>Teile uns alle wichtigen Informationen mit, auch die Anwendungen, mit denen du Vellacor verwendest. Danke für deine Hilfe!</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>JoystickAxisSetting</name>
     <message>
         <source>Joystick A%1</source>
@@ -875,6 +1175,55 @@
     <message>
         <source>Assign</source>
         <translation>Zuweisen</translation>
+    </message>
+</context>
+<context>
+    <name>MultipleChoiceQuestions</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>MultipleSelectableQuestions</name>
+    <message>
+        <source>Select all that apply:</source>
+        <translation>Wähle alles Zutreffende aus:</translation>
+    </message>
+    <message>
+        <source>Please select at least one option.</source>
+        <translation>Bitte wähle mindestens eine Option aus.</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>NativePluginInstaller</name>
+    <message>
+        <source>Installation failed! The plugin could not be found. Please reinstall Fabrane.</source>
+        <translation>Installation fehlgeschlagen! Das Plugin wurde nicht gefunden. Bitte installiere Fabrane neu.</translation>
+    </message>
+    <message>
+        <source>Installation failed! Error setting up folder.</source>
+        <translation>Installation fehlgeschlagen! Fehler beim Einrichten des Ordners.</translation>
+    </message>
+    <message>
+        <source>Installation failed! Error creating folder.</source>
+        <translation>Installation fehlgeschlagen! Fehler beim Erstellen des Ordners.</translation>
+    </message>
+    <message>
+        <source>Installation failed! Please make sure the Adobe application is closed and try again.</source>
+        <translation>Installation fehlgeschlagen! Bitte stelle sicher, dass die Adobe-Anwendung geschlossen ist, und versuche es erneut.</translation>
     </message>
 </context>
 <context>
@@ -1775,7 +2124,7 @@ Versuche es mit anderen Suchkriterien.</translation>
     <name>SerialHandler</name>
     <message>
         <source>Please unplug your console, wait at least 5 seconds and then plug it back in.</source>
-        <translation>Bitte trennen Sie Ihre Konsole, warten Sie mindestens 5 Sekunden und schließen Sie sie dann wieder an.</translation>
+        <translation>Bitte trenne deine Konsole, warte mindestens 5 Sekunden und schließe sie dann wieder an.</translation>
     </message>
 </context>
 <context>
@@ -1806,7 +2155,7 @@ Versuche es mit anderen Suchkriterien.</translation>
     </message>
     <message>
         <source>Vellacor Fabrane: please select an application</source>
-        <translation>Vellacor Fabrane: Bitte wählen Sie eine Anwendung aus</translation>
+        <translation>Vellacor Fabrane: Bitte wähle eine Anwendung aus</translation>
     </message>
     <message>
         <source>Vellacor Fabrane: $1 - $2</source>
@@ -1868,6 +2217,151 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>An error occured while installing Adobe Extension. Admin permissions are required to install. Please try again.</source>
         <translation>Beim Installieren der Adobe-Erweiterung ist ein Fehler aufgetreten. Für die Installation sind Administratorrechte erforderlich. Bitte versuche es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>Updates</name>
+    <message>
+        <source>Searching for updates...</source>
+        <translation>Suche nach Updates...</translation>
+    </message>
+    <message>
+        <source>This is a special version intended to provide support
+for Quorvel Core and legacy macOS versions 10.12-10.13
+This version does not receive updates.</source>
+        <translation>Dies ist eine Sonderversion zur Unterstützung
+des Quorvel Core und älterer macOS-Versionen 10.12-10.13
+Diese Version erhält keine Updates.</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Core module. Placing your Core module in Firmware Update Mode...</source>
+        <translation>Trenne dein Core-Modul nicht. Dein Core-Modul wird in den Firmware-Update-Modus versetzt...</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Core module. Installing drivers...</source>
+        <translation>Trenne dein Core-Modul nicht. Treiber werden installiert...</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Core module. Installing firmware...</source>
+        <translation>Trenne dein Core-Modul nicht. Firmware wird installiert...</translation>
+    </message>
+    <message>
+        <source>Firmware update failed due to &quot;%1&quot;. Disconnect and reconnect your Core and try again. If this continues, please contact us at </source>
+        <translation>Das Firmware-Update ist fehlgeschlagen („%1“). Trenne deinen Core, schließe ihn wieder an und versuche es erneut. Wenn das Problem weiterhin besteht, kontaktiere uns unter </translation>
+    </message>
+    <message>
+        <source>Could not find your Vellacor Core module in Firmware Update Mode. For more information, please search &quot;Firmware Update Mode&quot; on </source>
+        <translation>Dein Vellacor-Core-Modul wurde im Firmware-Update-Modus nicht gefunden. Weitere Informationen findest du unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+    </message>
+    <message>
+        <source>Could not locate the correct device for Firmware Update Mode. Please disconnect other USB devices such as MIDI controllers, Arduino, input peripherals, and try again. For more information, please search &quot;Firmware Update Mode&quot; on </source>
+        <translation>Das richtige Gerät für den Firmware-Update-Modus wurde nicht gefunden. Bitte trenne andere USB-Geräte wie MIDI-Controller, Arduino oder Eingabegeräte und versuche es erneut. Weitere Informationen findest du unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+    </message>
+    <message>
+        <source>Could not install drivers. Please grant Administrator permission when prompted by Windows. For more information, please search &quot;Firmware Update Mode&quot; on </source>
+        <translation>Die Treiber konnten nicht installiert werden. Bitte erteile die Administratorberechtigung, wenn Windows danach fragt. Weitere Informationen findest du unter dem Suchbegriff „Firmware Update Mode“ auf </translation>
+    </message>
+    <message>
+        <source>Could not validate Firmware Update file. Please re-install Vellacor Fabrane and try again. If this continues, please contact us at </source>
+        <translation>Die Firmware-Update-Datei konnte nicht geprüft werden. Bitte installiere Vellacor Fabrane neu und versuche es erneut. Wenn das Problem weiterhin besteht, kontaktiere uns unter </translation>
+    </message>
+    <message>
+        <source>Firmware installed successfully. Your Core module should automatically restart. If it does not, unplug and replug its USB cable.</source>
+        <translation>Die Firmware wurde erfolgreich installiert. Dein Core-Modul sollte automatisch neu starten. Falls nicht, ziehe sein USB-Kabel ab und stecke es wieder ein.</translation>
+    </message>
+    <message>
+        <source>Firmware installed successfully. Please unplug and replug your Core module&apos;s USB cable to complete the update.</source>
+        <translation>Die Firmware wurde erfolgreich installiert. Bitte ziehe das USB-Kabel deines Core-Moduls ab und stecke es wieder ein, um das Update abzuschließen.</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane (Legacy 4.1)</source>
+        <translation>Vellacor Fabrane (Legacy 4.1)</translation>
+    </message>
+    <message>
+        <source>Quorvel Firmware/Screen Icons reinstalled successfully. Your Quorvel Core should automatically restart. If it does not, unplug and replug its USB cable.</source>
+        <translation>Quorvel-Firmware/Bildschirmsymbole wurden erfolgreich neu installiert. Dein Quorvel Core sollte automatisch neu starten. Falls nicht, ziehe sein USB-Kabel ab und stecke es wieder ein.</translation>
+    </message>
+    <message>
+        <source>Do not unplug your Quorvel Core or attach other modules. Firmware/Screen Icons reinstall in progress...</source>
+        <translation>Trenne deinen Quorvel Core nicht und schließe keine weiteren Module an. Firmware/Bildschirmsymbole werden neu installiert...</translation>
+    </message>
+    <message>
+        <source>We couldn&apos;t perform the firmware reinstall for your Quorvel Core. Please restart Fabrane and try again. If this continues, please contact us at </source>
+        <translation>Die Firmware deines Quorvel Core konnte nicht neu installiert werden. Bitte starte Fabrane neu und versuche es erneut. Wenn das Problem weiterhin besteht, kontaktiere uns unter </translation>
+    </message>
+    <message>
+        <source>Remove all modules from your Quorvel Core to begin reinstallation</source>
+        <translation>Entferne alle Module von deinem Quorvel Core, um die Neuinstallation zu beginnen</translation>
+    </message>
+    <message>
+        <source>Vellacor Fabrane
+(Legacy 4.1)</source>
+        <translation>Vellacor Fabrane
+(Legacy 4.1)</translation>
+    </message>
+    <message>
+        <source>Check for Software and Firmware Updates</source>
+        <translation>Nach Software- und Firmware-Updates suchen</translation>
+    </message>
+    <message>
+        <source>SOFTWARE</source>
+        <translation>SOFTWARE</translation>
+    </message>
+    <message>
+        <source>Current Software Version: %1</source>
+        <translation>Aktuelle Softwareversion: %1</translation>
+    </message>
+    <message>
+        <source>Software Release Notes</source>
+        <translation>Versionshinweise der Software</translation>
+    </message>
+    <message>
+        <source>This will update your software to the latest version.</source>
+        <translation>Damit wird deine Software auf die neueste Version aktualisiert.</translation>
+    </message>
+    <message>
+        <source>FIRMWARE</source>
+        <translation>FIRMWARE</translation>
+    </message>
+    <message>
+        <source>Current Firmware Version: %1</source>
+        <translation>Aktuelle Firmwareversion: %1</translation>
+    </message>
+    <message>
+        <source>Quorvel Core Module</source>
+        <translation>Quorvel-Core-Modul</translation>
+    </message>
+    <message>
+        <source>Update your Vellacor Core firmware to the latest version.</source>
+        <translation>Aktualisiere die Firmware deines Vellacor Core auf die neueste Version.</translation>
+    </message>
+    <message>
+        <source>Update Firmware (%1)</source>
+        <translation>Firmware aktualisieren (%1)</translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation>Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Reinstall Firmware (%1)</source>
+        <translation>Firmware neu installieren (%1)</translation>
+    </message>
+    <message>
+        <source>Reinstall Quorvel Screen Icons</source>
+        <translation>Quorvel-Bildschirmsymbole neu installieren</translation>
+    </message>
+    <message>
+        <source>Advanced Options</source>
+        <translation>Erweiterte Optionen</translation>
+    </message>
+    <message>
+        <source>Reinstall firmware for your Quorvel Core if you are having problems</source>
+        <translation>Installiere die Firmware deines Quorvel Core neu, wenn Probleme auftreten</translation>
+    </message>
+    <message>
+        <source>Reinstall Quorvel Firmware</source>
+        <translation>Quorvel-Firmware neu installieren</translation>
     </message>
 </context>
 <context>

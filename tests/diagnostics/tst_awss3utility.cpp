@@ -83,6 +83,7 @@ private slots:
     void settingsFile();
 
     void logBatchLandsInTheStore();
+    void batchTakesTheNewestFilesUpToItsCap();
     void wrongKeyIsRefusedAndFilesStay();
     void silentStoreTimesOutAndDoesNotHoldUpTheEnd();
     void completedUploaderHandsOverToALiveOne();
@@ -406,6 +407,34 @@ void TestAWSS3Utility::logBatchLandsInTheStore()
     QVERIFY(LogUtilities::getAwsCrashLogsUrl().endsWith(folderOf(second)));
     QVERIFY(complete.wait(S3Peer::kWaitMs));
     QCOMPARE(m_store->keys(S3Peer::kLogBucket, folderOf(second)), QStringList{folderOf(second) + current});
+}
+
+void TestAWSS3Utility::batchTakesTheNewestFilesUpToItsCap()
+{
+    if (!m_store)
+        QSKIP(qPrintable(m_storeMissing));
+    m_store->writeConfiguration();
+    const QDir folder = logFolder();
+    const int oldLogs = AWSS3Utility::MAX_FILES_PER_BATCH + 6;
+    for (int i = 0; i < oldLogs; ++i)
+        writeFile(folder.filePath(QStringLiteral("Vellacor-%1.log").arg(1000 + i)), "old run\n");
+
+    AWSS3Utility uploader(nullptr);
+    QSignalSpy complete(&uploader, &AWSS3Utility::awsRequestsComplete);
+    const QString prefix = folderOf(uploader.uploadLogsToAWS(true));
+    QCOMPARE(uploader.pendingRequests(), AWSS3Utility::MAX_FILES_PER_BATCH);
+    QVERIFY(complete.wait(S3Peer::kWaitMs));
+
+    // The current log and the newest older ones went; the oldest wait for the next report.
+    const QStringList stored = m_store->keys(S3Peer::kLogBucket, prefix);
+    QCOMPARE(stored.size(), AWSS3Utility::MAX_FILES_PER_BATCH);
+    QVERIFY(stored.contains(prefix + Logger::pLogger->logBaseName() + QStringLiteral(".log")));
+    const int firstSent = oldLogs - (AWSS3Utility::MAX_FILES_PER_BATCH - 1);
+    for (int i = 0; i < oldLogs; ++i) {
+        const QString name = QStringLiteral("Vellacor-%1.log").arg(1000 + i);
+        QCOMPARE(folder.exists(name), i < firstSent);
+        QCOMPARE(stored.contains(prefix + name), i >= firstSent);
+    }
 }
 
 void TestAWSS3Utility::wrongKeyIsRefusedAndFilesStay()

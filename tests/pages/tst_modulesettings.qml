@@ -11,6 +11,10 @@ Item {
 
     Component { id: assignmentComponent; Assignment {} }
     Component { id: windowComponent; ModuleSettingsDialogWindow {} }
+    Component { id: keystrokeComponent; KeystrokeSetting {} }
+    Component { id: ccComponent; MidiCCSetting {} }
+    Component { id: axisComponent; JoystickAxisSetting {} }
+    Component { id: appComponent; AppSetting {} }
 
     TestCase {
         name: "ModuleSettings"
@@ -125,6 +129,68 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(closings, 1)
             verify(!window.visible)
+        }
+
+        // Every editor of the window opens on the selected input's stored action, also when the window
+        // showed another module before with other values in each editor; Assign without an edit then
+        // keeps the action.
+        function test_opensOnTheStoredAction_data() {
+            return [
+                { tag: "nothing", component: null, kind: Setting.KEYSTROKE, number: 1, channel: 1, key: "", app: 0 },
+                { tag: "keystroke", component: keystrokeComponent, kind: Setting.KEYSTROKE,
+                  attributes: { "key": "z", "localCharacter": "z", "modifiers": ["command"] },
+                  number: 1, channel: 1, key: "z", app: 0 },
+                { tag: "control change", component: ccComponent, kind: Setting.MIDI_CC,
+                  attributes: { "midi": "cc", "channel": 5, "cc": 20 }, number: 20, channel: 5, key: "", app: 0 },
+                { tag: "joystick axis", component: axisComponent, kind: Setting.JOYSTICK_AXIS,
+                  attributes: { "joystick": "axis", "axis": 3 }, number: 3, channel: 1, key: "", app: 0 },
+                { tag: "application action", component: appComponent, kind: Setting.APP,
+                  attributes: { "input": "exposure" }, number: 1, channel: 1, key: "", app: 1 },
+                { tag: "application action no longer offered", component: appComponent, kind: Setting.APP,
+                  attributes: { "input": "retired", "action": "gone" }, number: 1, channel: 1, key: "", app: -1 }
+            ]
+        }
+
+        function test_opensOnTheStoredAction(data) {
+            var window = makeWindow("button")
+            var content = window.contentItem
+            var kindBox = Helpers.findChild(content, "kindBox")
+            var numberBox = Helpers.findChild(content, "numberBox")
+            var channelBox = Helpers.findChild(content, "channelBox")
+            var recorder = Helpers.findChild(content, "recorder")
+            var appActionBox = Helpers.findChild(content, "appActionBox")
+            // The module edited before: a keystroke recorded, other numbers, the first app action.
+            kindBox.currentIndex = window.kindIndexOf(Setting.MIDI_NOTE)
+            numberBox.value = 64
+            channelBox.value = 9
+            recorder.initialize("q", "q", ["shift"])
+            appActionBox.currentIndex = 0
+
+            var assignment = createTemporaryObject(assignmentComponent, root)
+            if (data.component) {
+                var setting = createTemporaryObject(data.component, root)
+                setting.attributes = data.attributes
+                assignment.setSetting("press", setting, 0, true)
+            }
+            var before = assignment.getSettingForQML("press", 0)
+            window.uuid = "Bt2hJ6uX"
+            window.assignment = assignment
+
+            compare(kindBox.currentIndex, window.kindIndexOf(data.kind))
+            compare(numberBox.value, data.number)
+            compare(channelBox.value, data.channel)
+            compare(recorder.key, data.key)
+            compare(recorder.modifiers.indexOf("shift"), -1)
+            if (data.kind === Setting.APP)
+                compare(appActionBox.currentIndex, data.app)
+
+            // An action the window can show is stored again unchanged; nothing, or an action it can't
+            // show, is never replaced by what the editors held.
+            compare(window.assign(), data.component !== null && data.app !== -1)
+            var after = assignment.getSettingForQML("press", 0)
+            compare(after.type, before.type)
+            compare(after.label, before.label)
+            compare(JSON.stringify(after.attributes), JSON.stringify(before.attributes))
         }
 
         function test_closingRunsTheCallback() {

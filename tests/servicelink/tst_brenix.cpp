@@ -940,7 +940,7 @@ void TestBrenix::datagramsOnlyWhileTheServiceOfThisRunTalks()
     QSignalSpy crashed(&client, &Brenix::brenixProcessCrashed);
     ::kill(process.pid(), SIGKILL);
     QVERIFY(crashed.wait(kConnectWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(service.events.contains("closed:1006") || service.events.last().startsWith("closed:"),
+    QTRY_VERIFY_WITH_TIMEOUT(!service.events.isEmpty() && service.events.last().startsWith("closed:"),
                              kConnectWaitMs);
     LogTail log;
     sender.writeDatagram(open, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);

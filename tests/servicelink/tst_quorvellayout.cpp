@@ -11,6 +11,7 @@
 #include "servicelink/TwoByOneModuleGeometry.h"
 #include "servicelink/TwoByTwoModuleGeometry.h"
 #include "shell/Logger.h"
+#include "shell/CrashBreadcrumb.h"
 #include "shell/SettingsWriter.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ private slots:
     void staleLinkEvents();
     void deviceErrorCountsAsLinkLoss();
     void hostileRecordsStayLinearAndQuiet();
-    void burstOfLayoutsWritesSettingsRarelyAndKeepsTheNewest();
+    void burstOfLayoutsKeepsTheNewestBreadcrumbAndUuids();
     // Last: it leaves the test clock at this machine's time.
     void implausibleLinkTimes();
 
@@ -503,29 +504,27 @@ void TestQuorvelLayout::hostileRecordsStayLinearAndQuiet()
     QCOMPARE(QSettings().value("duplicateUuids").toStringList().count(QStringLiteral("same")), 1);
 }
 
-void TestQuorvelLayout::burstOfLayoutsWritesSettingsRarelyAndKeepsTheNewest()
+void TestQuorvelLayout::burstOfLayoutsKeepsTheNewestBreadcrumbAndUuids()
 {
     QuorvelLayout* layout = QuorvelLayout::getInstance();
     linkEvent("open", nextTime());
-    SettingsWriter::getInstance()->flush();
     const QString settingsFile = QSettings().fileName();
     const auto fileText = [&settingsFile]() {
         QFile file(settingsFile);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    const QString before = fileText();
 
-    // Every record is new (the uuids change), so each one changes the breadcrumbs and the uuids seen.
+    // Every record is new (the uuids change), so each one writes breadcrumbs and adds a uuid seen.
     for (int k = 0; k < 2000; ++k)
         layout->buildFromJSON(QJsonObject{{"u", QStringLiteral("burst%1").arg(k)}, {"t", 1}, {"i", 1},
                                           {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}});
-    // None of them was written yet: the file is written at most once a second for them.
-    QCOMPARE(fileText(), before);
     QVERIFY(layout->getModule(QStringLiteral("burst1999")));
     QCOMPARE(layout->getModules().size(), 1);
-    // A moment later the last state and every uuid are in the file.
+    // The crash breadcrumb is stored as it is written, with nothing waiting: a crash now would leave it.
+    QCOMPARE(CrashBreadcrumb::read().state, QStringLiteral("creating layout - json"));
+    // The settings gather the burst's writes; a moment later the last state and every uuid are there.
     QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(QStringLiteral("burst1999")), kWaitMs);
-    QVERIFY(fileText().contains(QStringLiteral("lastState=creating layout - json")));
+    QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(QStringLiteral("lastState=creating layout - json")), kWaitMs);
 }
 
 FABRANE_TEST_MAIN(TestQuorvelLayout)

@@ -104,6 +104,7 @@ private slots:
     void terminationSignalsCloseCleanly_data();
     void terminationSignalsCloseCleanly();
     void terminationDuringABurst();
+    void quitClosesTheConnectionBeforeTerminatingTheService();
     void killedInstanceDoesNotBlockTheNextStart();
     void crashLeavesReport();
     void filesOfARunAreThisUsersOnly();
@@ -287,6 +288,33 @@ void TestMain::terminationDuringABurst()
     QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(application.exitStatus(), QProcess::NormalExit);
     QVERIFY(application.output().contains("SIGTERM signal handling finished"));
+}
+
+void TestMain::quitClosesTheConnectionBeforeTerminatingTheService()
+{
+    // A stand-in that takes no exit command and ends only on SIGTERM, noting what reached it.
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("report"));
+    qputenv("FABRANE_SERVICE_SIM_REPORT", QFile::encodeName(report));
+    qputenv("FABRANE_SERVICE_SIM_ENDS_ONLY_ON_SIGTERM", "1");
+    Application application;
+    qunsetenv("FABRANE_SERVICE_SIM_REPORT");
+    qunsetenv("FABRANE_SERVICE_SIM_ENDS_ONLY_ON_SIGTERM");
+    QVERIFY(application.waitForStart());
+    // Past the connect sequence, whose end lets queued commands go out.
+    QVERIFY2(application.waitForOutput("Brenix::handleUpdate received profiles"), application.output().constData());
+
+    application.signal(SIGTERM);
+    QVERIFY(application.waitForEnd());
+    QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+
+    // The exit command, then the close of the connection with the normal-closure code, and only then
+    // the termination.
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString reported = QString::fromUtf8(file.readAll());
+    QVERIFY2(reported == QStringLiteral("exit\nclosed 1000\nSIGTERM\n"),
+             qPrintable(reported));
 }
 
 void TestMain::killedInstanceDoesNotBlockTheNextStart()

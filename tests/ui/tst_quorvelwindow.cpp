@@ -6,7 +6,9 @@
 #include "platform/DesktopIntegration.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
+#include "shell/CrashBreadcrumb.h"
 #include "shell/OSUtilities.h"
+#include "shell/SettingsWriter.h"
 #include "shell/UserPreferences.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/QuorvelRemoteNotifications.h"
@@ -95,6 +97,16 @@ void TestQuorvelWindow::breadcrumbBeforeTheWindowCarriesTheTimeSinceTheEpoch()
     QSettings settings;
     QCOMPARE(settings.value(QStringLiteral("lastState")).toString(), QStringLiteral("tab sync end"));
     QVERIFY(settings.value(QStringLiteral("lastSessionTime")).toLongLong() >= before);
+    const CrashBreadcrumb::Record record = CrashBreadcrumb::read();
+    QCOMPARE(record.state, QStringLiteral("tab sync end"));
+    QVERIFY(record.sessionTime >= before);
+
+    // The same state again still refreshes the time: the next start learns how long the run went on.
+    QTRY_VERIFY((QuorvelWindow::setLastState(QStringLiteral("tab sync end")),
+                 CrashBreadcrumb::read().sessionTime > record.sessionTime));
+    QCOMPARE(CrashBreadcrumb::read().state, QStringLiteral("tab sync end"));
+    QVERIFY(SettingsWriter::getInstance()->value(QStringLiteral("lastSessionTime")).toLongLong() > record.sessionTime);
+    SettingsWriter::getInstance()->flush();
 }
 
 void TestQuorvelWindow::firstStartShowsTheOnboarding()

@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -108,6 +109,8 @@ private slots:
     void onlyExistingProfileFilesAreLoaded();
     void signingAsksForTheKeyOnlyAfterAFolder();
     void driverResult();
+    // Last: it deletes the window.
+    void driverResultAfterTheWindowIsGone();
 
 private:
     std::unique_ptr<GlobalEngine> m_engine;
@@ -420,22 +423,30 @@ void TestQuorvelWindowApplicationView::updateOfferIsQueuedOnceAtItsPlace()
 void TestQuorvelWindowApplicationView::coreVersionCheckWaitsForTheLinkOnce()
 {
     SerialHandler* serialHandler = SerialHandler::getInstance();
-    QSignalSpy checks(QuorvelWindow::oldCoreAndNativePluginUpdater.data(),
-                      &OldCoreAndNativePluginUpdater::firmwareAndScreenCheckStarted);
+    // Each version request to the core starts the coordinator's reply wait; stopping it after each
+    // look makes the next request visible.
+    auto* replyWait = QuorvelWindow::oldCoreAndNativePluginUpdater->findChild<QTimer*>(
+        QStringLiteral("versionReplyTimer"));
+    QVERIFY(replyWait);
+    const auto requested = [replyWait]() {
+        const bool active = replyWait->isActive();
+        replyWait->stop();
+        return active;
+    };
     serialHandler->state = SerialHandler::CLOSED;
     QuorvelWindow::getInstance()->launchAllUpdateDialogs();
     QuorvelWindow::getInstance()->launchAllUpdateDialogs();
-    QCOMPARE(checks.size(), 0);
+    QVERIFY(!requested());
 
     serialHandler->state = SerialHandler::OPEN;
     emit serialHandler->dataResourceConnected(QDateTime::currentDateTime());
-    QCOMPARE(checks.size(), 1);
+    QVERIFY(requested());
     emit serialHandler->dataResourceConnected(QDateTime::currentDateTime());
-    QCOMPARE(checks.size(), 1);
+    QVERIFY(!requested());
 
     // With the link open the check starts at once.
     QuorvelWindow::getInstance()->launchAllUpdateDialogs();
-    QCOMPARE(checks.size(), 2);
+    QVERIFY(requested());
     serialHandler->state = SerialHandler::CLOSED;
 }
 
@@ -501,6 +512,21 @@ void TestQuorvelWindowApplicationView::driverResult()
     QCOMPARE(presenter.shown.size(), 1);
     QVERIFY(QSettings().value(QStringLiteral("driverInstalled")).toBool());
     QVERIFY(!QuorvelWindow::osRequiresDriverInstallation());
+}
+
+void TestQuorvelWindowApplicationView::driverResultAfterTheWindowIsGone()
+{
+    // The service client outlives the window when the clean-up deletes the window first; a driver
+    // result arriving then reaches no window.
+    QVERIFY(Brenix::_instance);
+    delete QuorvelWindow::getInstance();
+    QCOMPARE(QuorvelWindow::getInstance(), nullptr);
+    m_events.clear();
+    ScriptedMessageBoxPresenter presenter;
+    emit Brenix::_instance->installWindowsDriversExitCode(-1);
+    QCoreApplication::processEvents();
+    QVERIFY(presenter.shown.isEmpty());
+    QVERIFY(m_events.isEmpty());
 }
 
 FABRANE_TEST_MAIN(TestQuorvelWindowApplicationView)

@@ -4,6 +4,8 @@
 
 #include "servicelink/Brenix.h"
 #include "shell/UserPreferences.h"
+#include "ui/HeadsUpDisplay.h"
+#include "ui/HeadsUpDisplayDialog.h"
 #include "ui/QuorvelWindow.h"
 
 #include <QApplication>
@@ -48,6 +50,11 @@ void TestQuorvelWindowForceClose::forcedCloseQuitsAndStopsTheService()
     QPointer<QObject> dialog = QuorvelWindow::launchDialog(QStringLiteral("qrc:/views/testdialogs/First.qml"),
                                                            QuorvelDefinitions::NORMAL, true, QVariantMap());
     QVERIFY(dialog);
+    // The heads-up display where the user dragged it; the quit must keep that place for the next run.
+    HeadsUpDisplayDialog* hud = HeadsUpDisplay::getInstance()->displayDialog();
+    hud->move(hud->pos() + QPoint(37, -41));
+    const QByteArray draggedTo = hud->saveGeometry();
+    QVERIFY(QSettings().value(HeadsUpDisplayDialog::GEOMETRY_KEY).toByteArray() != draggedTo);
     QSettings().setValue(QStringLiteral("crashed"), true);
     m_breadcrumbs.clear();
 
@@ -67,6 +74,8 @@ void TestQuorvelWindowForceClose::forcedCloseQuitsAndStopsTheService()
     QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), true);
     // A kill once the close had begun leaves both flags set: the next start sees a crash while closing.
     QCOMPARE(Breadcrumbs::flagsWhenCleanUpBegan(), qMakePair(true, true));
+    QCOMPARE(HeadsUpDisplay::_instance, nullptr);
+    QCOMPARE(settings.value(HeadsUpDisplayDialog::GEOMETRY_KEY).toByteArray(), draggedTo);
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());

@@ -82,7 +82,10 @@ void TestSystemTrayController::withoutATrayHostOnlyTheMessageIsShown()
 
 void TestSystemTrayController::menuEntriesOpenTheirDialogsAndAreSwitchedWhileADialogIsOpen()
 {
+    // The window's tray, as the application view would have made it (the test above deleted that one).
     SystemTrayController* controller = SystemTrayController::getInstance();
+    QuorvelWindow::systemTrayController = controller;
+    QCOMPARE(QuorvelWindow::getSystemTrayController(), controller);
     RecordingTrayIcon* icon = m_host->last;
     QVERIFY(icon);
     QCOMPARE(SystemTrayController::trayIcon, icon);
@@ -235,6 +238,14 @@ void TestSystemTrayController::hideAndShowNormalSwitchQuittingOnTheLastWindow()
     QVERIFY(window->isVisible());
     QVERIFY(!(window->windowState() & Qt::WindowMinimized));
     QCOMPARE(DesktopIntegration::instance()->activationPolicy(), DesktopIntegration::Regular);
+
+    // The window brought back by the start-up or a second launch is a normal window again too.
+    controller->hide();
+    window->hide();
+    window->showUp();
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    QVERIFY(window->isVisible());
+    QVERIFY(!(window->windowState() & Qt::WindowMinimized));
 }
 
 void TestSystemTrayController::deletedControllerIsNeverHandedOut()

@@ -2,6 +2,7 @@
 #include "TabTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "profiles/PresetController.h"
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
 #include "ui/QuorvelWindow.h"
@@ -11,6 +12,9 @@
 #include "ui/TabLineEdit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
@@ -190,6 +194,28 @@ void TestTabActions::dragThenClickHitsTheDraggedProfile()
     // activates Mixing, whatever position the list still gives it.
     QCOMPARE(m_tabs->tabText(0), QStringLiteral("Mixing"));
     QCOMPARE(m_updates->count(), seenUpdates);
+
+    // "Save Profile" in that moment saves the profile the current tab shows, not the one the list
+    // still has at that place.
+    const QMap<QString, QString> idOfTitle{
+        {QStringLiteral("Mixing"), kMixing}, {QStringLiteral("Photo Editing"), kPhotoEditing}, {QStringLiteral("Rough cut"), kCutting}};
+    const QString shown = idOfTitle.value(m_tabs->tabText(m_tabs->currentIndex()));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown != ProfileModel::getInstance()->profileAtIndex(m_tabs->currentIndex())->id());
+    QCOMPARE(m_tabs->getTabUuid(0), kMixing);
+    const QString saved = TestEnvironment::root() + QStringLiteral("/saved.vellacor");
+    QuorvelWindow::tabController = m_tabs;
+    {
+        PresetController saver;
+        QVERIFY(saver.save(saved, -1));
+    }
+    QuorvelWindow::tabController = nullptr;
+    const auto savedId = [&saved]() {
+        QFile file(saved);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object().value("id").toString()
+                                              : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(savedId(), shown, kWaitMs);
     click(0);
     const QList<QVariantMap> activations = actionsOfType(*m_dispatched, QStringLiteral("ACTIVATE_PROFILE"));
     QCOMPARE(activations.size(), 1);

@@ -15,6 +15,7 @@
 #include "updates/NativePluginInstaller.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -84,6 +85,8 @@ private slots:
     void renameByKeyboard_data();
     void renameByKeyboard();
     void renameByFocusLoss();
+    void renameLeftWithoutTypingKeepsTheProfileUntitled_data();
+    void renameLeftWithoutTypingKeepsTheProfileUntitled();
     void renameNeedsCurrentTabWithApp();
     void renameCancelledByTabSwitchOrReorder();
     void everyReleaseEndsADrop();
@@ -320,8 +323,8 @@ void TestTabController::renameByKeyboard_data()
     QTest::newRow("enter commits") << "Colour" << int(Qt::Key_Return) << "Colour" << 1 << "Colour";
     QTest::newRow("keypad enter commits") << "Grade" << int(Qt::Key_Enter) << "Grade" << 1 << "Grade";
     QTest::newRow("escape cancels") << "Colour" << int(Qt::Key_Escape) << "Photo" << 0 << "";
-    // Without a typed key the rename still ends; the unchanged name sends nothing.
-    QTest::newRow("enter without typing") << "" << int(Qt::Key_Return) << "Photo" << 1 << "";
+    // Without a typed key the rename still ends, as a cancel: nothing is named, nothing sent.
+    QTest::newRow("enter without typing") << "" << int(Qt::Key_Return) << "Photo" << 0 << "";
     // A name of blanks only keeps the profile's own title.
     QTest::newRow("blank name") << "   " << int(Qt::Key_Return) << "Photo" << 1 << "";
 }
@@ -385,6 +388,41 @@ void TestTabController::renameByFocusLoss()
     QCOMPARE(m_tabs->tabText(0), QStringLiteral("Edit"));
     QCOMPARE(m_tabs->tabToolTip(0), QStringLiteral("Edit"));
     QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("UPDATE_PROFILE")).size(), 1);
+}
+
+void TestTabController::renameLeftWithoutTypingKeepsTheProfileUntitled_data()
+{
+    QTest::addColumn<bool>("byFocusLoss");
+    QTest::newRow("enter") << false;
+    QTest::newRow("focus loss") << true;
+}
+
+void TestTabController::renameLeftWithoutTypingKeepsTheProfileUntitled()
+{
+    QFETCH(bool, byFocusLoss);
+    auto* elsewhere = new QLineEdit(m_window.get());
+    m_window->layout()->addWidget(elsewhere);
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // No title of its own: the tab shows a numbered placeholder.
+    syncProfiles({"a::com.adobe.photoshop:2", "b:Photo:com.adobe.photoshop:1"});
+    const QString placeholder = m_tabs->tabText(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^New Profile \\d+$")).match(placeholder).hasMatch(), qPrintable(placeholder));
+    TabBarController* bar = m_tabs->tabBarController();
+    startRename(0);
+    QTRY_VERIFY(bar->nameField()->hasFocus());
+    QCOMPARE(bar->nameField()->text(), placeholder);
+
+    if (byFocusLoss) {
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+        elsewhere->setFocus(Qt::MouseFocusReason);
+    } else {
+        QTest::keyClick(bar->nameField(), Qt::Key_Return);
+    }
+    QTRY_VERIFY(!bar->isEditing());
+    QCOMPARE(m_tabs->tabText(0), placeholder);
+    QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("UPDATE_PROFILE")).size(), 0);
+    QVERIFY(ProfileModel::getInstance()->profileById(QStringLiteral("a"))->title().isEmpty());
 }
 
 void TestTabController::renameNeedsCurrentTabWithApp()

@@ -15,6 +15,7 @@
 //     unshare -n sh -c 'ip link set lo up; build/bin/bench_datagram > /dev/null'
 // Options: --iterations N (default 5000 per case).
 
+#include "platform/SocketTable.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
@@ -36,6 +37,8 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // The demonstration kit of the stand-in service: a core with seven ports and, among others, a slider
@@ -50,6 +53,20 @@ const char kLayoutDatagram[] = R"({"l": {"u": "Cr1aZ7pL", "t": 25, "i": 0, "c": 
     {"u": "D3kR8sQw", "t": 9, "i": 6, "c": [null, null, null, null, null]},
     null]}})";
 const QByteArray kIgnoredDatagram = R"({"telemetry": {"temperature": 41, "uptime": 123456}})";
+
+// The service's end listens in this process, not in the service process the client started: the
+// client's check of who holds the service's port and sends the datagrams counts this process's
+// sockets as the service's.
+class ServiceInThisProcessTable : public SocketTable
+{
+public:
+    QVector<Socket> tcpSockets() const override { return SocketTable::system()->tcpSockets(); }
+    QVector<Socket> udpSockets() const override { return SocketTable::system()->udpSockets(); }
+    QSet<quint64> socketInodesOf(qint64 pid) const override
+    {
+        return SocketTable::system()->socketInodesOf(pid) + SocketTable::system()->socketInodesOf(::getpid());
+    }
+};
 
 // The service's end of the WebSocket: accepts the client and counts the flip commands it sends.
 class ServiceEnd : public QObject
@@ -141,6 +158,8 @@ int main(int argc, char** argv)
         file.write("#!/bin/sh\nexec sleep 600\n");
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    static ServiceInThisProcessTable sockets;
+    Brenix::useSocketTable(&sockets);
     auto* client = new Brenix(nullptr, script);
     Brenix::_instance = client;
     bool connected = false;

@@ -118,6 +118,7 @@ void ServiceSimulator::handleNewConnection()
                 [this, client](const QString& message) { handleMessage(client, message.toUtf8()); });
         connect(client, &QWebSocket::disconnected, this, [this, client]() {
             log(QStringLiteral("application disconnected"));
+            report(QStringLiteral("closed %1").arg(int(client->closeCode())));
             m_clients.removeAll(client);
             client->deleteLater();
         });
@@ -192,6 +193,11 @@ void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payl
         subscribe(payload);
     } else if (name == QLatin1String("exit")) {
         log(QStringLiteral("exit requested"));
+        report(QStringLiteral("exit"));
+        // A service that takes no exit command: the application's last word must then be its close
+        // frame, before it terminates the service.
+        if (qEnvironmentVariableIsSet(ENDS_ONLY_ON_SIGTERM_VARIABLE))
+            return;
         emit finished(0);
     } else if (kLoggedCommands.contains(name)) {
         log(QStringLiteral("received ") + name);
@@ -346,7 +352,7 @@ void ServiceSimulator::sendBigMessage(const QJsonObject& big)
 
 void ServiceSimulator::report(const QString& line)
 {
-    const QString path = QString::fromLocal8Bit(qgetenv("FABRANE_SERVICE_SIM_REPORT"));
+    const QString path = QString::fromLocal8Bit(qgetenv(REPORT_VARIABLE));
     if (path.isEmpty())
         return;
     QFile file(path);

@@ -26,6 +26,11 @@ class ServiceSimulator : public QObject
 public:
     static constexpr quint16 SERVICE_PORT = 59177;
     static constexpr quint16 DEVICE_DATA_PORT = 59178;
+    // The file that gets a line per reported event (times of bursts, the exit command, the close of
+    // the connection with its code, the termination signal).
+    static constexpr const char* REPORT_VARIABLE = "FABRANE_SERVICE_SIM_REPORT";
+    // When set, the exit command is reported but not obeyed: the service ends only on SIGTERM.
+    static constexpr const char* ENDS_ONLY_ON_SIGTERM_VARIABLE = "FABRANE_SERVICE_SIM_ENDS_ONLY_ON_SIGTERM";
 
     // `sockets` tells whose a client's socket is; the machine's own table when null.
     ServiceSimulator(const QByteArray& authKey, ServiceState* state, const ServiceScript& script,
@@ -57,7 +62,7 @@ private:
     void runStep();
     void sendBurst(const QJsonObject& burst);
     void sendBigMessage(const QJsonObject& big);
-    // One line in the report file named by FABRANE_SERVICE_SIM_REPORT, if any.
+    // One line in the report file, if there is one.
     static void report(const QString& line);
 
     QByteArray m_authKey;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/prctl.h>
@@ -43,6 +44,31 @@ QByteArray takeAuthKey(int argc, char* argv[])
     return key;
 }
 
+// The report file, open for the termination signal's handler, which may only write.
+int s_reportDescriptor = -1;
+
+void reportTerminationAndEnd(int)
+{
+    static const char line[] = "SIGTERM\n";
+    if (s_reportDescriptor >= 0 && ::write(s_reportDescriptor, line, sizeof line - 1) < 0) {
+        // Nothing left to tell it to.
+    }
+    ::_exit(0);
+}
+
+// A service that ends only on SIGTERM notes the signal in the report, after whatever the connection
+// brought before it.
+void endOnlyOnSigterm()
+{
+    const QByteArray report = qgetenv(ServiceSimulator::REPORT_VARIABLE);
+    if (!report.isEmpty())
+        s_reportDescriptor = ::open(report.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    struct sigaction action {};
+    action.sa_handler = reportTerminationAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 int fail(int code, const QString& text)
 {
     fprintf(stderr, "service-sim: %s\n", qPrintable(text));
@@ -61,6 +87,8 @@ int main(int argc, char* argv[])
         return 0;
 
     const QByteArray authKey = takeAuthKey(argc, argv);
+    if (qEnvironmentVariableIsSet(ServiceSimulator::ENDS_ONLY_ON_SIGTERM_VARIABLE))
+        endOnlyOnSigterm();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellacor Service"));

@@ -86,6 +86,9 @@ Window {
         var channel = channelBox.value
         switch (type) {
         case Setting.KEYSTROKE:
+            // Nothing recorded is no keystroke.
+            if (recorder.key === "" && recorder.input === "")
+                return null
             return { "key": recorder.key, "localCharacter": recorder.input, "modifiers": recorder.modifiers }
         case Setting.MIDI_NOTE:
             return { "midi": "note", "channel": channel, "note": numberBox.value, "velocity": 127 }
@@ -147,21 +150,41 @@ Window {
     function reload() {
         storedSetting = assignment && currentInput !== "" ? assignment.getSettingForQML(currentInput, 0) : null
         revision++
-        if (!storedSetting || storedSetting.type === Setting.NOOP)
-            return
-        var index = kindIndexOf(storedSetting.type)
-        if (index >= 0)
-            kindBox.currentIndex = index
-        var attributes = storedSetting.attributes
-        if (attributes.channel !== undefined)
-            channelBox.value = attributes.channel
+        showInEditors(storedSetting && storedSetting.type !== Setting.NOOP ? storedSetting : null)
+    }
+
+    // Every editor starts from the selected input's own action: what the input or the module edited
+    // before held must never reach this one through an Assign. An action the window cannot show (an
+    // unknown kind, an application action the application no longer offers) leaves its box empty, so
+    // that Assign refuses rather than replaces it.
+    function showInEditors(setting) {
+        var attributes = setting ? setting.attributes : ({})
+        kindBox.currentIndex = setting ? kindIndexOf(setting.type) : 0
+        channelBox.value = attributes.channel !== undefined ? attributes.channel : 1
         var number = attributes.note !== undefined ? attributes.note : attributes.cc !== undefined ? attributes.cc
                    : attributes.pc !== undefined ? attributes.pc : attributes.button !== undefined ? attributes.button
                    : attributes.axis
-        if (number !== undefined)
-            numberBox.value = number
-        if (storedSetting.type === Setting.KEYSTROKE)
+        numberBox.value = number !== undefined ? number : 1
+        if (setting && setting.type === Setting.KEYSTROKE)
             recorder.initialize(attributes.localCharacter || "", attributes.key || "", attributes.modifiers || [])
+        else
+            recorder.clear()
+        appActionBox.currentIndex = appActionIndexFor(setting)
+    }
+
+    // The entry of the application's actions that the box shows for a stored action: the one a stored
+    // application action names (-1 when the application does not offer it), else the first.
+    function appActionIndexFor(setting) {
+        if (!setting || setting.type !== Setting.APP)
+            return appActions.length ? 0 : -1
+        var attributes = setting.attributes
+        for (var i = 0; i < appActions.length; ++i) {
+            var entry = appActions[i]
+            if (entry.name === attributes.input
+                    && (entry.action === undefined || attributes.action === undefined || entry.action === attributes.action))
+                return i
+        }
+        return -1
     }
 
     title: assignment && assignment.label ? assignment.label : qsTr("Module Settings")
@@ -183,6 +206,9 @@ Window {
     Component.onCompleted: {
         if (typeof _mainWindow !== "undefined" && _mainWindow.setUpModuleSettingsWindow)
             _mainWindow.setUpModuleSettingsWindow(root)
+        // The editors exist only now: whatever the order the properties were set in, they show the
+        // selected input's action.
+        reload()
     }
     onClosing: {
         if (typeof onClosingCallback === "function")
@@ -343,6 +369,10 @@ Window {
                 visible: parent.kindType === Setting.APP
                 Layout.fillWidth: true
                 model: root.appActions.map(function(entry) { return entry.label || entry.name })
+                // A new list of actions (the application was updated) resets the box; it shows the
+                // stored action again.
+                onModelChanged: currentIndex = root.appActionIndexFor(
+                                    root.storedSetting && root.storedSetting.type !== Setting.NOOP ? root.storedSetting : null)
             }
 
             Label { text: qsTr("LED colour"); color: Brand.BLUE; visible: root.colorVisible }

@@ -1,0 +1,257 @@
+#include "diagnostics/ZendeskReport.h"
+
+#include "platform/OperatingSystem.h"
+#include "platform/SystemFacts.h"
+#include "shell/Logger.h"
+#include "shell/QuorvelTranslations.h"
+#include "shell/SettingsWriter.h"
+#include "shell/UserPreferences.h"
+#include "shell/VersionUtility.h"
+
+#include <BuildSettings.h>
+
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSysInfo>
+
+ZendeskReport* ZendeskReport::_instance = nullptr;
+
+namespace {
+
+ZendeskReport::WindowHooks s_hooks;
+
+const QString kErrorReceived = QStringLiteral("Error received");
+const QString kMessageSent = QStringLiteral("Message sent");
+const QString kUserIdKey = QStringLiteral("Analytics-cid");
+const QString kLifetimeDisconnectionsKey = QStringLiteral("moduleDisconnectionInfoLifetime");
+const QString kUnknownVersion = QStringLiteral("0.0.0");
+
+} // namespace
+
+void ZendeskReport::setWindowHooks(const WindowHooks& hooks)
+{
+    s_hooks = hooks;
+}
+
+ZendeskReport* ZendeskReport::getInstance(QObject* parent)
+{
+    if (!_instance)
+        _instance = new ZendeskReport(parent);
+    return _instance;
+}
+
+ZendeskReport::ZendeskReport(QObject* parent)
+    : ZendeskReport(MailSettings::load(), parent)
+{
+}
+
+ZendeskReport::ZendeskReport(const MailSettings& mailSettings, QObject* parent)
+    : QObject(parent)
+    , settings(mailSettings)
+    , credential(mailSettings.plainCredential())
+    , socket(new QSslSocket(this))
+{
+    if (!_instance)
+        _instance = this;
+    socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!settings.caBundle.isEmpty()) {
+        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(settings.caBundle, QSsl::Pem);
+        if (authorities.isEmpty())
+            Logger::getStream() << Logger::WARNING << "ZendeskReport - no certificate in the relay's CA bundle "
+                                << settings.caBundle << "; the relay cannot be verified" << Qt::endl;
+        QSslConfiguration configuration = socket->sslConfiguration();
+        configuration.setCaCertificates(authorities);
+        socket->setSslConfiguration(configuration);
+    }
+    replyTimer.setSingleShot(true);
+    replyTimer.setInterval(REPLY_TIMEOUT_MS);
+    connect(&replyTimer, &QTimer::timeout, this, [this] { finish(false); });
+    connect(socket, &QSslSocket::readyRead, this, &ZendeskReport::handleReadyRead);
+    // The relay closing the connection after its reply to QUIT is the normal end, not an error.
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { finish(false); });
+    // A relay that closes the connection before answering QUIT has not confirmed the report.
+    connect(socket, &QAbstractSocket::disconnected, this, [this] { finish(false); });
+}
+
+ZendeskReport::~ZendeskReport()
+{
+    inTransit = false;
+    if (socket->isOpen()) {
+        socket->abort();
+        socket->close();
+    }
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+QString ZendeskReport::recipientAddress() const
+{
+    return settings.recipient.isEmpty() ? QStringLiteral(FABRANE_SUPPORT_EMAIL) : settings.recipient;
+}
+
+QString ZendeskReport::systemName() const
+{
+    return OperatingSystem::name();
+}
+
+IssueReportMessage::Facts ZendeskReport::gatherFacts()
+{
+    IssueReportMessage::Facts facts;
+    VersionUtility::getCurrentVersions(&facts.packages);
+    const QSettings store;
+    if (store.contains(kUserIdKey))
+        facts.userId = store.value(kUserIdKey).toString().trimmed();
+    facts.operatingSystem = QSysInfo::prettyProductName();
+    facts.system = SystemFactsSource::instance()->read();
+    facts.firmwareVersion = kUnknownVersion;
+    facts.screenVersion = kUnknownVersion;
+    facts.language = QuorvelTranslations::getInstance()->getCurrentLanguage();
+    UserPreferences* preferences = UserPreferences::getInstance();
+    facts.runAtLoad = preferences->isRunAtLoad();
+    facts.closeToTray = preferences->isCloseToTray();
+    facts.showNotifications = preferences->isShowNotifications();
+    facts.showAnimations = preferences->showAnimations();
+    facts.appListening = preferences->isAppListening();
+    facts.lifetimeDisconnections = SettingsWriter::getInstance()->value(kLifetimeDisconnectionsKey).toMap();
+    if (s_hooks.addWindowFacts)
+        s_hooks.addWindowFacts(&facts);
+    return facts;
+}
+
+void ZendeskReport::sendReport(QVariantMap data)
+{
+    // A report still in transit ends here, so that it too gets its one outcome.
+    finish(false);
+
+    if (!settings.isComplete()) {
+        Logger::getStream() << Logger::WARNING
+                            << "ZendeskReport::sendReport - the mail relay is not configured; the report is not sent"
+                            << Qt::endl;
+        inTransit = true;
+        // After the caller's own steps, as a relay's answer would come.
+        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        return;
+    }
+
+    from = settings.sender;
+    rcpt = settings.recipient;
+    message = IssueReportMessage::wireMessage(data, gatherFacts(), from, rcpt);
+    state = AWAIT_GREETING;
+    replyBuffer.clear();
+    inTransit = true;
+    recordState(QStringLiteral("connecting to smtp server"));
+    replyTimer.start();
+    // The previous report's connection may still be closing.
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    socket->connectToHostEncrypted(settings.host, quint16(settings.port), QIODevice::ReadWrite,
+                                   QAbstractSocket::AnyIPProtocol);
+}
+
+void ZendeskReport::handleReadyRead()
+{
+    replyBuffer += socket->readAll();
+    // A reply is acted on once its last line (three digits and a blank, or the code alone) is
+    // complete; the lines before it only say more.
+    while (inTransit) {
+        const int end = replyBuffer.indexOf('\n');
+        if (end < 0)
+            break;
+        QByteArray line = replyBuffer.left(end);
+        replyBuffer.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const int nul = line.indexOf('\0');
+        if (nul >= 0)
+            line.truncate(nul);
+        if (line.size() >= 4 && line.at(3) == '-')
+            continue;
+        actOnReply(line);
+    }
+    if (inTransit && replyBuffer.size() > MAX_REPLY_BYTES)
+        finish(false);
+}
+
+void ZendeskReport::actOnReply(const QByteArray& line)
+{
+    if (state == AWAIT_QUIT) {
+        finish(true);
+        return;
+    }
+    const char expected = state == AWAIT_DATA ? '3' : '2';
+    if (line.isEmpty() || line.at(0) != expected) {
+        finish(false);
+        return;
+    }
+    replyTimer.start();
+    switch (state) {
+    case AWAIT_GREETING:
+        writeCommand("EHLO " + settings.greetingDomain.toLatin1() + "\r\n");
+        state = AWAIT_EHLO;
+        break;
+    case AWAIT_EHLO:
+        writeCommand("AUTH PLAIN " + credential.toBase64() + "\r\n");
+        state = AWAIT_AUTH;
+        break;
+    case AWAIT_AUTH:
+        writeCommand("MAIL FROM:<" + from.toLatin1() + ">\r\n");
+        state = AWAIT_MAIL;
+        break;
+    case AWAIT_MAIL:
+        writeCommand("RCPT TO:<" + rcpt.toLatin1() + ">\r\n");
+        state = AWAIT_RCPT;
+        break;
+    case AWAIT_RCPT:
+        writeCommand("DATA\r\n");
+        state = AWAIT_DATA;
+        break;
+    case AWAIT_DATA:
+        writeCommand(message + "\r\n.\r\n");
+        state = AWAIT_BODY;
+        break;
+    case AWAIT_BODY:
+        writeCommand("QUIT\r\n");
+        emit status(kMessageSent);
+        state = AWAIT_QUIT;
+        break;
+    case AWAIT_QUIT:
+        break;
+    }
+}
+
+void ZendeskReport::writeCommand(const QByteArray& command)
+{
+    socket->write(command);
+    socket->flush();
+}
+
+void ZendeskReport::finish(bool success)
+{
+    if (!inTransit)
+        return;
+    inTransit = false;
+    replyTimer.stop();
+    replyBuffer.clear();
+    message.clear();
+    if (success) {
+        recordState(QStringLiteral("crash report sent"));
+        emit feedbackSent(true);
+        socket->disconnectFromHost();
+    } else {
+        notifyError();
+        emit feedbackSent(false);
+        socket->abort();
+    }
+}
+
+void ZendeskReport::notifyError()
+{
+    emit status(kErrorReceived);
+}
+
+void ZendeskReport::recordState(const QString& state) const
+{
+    if (s_hooks.recordState)
+        s_hooks.recordState(state);
+}

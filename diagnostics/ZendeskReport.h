@@ -1,0 +1,93 @@
+#pragma once
+
+#include "diagnostics/IssueReportMessage.h"
+#include "diagnostics/MailSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSslSocket>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <functional>
+
+// The issue-report mailer: composes each issue or crash report as one mail and sends it to the help
+// desk through the mail relay, over TLS from the first byte with the relay's certificate checked
+// against its host name, authenticating with AUTH PLAIN. Each report ends in exactly one
+// feedbackSent. Runs on the GUI thread; nothing of the dialogue blocks it.
+class ZendeskReport : public QObject
+{
+    Q_OBJECT
+    // The help-desk address the views name when a report fails.
+    Q_PROPERTY(QString recipientAddress READ recipientAddress CONSTANT)
+    // The name of this operating system, as the views ask about its updates.
+    Q_PROPERTY(QString systemName READ systemName CONSTANT)
+
+public:
+    enum SmtpState { AWAIT_GREETING, AWAIT_EHLO, AWAIT_AUTH, AWAIT_MAIL, AWAIT_RCPT, AWAIT_DATA, AWAIT_BODY, AWAIT_QUIT };
+    Q_ENUM(SmtpState)
+
+    // A relay that stays silent this long after a command fails the report.
+    static constexpr int REPLY_TIMEOUT_MS = 60000;
+    // A reply line longer than this without its line end is no relay's.
+    static constexpr int MAX_REPLY_BYTES = 64 * 1024;
+
+    // What the main window adds to a report and records of its progress. The window sets them when
+    // it builds its main view; without them the report states the defaults of the facts.
+    struct WindowHooks
+    {
+        std::function<void(IssueReportMessage::Facts*)> addWindowFacts;
+        std::function<void(const QString&)> recordState;
+    };
+    static void setWindowHooks(const WindowHooks& hooks);
+
+    static ZendeskReport* _instance;
+    static ZendeskReport* getInstance(QObject* parent = nullptr);
+
+    // Takes the relay settings from the user's mail configuration file.
+    explicit ZendeskReport(QObject* parent = nullptr);
+    ZendeskReport(const MailSettings& settings, QObject* parent);
+    ~ZendeskReport() override;
+
+    QString recipientAddress() const;
+    QString systemName() const;
+
+    // Gathers the facts, composes the mail and opens the connection; the outcome follows as
+    // feedbackSent. Without a complete mail configuration the report fails at once.
+    Q_INVOKABLE void sendReport(QVariantMap data);
+
+    // The facts of the computer, the components and the preferences, as a report states them.
+    static IssueReportMessage::Facts gatherFacts();
+
+    // Reports a failure as the status text "Error received".
+    void notifyError();
+
+    SmtpState dialogueState() const { return state; }
+    bool isInTransit() const { return inTransit; }
+
+signals:
+    void status(QString statusMessage);
+    void feedbackSent(bool success);
+
+public slots:
+    void handleReadyRead();
+
+private:
+    void actOnReply(const QByteArray& line);
+    void writeCommand(const QByteArray& command);
+    void finish(bool success);
+    void recordState(const QString& state) const;
+
+    MailSettings settings;
+    QByteArray credential;
+    QString from;
+    QByteArray message;
+    QString rcpt;
+    QSslSocket* socket = nullptr;
+    SmtpState state = AWAIT_GREETING;
+    // Reply bytes that do not yet end a reply.
+    QByteArray replyBuffer;
+    bool inTransit = false;
+    QTimer replyTimer;
+};

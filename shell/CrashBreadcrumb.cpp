@@ -1,0 +1,132 @@
+#include "shell/CrashBreadcrumb.h"
+
+#include "shell/Logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A record is one line "<session time> <state bytes>" and the state on the next. The length tells a
+// whole record from one a crash cut short, and from the longer record before it, whose tail stays in
+// the file: no truncation is needed, so one write stores a record.
+constexpr char kSuffix[] = ".breadcrumb";
+constexpr int kMaxRecordBytes = 64 + CrashBreadcrumb::MAX_STATE_BYTES;
+
+struct OpenFile
+{
+    std::mutex mutex;
+    bool opened = false;
+    int descriptor = -1;
+    CrashBreadcrumb::Record previous;
+    QByteArray lastWritten;
+};
+
+OpenFile& openFile()
+{
+    static OpenFile file;
+    return file;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMaxRecordBytes);
+}
+
+// Opens the file at the first use of the run, after taking what the previous run left. Called with
+// the mutex held.
+void ensureOpen(OpenFile& file)
+{
+    if (file.opened)
+        return;
+    file.opened = true;
+    const QString path = CrashBreadcrumb::filePath();
+    file.previous = CrashBreadcrumb::read();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Never through a link: the file is only ever this run's own regular file.
+    file.descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file.descriptor < 0) {
+        Logger::getStream() << Logger::WARNING << "CrashBreadcrumb: cannot open " << path
+                            << "; breadcrumbs are kept in the settings only" << Qt::endl;
+        return;
+    }
+    struct stat info {};
+    if (::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(file.descriptor);
+        file.descriptor = -1;
+        return;
+    }
+    ::fchmod(file.descriptor, 0600);
+}
+
+} // namespace
+
+QString CrashBreadcrumb::filePath()
+{
+    const QFileInfo settingsFile(QSettings().fileName());
+    return settingsFile.absolutePath() + QLatin1Char('/') + settingsFile.completeBaseName() + QLatin1String(kSuffix);
+}
+
+void CrashBreadcrumb::write(const QString& state, qint64 sessionTime)
+{
+    QByteArray bytes = state.toUtf8();
+    if (bytes.size() > MAX_STATE_BYTES)
+        bytes.truncate(MAX_STATE_BYTES);
+    const QByteArray record = QByteArray::number(sessionTime) + ' ' + QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
+
+    OpenFile& file = openFile();
+    const std::lock_guard<std::mutex> lock(file.mutex);
+    ensureOpen(file);
+    if (file.descriptor < 0 || record == file.lastWritten)
+        return;
+    if (::pwrite(file.descriptor, record.constData(), size_t(record.size()), 0) == record.size())
+        file.lastWritten = record;
+}
+
+CrashBreadcrumb::Record CrashBreadcrumb::previousRun()
+{
+    OpenFile& file = openFile();
+    const std::lock_guard<std::mutex> lock(file.mutex);
+    ensureOpen(file);
+    return file.previous;
+}
+
+CrashBreadcrumb::Record CrashBreadcrumb::read()
+{
+    return parse(readBytes(filePath()));
+}
+
+CrashBreadcrumb::Record CrashBreadcrumb::parse(const QByteArray& bytes)
+{
+    Record record;
+    const int headerEnd = bytes.indexOf('\n');
+    if (headerEnd < 0)
+        return record;
+    const QList<QByteArray> header = bytes.left(headerEnd).split(' ');
+    bool timeRead = false;
+    bool lengthRead = false;
+    const qint64 sessionTime = header.value(0).toLongLong(&timeRead);
+    const int length = header.value(1).toInt(&lengthRead);
+    if (header.size() != 2 || !timeRead || !lengthRead || length < 0 || length > MAX_STATE_BYTES
+        || bytes.size() < headerEnd + 1 + length + 1 || bytes.at(headerEnd + 1 + length) != '\n')
+        return record;
+    record.state = QString::fromUtf8(bytes.mid(headerEnd + 1, length));
+    record.sessionTime = sessionTime;
+    record.valid = true;
+    return record;
+}

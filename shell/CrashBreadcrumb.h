@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The last crash breadcrumb of a run, kept where a crash cannot lose it. The settings store gathers
+// its writes, so the newest breadcrumbs would wait in memory; here each one reaches the kernel at once
+// with a single write into a small file that stays open for the whole run. That survives any crash of
+// the process (a kill, a fault); no disk sync is made, which would only guard against a power cut and
+// would cost the device-data path its speed. The file lives beside the settings file, this user's only.
+class CrashBreadcrumb
+{
+public:
+    struct Record
+    {
+        QString state;
+        qint64 sessionTime = 0;
+        bool valid = false;
+    };
+
+    // Longest state kept, in UTF-8 bytes; a longer one is cut.
+    static constexpr int MAX_STATE_BYTES = 256;
+
+    // Stores the breadcrumb; any thread. An unreadable or unwritable file is logged once and left.
+    static void write(const QString& state, qint64 sessionTime);
+    // What the file held when this process first opened it: the previous run's last breadcrumb.
+    static Record previousRun();
+    // What the file holds now.
+    static Record read();
+    static QString filePath();
+
+private:
+    static Record parse(const QByteArray& bytes);
+};

@@ -1,0 +1,240 @@
+import QtQuick 2.15
+import QtTest 1.15
+import QuorvelDefinitions 1.0
+import "../views/ViewTestHelpers.js" as Helpers
+import "qrc:/views/dialogs"
+import "qrc:/views/menu_dialogs"
+
+Item {
+    id: root
+    width: 700
+    height: 600
+
+    Component { id: issueReportComponent; IssueReport {} }
+    Component { id: consentComponent; CrashReportConsent {} }
+
+    TestCase {
+        name: "ReportViews"
+        when: windowShown
+
+        property bool shotDone: false
+
+        function init() {
+            zendeskReport.calls = []
+            AWSS3Utility.calls = []
+            AmplitudeAnalytics.calls = []
+            Brenix.calls = []
+            _mainWindow.calls = []
+        }
+
+        function screenshot(item, name) {
+            shotDone = false
+            Helpers.saveScreenshot(item, screenshotDir, name, function() { shotDone = true })
+            tryVerify(function() { return shotDone }, 5000)
+        }
+
+        function openWizard() {
+            var dialog = createTemporaryObject(issueReportComponent, root)
+            dialog.open()
+            compare(dialog.pages.currentItem.objectName, "startPage")
+            return dialog
+        }
+
+        function page(dialog) { return dialog.pages.currentItem }
+
+        function click(dialog, name) {
+            var item = Helpers.findChild(page(dialog), name)
+            verify(item, name)
+            mouseClick(item)
+        }
+
+        function test_otherGoesStraightToTheFormAndSubmitsOnce() {
+            var dialog = openWizard()
+            screenshot(dialog.contentItem, "issue-report-start")
+            compare(dialog.title, "Customer Support")
+            click(dialog, "choice_other")
+            compare(page(dialog).objectName, "followUpPage")
+
+            var email = Helpers.findChild(page(dialog), "emailField")
+            var submit = Helpers.findChild(page(dialog), "submitButton")
+            // Red while empty and while the address has no domain part; Submit waits for a real one.
+            compare(email.background.border.color, email.errColor)
+            verify(!submit.enabled)
+            email.text = "user@example"
+            verify(!email.acceptableInput)
+            verify(!submit.enabled)
+            email.text = "user@example.test"
+            compare(email.background.border.color, email.focColor)
+            verify(submit.enabled)
+            screenshot(dialog.contentItem, "issue-report-form")
+
+            mouseClick(submit)
+            dialog.submit("user@example.test", "", "")
+            compare(AWSS3Utility.count("uploadLogsToAWS"), 1)
+            compare(zendeskReport.count("sendReport"), 1)
+            var report = zendeskReport.calls[0].args[0]
+            compare(report.type, "ISSUE")
+            compare(report.primary_issue, "other")
+            compare(report.secondary_issues, ["other"])
+            compare(report.details.length, 0)
+            compare(report.email, "user@example.test")
+            compare(report.aws_logs_url, "https://console.storage.test/logs/1")
+            verify(!("ticket" in report))
+            verify(!("comment" in report))
+            compare(report.environment.enable_animations, true)
+            compare(report.environment.launch_at_startup, true)
+            compare(report.environment.firmware, "0.0.0")
+
+            var events = AmplitudeAnalytics.calls.filter(function(call) { return call.name === "sendEventObject" })
+            compare(events.length, 1)
+            compare(events[0].args[0], Definitions.ISSUE_REPORT)
+            compare(events[0].args[1]["Email: "], "user@example.test")
+
+            compare(page(dialog).objectName, "resultPage")
+            compare(Helpers.findChild(page(dialog), "message").text, "Waiting...")
+            verify(!Helpers.findChild(page(dialog), "closeButton").enabled)
+            zendeskReport.feedbackSent(false)
+            compare(Helpers.findChild(page(dialog), "message").text,
+                    "Error sending feedback. If this continues, contact helpdesk@vellacor.test")
+            verify(!dialog.isSubmitting)
+            screenshot(dialog.contentItem, "issue-report-result")
+            click(dialog, "closeButton")
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        function test_controlPathCollectsChoicesAndAnswers() {
+            var dialog = openWizard()
+            click(dialog, "choice_cannot_control_software")
+            compare(page(dialog).objectName, "controlPage")
+            click(dialog, "nextButton")
+            verify(Helpers.findChild(page(dialog), "warning").visible)
+            compare(page(dialog).objectName, "controlPage")
+            screenshot(dialog.contentItem, "issue-report-control")
+
+            // Selected, unselected and selected again: counted once, in the order of the options.
+            click(dialog, "option_cannot_control_specific_function")
+            click(dialog, "option_cannot_control_specific_function")
+            click(dialog, "option_cannot_control_specific_function")
+            click(dialog, "option_cannot_control_any_application")
+            click(dialog, "nextButton")
+            compare(page(dialog).objectName, "twoQuestionPage")
+            compare(dialog.reportData.secondary_issues,
+                    ["cannot_control_any_application", "cannot_control_specific_function"])
+
+            Helpers.findChild(page(dialog), "answers_problem_since_first_use").currentIndex = 1
+            click(dialog, "nextButton")
+            verify(Helpers.findChild(page(dialog), "warning").visible)
+            compare(page(dialog).objectName, "twoQuestionPage")
+            var update = Helpers.findChild(page(dialog), "answers_problem_after_update")
+            update.currentIndex = 2
+            screenshot(dialog.contentItem, "issue-report-questions")
+            compare(update.model[1], "Yes: Linux update")
+            click(dialog, "nextButton")
+            compare(page(dialog).objectName, "followUpPage")
+            compare(dialog.reportData.details, { "problem_since_first_use": "Yes",
+                                                 "problem_after_update": "Yes: Fabrane update" })
+
+            Helpers.findChild(page(dialog), "emailField").text = "user@example.test"
+            Helpers.findChild(page(dialog), "ticketField").text = "4711"
+            Helpers.findChild(page(dialog), "description").text = "It stopped."
+            click(dialog, "submitButton")
+            var report = zendeskReport.calls[0].args[0]
+            compare(report.ticket, "4711")
+            compare(report.comment, "It stopped.")
+            zendeskReport.feedbackSent(true)
+            compare(Helpers.findChild(page(dialog), "message").text, "Thanks for the feedback! We'll be in touch.")
+            verify(Helpers.findChild(page(dialog), "closeButton").enabled)
+        }
+
+        function test_backAndAnotherStartReplacesTheChoices() {
+            var dialog = openWizard()
+            click(dialog, "choice_disconnecting_unexpectedly")
+            click(dialog, "option_modules_disappear")
+            click(dialog, "nextButton")
+            compare(page(dialog).objectName, "fiveQuestionPage")
+            click(dialog, "backButton")
+            click(dialog, "backButton")
+            compare(page(dialog).objectName, "startPage")
+            click(dialog, "choice_hardware_not_recognized")
+            compare(page(dialog).objectName, "modulesPage")
+            compare(dialog.reportData.primary_issue, "hardware_not_recognized")
+            compare(dialog.reportData.secondary_issues, ["hardware_not_recognized"])
+            compare(dialog.reportData.details.length, 0)
+            click(dialog, "choice_some_modules_missing_app")
+            compare(dialog.reportData.secondary_issues, ["some_modules_missing_app"])
+            compare(page(dialog).objectName, "fiveQuestionPage")
+        }
+
+        function test_descriptionIsCutTo500() {
+            var dialog = openWizard()
+            click(dialog, "choice_other")
+            var description = Helpers.findChild(page(dialog), "description")
+            description.text = new Array(502).join("a")
+            compare(description.text.length, 500)
+            compare(Helpers.findChild(page(dialog), "counter").text, "500/500")
+        }
+
+        function test_startPageCloseDestroysOnce() {
+            var dialog = openWizard()
+            click(dialog, "backButton")
+            dialog.close()
+            compare(_mainWindow.count("destroyObject"), 1)
+            compare(zendeskReport.calls.length, 0)
+        }
+
+        function test_consentSubmitsWithAReasonAndAnAddress() {
+            var dialog = createTemporaryObject(consentComponent, root)
+            dialog.open()
+            compare(_mainWindow.calls[0].args[0], "opening crash report consent")
+            var reasonPage = dialog.pages.currentItem
+            var submit = Helpers.findChild(reasonPage, "submitButton")
+            verify(!submit.enabled)
+            Helpers.findChild(reasonPage, "reasonList").currentIndex = 2
+            verify(submit.enabled)
+            Helpers.findChild(reasonPage, "emailField").text = "user@example"
+            mouseClick(submit)
+            verify(Helpers.findChild(reasonPage, "invalidEmail").visible)
+            compare(zendeskReport.calls.length, 0)
+            compare(AWSS3Utility.calls.length, 0)
+
+            Helpers.findChild(reasonPage, "emailField").text = "user@example.test"
+            Helpers.findChild(reasonPage, "description").text = "It crashed."
+            screenshot(dialog.contentItem, "crash-report-consent")
+            compare(dialog.title, "A Problem Was Detected")
+            mouseClick(submit)
+            dialog.submit("Using the console", "user@example.test", "", "again")
+            compare(AWSS3Utility.count("uploadLogsToAWS"), 1)
+            compare(AmplitudeAnalytics.calls.length, 1)
+            compare(AmplitudeAnalytics.calls[0].args, [Definitions.CRASH_DETECTED, "Using the console", "It crashed."])
+            compare(Brenix.calls.length, 1)
+            compare(Brenix.calls[0].args[0], "feedback")
+            compare(zendeskReport.count("sendReport"), 1)
+            var report = zendeskReport.calls[0].args[0]
+            compare(report.type, "CRASH")
+            compare(report.reason, "Using the console")
+            compare(report.comment, "It crashed.")
+            verify(!("ticket" in report))
+            compare(report, Brenix.calls[0].args[1])
+
+            var sent = dialog.pages.currentItem
+            compare(sent.objectName, "sentPage")
+            verify(!Helpers.findChild(sent, "closeButton").enabled)
+            zendeskReport.feedbackSent(true)
+            compare(Helpers.findChild(sent, "message").text, "Report sent!")
+            screenshot(dialog.contentItem, "crash-report-sent")
+            mouseClick(Helpers.findChild(sent, "closeButton"))
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        function test_consentCancelReportsTheCrashOnly() {
+            var dialog = createTemporaryObject(consentComponent, root)
+            dialog.open()
+            mouseClick(Helpers.findChild(dialog.pages.currentItem, "cancelButton"))
+            compare(AmplitudeAnalytics.calls.length, 1)
+            compare(AmplitudeAnalytics.calls[0].args[0], Definitions.CRASH_DETECTED)
+            compare(AmplitudeAnalytics.calls[0].args[1], undefined)
+            compare(zendeskReport.calls.length, 0)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+    }
+}

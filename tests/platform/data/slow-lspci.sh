@@ -1,0 +1,3 @@
+#!/bin/sh
+# A listing tool that never finishes.
+exec sleep 600

@@ -1,0 +1,116 @@
+#include "LogTail.h"
+#include "TestEnvironment.h"
+#include "WindowTestSupport.h"
+
+#include "diagnostics/AmplitudeAnalytics.h"
+#include "servicelink/Brenix.h"
+#include "servicelink/QuorvelLayout.h"
+#include "shell/QuorvelDefinitions.h"
+#include "shell/UserPreferences.h"
+#include "ui/QuorvelWindow.h"
+#include "ui/ViewResources.h"
+#include "updates/SoftwareUpdater.h"
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QtQml>
+
+#include <memory>
+
+using namespace WindowTestSupport;
+
+namespace {
+
+// The views' warnings while they are made: a missing name or a broken binding shows here. (The
+// platform's own, of the headless test display, do not count.)
+QStringList s_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String("qrc:/views/")))
+        s_warnings << message;
+}
+
+QQuickWindow* openDialogTitled(const QString& title)
+{
+    for (QObject* dialog : QuorvelWindow::dialogs.keys()) {
+        QQuickWindow* window = QuorvelWindow::findDialogWindow(dialog);
+        if (window && window->isVisible() && window->title() == title)
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The menu's "Vellacor Updates" and the update offer of the start-up queue open the real views, in
+// the application's own engine with its own context objects.
+class TestQuorvelWindowUpdateViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void menuOpensTheUpdatesView();
+    void updateOfferOpensThroughTheQueue();
+
+private:
+    std::unique_ptr<GlobalEngine> m_engine;
+    LogTail m_log;
+};
+
+void TestQuorvelWindowUpdateViews::initTestCase()
+{
+    ViewResources::registerResources();
+    ViewResources::registerThemeSingleton();
+    m_engine = std::make_unique<GlobalEngine>(QUrl(QStringLiteral("qrc:/testviews/PlainOnboarding.qml")));
+    qmlRegisterType<QuorvelDefinitions>("QuorvelDefinitions", 1, 0, "Definitions");
+    qmlRegisterUncreatableType<Brenix>("QuorvelDefinitions", 1, 0, "BRENIX", QStringLiteral("one client"));
+    QQmlContext* context = m_engine->engine.rootContext();
+    context->setContextProperty(QStringLiteral("Brenix"), Brenix::getInstance());
+    context->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
+    context->setContextProperty(QStringLiteral("AmplitudeAnalytics"), AmplitudeAnalytics::getInstance());
+    context->setContextProperty(QStringLiteral("AppVersion"), QStringLiteral("4.2.0"));
+    new UserPreferences(qApp);
+    QSettings().setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
+    QuorvelWindow::initializeWindow(nullptr);
+    QVERIFY(QuorvelWindow::hasApplicationView());
+    qInstallMessageHandler(collectWarnings);
+}
+
+void TestQuorvelWindowUpdateViews::cleanup()
+{
+    s_warnings.clear();
+    for (QObject* dialog : QuorvelWindow::dialogs.keys()) {
+        QPointer<QObject> guarded(dialog);
+        QMetaObject::invokeMethod(dialog, "close");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(guarded.isNull());
+    }
+}
+
+void TestQuorvelWindowUpdateViews::menuOpensTheUpdatesView()
+{
+    m_log.reset();
+    QuorvelWindow::openVellacorUpdatesPage();
+    QVERIFY(openDialogTitled(QStringLiteral("Vellacor Fabrane (Legacy 4.1)")));
+    QVERIFY(QuorvelWindow::isDialogOpen.value(QuorvelDefinitions::UPDATE));
+    QCOMPARE(m_log.lines().filter(QStringLiteral("failed to create dialog")), QStringList());
+    QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(QLatin1Char('\n'))));
+}
+
+void TestQuorvelWindowUpdateViews::updateOfferOpensThroughTheQueue()
+{
+    m_log.reset();
+    emit QuorvelWindow::softwareUpdater->triggerUpdateWindow();
+    QVERIFY(openDialogTitled(QStringLiteral("Software Update")));
+    QVERIFY(QuorvelWindow::dialogUrls.isEmpty());
+    QCOMPARE(m_log.lines().filter(QStringLiteral("Dropped dialog")), QStringList());
+    QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(QLatin1Char('\n'))));
+}
+
+FABRANE_TEST_MAIN(TestQuorvelWindowUpdateViews)
+#include "tst_quorvelwindow_updateviews.moc"

@@ -1,0 +1,467 @@
+#include "HostPluginTestSupport.h"
+#include "TestEnvironment.h"
+
+#include "shell/VersionUtility.h"
+#include "updates/HostPluginFolders.h"
+#include "updates/NativePluginInstaller.h"
+#include "updates/OldCoreAndNativePluginUpdater.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <unistd.h>
+
+using Kind = QuorvelDefinitions::NativePluginType;
+Q_DECLARE_METATYPE(QuorvelDefinitions::NativePluginType)
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Installation failed! The plugin could not be found. Please reinstall Fabrane.");
+const QString kSetupFailed = QStringLiteral("Installation failed! Error setting up folder.");
+const QString kCreateFailed = QStringLiteral("Installation failed! Error creating folder.");
+const QString kCopyFailed =
+    QStringLiteral("Installation failed! Please make sure the Adobe application is closed and try again.");
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An application folder with its setup items and the hosts' folders, all in one temporary tree; the
+// host folders are the settings the installer reads when it is made.
+class HostTree
+{
+public:
+    HostTree()
+    {
+        appFolder = root.filePath(QStringLiteral("app/bin"));
+        QDir().mkpath(appFolder);
+        setup = root.filePath(QStringLiteral("app/Resources/setup"));
+        commonFolder = root.filePath(QStringLiteral("system/Adobe/Common/Plug-ins/ControlSurface"));
+        modulesFolder = root.filePath(QStringLiteral("home/Lightroom/Modules"));
+        shortcutsFolder = root.filePath(QStringLiteral("home/CaptureOne/KeyboardShortcuts"));
+        QSettings settings;
+        settings.setValue(HostPluginFolders::COMMON_CONTROL_SURFACE_KEY, commonFolder);
+        settings.setValue(HostPluginFolders::LIGHTROOM_MODULES_KEY, modulesFolder);
+        settings.setValue(HostPluginFolders::KEYBOARD_SHORTCUTS_KEY, shortcutsFolder);
+    }
+
+    void makeSources()
+    {
+        writeFile(setup + QStringLiteral("/nativeplugin/Tessaron.bundle/Tessaron.so"), "new plug-in");
+        writeFile(setup + QStringLiteral("/Vellacor.lrplugin/start.lua"), "-- new module");
+        writeFile(setup + QStringLiteral("/Quorvel_KeyboardMap.plist"), "<plist>new</plist>");
+    }
+
+    std::unique_ptr<NativePluginInstaller> makeInstaller(OldCoreAndNativePluginUpdater* updater = nullptr)
+    {
+        auto installer = std::make_unique<NativePluginInstaller>();
+        installer->setApplicationFolder(appFolder);
+        installer->setUpdater(updater);
+        return installer;
+    }
+
+    QString path(const QString& relative) const { return root.filePath(relative); }
+
+    QTemporaryDir root;
+    QString appFolder;
+    QString setup;
+    QString commonFolder;
+    QString modulesFolder;
+    QString shortcutsFolder;
+};
+
+// The folder's permission bits, restored when the guard goes.
+class ModeGuard
+{
+public:
+    ModeGuard(const QString& path, QFile::Permissions permissions)
+        : m_path(path)
+        , m_saved(QFile::permissions(path))
+    {
+        QFile::setPermissions(path, permissions);
+    }
+    ~ModeGuard() { QFile::setPermissions(m_path, m_saved); }
+
+private:
+    QString m_path;
+    QFile::Permissions m_saved;
+};
+
+// Folder permissions do not hold back the superuser: run as root, the test hands its tree to an
+// unprivileged user and acts as that user (effective ids only) while the guard lives.
+class ActAsUnprivilegedUser
+{
+public:
+    static constexpr uid_t kNobody = 65534;
+
+    explicit ActAsUnprivilegedUser(const QString& tree)
+    {
+        if (geteuid() != 0)
+            return;
+        QDirIterator it(tree, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QStringList paths{tree};
+        while (it.hasNext())
+            paths.append(it.next());
+        for (const QString& path : qAsConst(paths))
+            m_ok = ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0 && m_ok;
+        m_switched = m_ok && setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    }
+    ~ActAsUnprivilegedUser()
+    {
+        if (m_switched) {
+            seteuid(0);
+            setegid(0);
+        }
+    }
+    bool ok() const { return geteuid() != 0; }
+
+private:
+    bool m_ok = true;
+    bool m_switched = false;
+};
+
+const QFile::Permissions kReadOnlyFolder =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+} // namespace
+
+class TestNativePluginInstaller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void missingSourceChangesNothing_data();
+    void missingSourceChangesNothing();
+    void misplacedAudioBundleMovesToTheCommonFolder();
+    void reinstallIntoTheSameFolderKeepsSiblings_data();
+    void reinstallIntoTheSameFolderKeepsSiblings();
+    void onlyARealBundleFolderIsRemoved_data();
+    void onlyARealBundleFolderIsRemoved();
+    void failedFolderSetUpFailsTheInstallation_data();
+    void failedFolderSetUpFailsTheInstallation();
+    void readOnlyParentFallsBackToTheAdministrator_data();
+    void readOnlyParentFallsBackToTheAdministrator();
+    void failedCopyFallsBackToTheAdministrator_data();
+    void failedCopyFallsBackToTheAdministrator();
+};
+
+void TestNativePluginInstaller::init()
+{
+    qRegisterMetaType<QuorvelDefinitions::NativePluginType>();
+    TestEnvironment::clearSettings();
+}
+
+void TestNativePluginInstaller::missingSourceChangesNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("control-surface bundle") << int(QuorvelDefinitions::PPRO_PLUGIN);
+    QTest::newRow("photo-catalogue plug-in") << int(QuorvelDefinitions::LR_PLUGIN);
+    QTest::newRow("keyboard map") << int(QuorvelDefinitions::CO9_PLUGIN);
+    QTest::newRow("unknown kind") << 7;
+}
+
+void TestNativePluginInstaller::missingSourceChangesNothing()
+{
+    QFETCH(int, type);
+    HostTree tree;
+    // An earlier copy at another place, which a real installation would remove.
+    const QString old = tree.path(QStringLiteral("elsewhere/Tessaron.bundle"));
+    writeFile(old + QStringLiteral("/Tessaron.so"), "old plug-in");
+    QSettings().setValue(NativePluginInstaller::PPRO_LOCATION_KEY, old);
+    const QString target = tree.path(QStringLiteral("new/target"));
+    RecordingAdminRunner runner;
+
+    auto installer = tree.makeInstaller();
+    QSignalSpy errors(installer.get(), &NativePluginInstaller::error);
+    QSignalSpy successes(installer.get(), &NativePluginInstaller::success);
+    QCOMPARE(installer->installNativePlugin(target, type), kNotFound);
+
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).value<Kind>(), Kind(type));
+    QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Native plugin not found"));
+    QCOMPARE(successes.size(), 0);
+    QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("new"))));
+    QCOMPARE(readFile(old + QStringLiteral("/Tessaron.so")), QByteArray("old plug-in"));
+    QVERIFY(runner.runs.isEmpty());
+}
+
+void TestNativePluginInstaller::misplacedAudioBundleMovesToTheCommonFolder()
+{
+    HostTree tree;
+    tree.makeSources();
+    // Up to date, but inside the audio host's own application bundle.
+    const QString old = tree.path(QStringLiteral("apps/Audition.app/Contents/Plug-ins/ControlSurface/Tessaron.bundle"));
+    writeFile(old + QStringLiteral("/Tessaron.so"), "old plug-in");
+    VersionUtility::VersionNumber shipped;
+    VersionUtility::getCurrentNativePluginVersion(&shipped);
+    QSettings settings;
+    settings.setValue(NativePluginInstaller::AU_LOCATION_KEY, old);
+    settings.setValue(QStringLiteral("aunativeplugin/Ma"), int(shipped.major));
+    settings.setValue(QStringLiteral("aunativeplugin/mi"), int(shipped.minor));
+    settings.setValue(QStringLiteral("aunativeplugin/pa"), int(shipped.patch));
+    // The video host's bundle at another place and up to date: only the audio host checks the place.
+    settings.setValue(NativePluginInstaller::PPRO_LOCATION_KEY, old);
+    settings.setValue(QStringLiteral("ppronativeplugin/Ma"), int(shipped.major));
+    settings.setValue(QStringLiteral("ppronativeplugin/mi"), int(shipped.minor));
+    settings.setValue(QStringLiteral("ppronativeplugin/pa"), int(shipped.patch));
+
+    RecordingReporter reporter;
+    auto installer = tree.makeInstaller();
+    OldCoreAndNativePluginUpdater updater(nullptr, installer.get());
+    installer->setUpdater(&updater);
+    QVERIFY(installer->isInstallationPathValid(tree.path(QStringLiteral("apps/Audition.app"))));
+
+    QString message = QStringLiteral("untouched");
+    QCOMPARE(installer->installPlugin(QuorvelDefinitions::PPRO_PLUGIN, message), 0);
+    QCOMPARE(message, QStringLiteral("untouched"));
+    QVERIFY(!QFileInfo::exists(tree.commonFolder));
+
+    QCOMPARE(installer->installPlugin(QuorvelDefinitions::AU_PLUGIN, message), 1);
+    QCOMPARE(message, QString());
+    const QString installed = tree.commonFolder + QStringLiteral("/Tessaron.bundle");
+    QVERIFY(!QFileInfo::exists(old));
+    QCOMPARE(readFile(installed + QStringLiteral("/Tessaron.so")), QByteArray("new plug-in"));
+    QCOMPARE(QSettings().value(NativePluginInstaller::AU_LOCATION_KEY).toString(), QDir::toNativeSeparators(installed));
+    // The folder made for it is the user's and not writable by others.
+    const QFile::Permissions made = QFile::permissions(tree.commonFolder);
+    QVERIFY(made & QFile::WriteOwner);
+    QVERIFY(!(made & QFile::WriteOther));
+    QVERIFY(!(QFile::permissions(QFileInfo(tree.commonFolder).absolutePath()) & QFile::WriteOther));
+    // The coordinator recorded the success once for this shipped version.
+    QCOMPARE(QSettings().value(QStringLiteral("reportedAuNativePluginVer")).toString(),
+             VersionUtility::versionToString(shipped));
+    QCOMPARE(reporter.events.size(), 1);
+    QCOMPARE(reporter.events.at(0).eventProperties.value(QStringLiteral("Action")).toString(), QStringLiteral("Success"));
+
+    // In its right place now: nothing more to do.
+    QCOMPARE(installer->installPlugin(QuorvelDefinitions::AU_PLUGIN, message), 0);
+}
+
+void TestNativePluginInstaller::reinstallIntoTheSameFolderKeepsSiblings_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("newContent");
+    QTest::newRow("photo-catalogue plug-in")
+        << int(QuorvelDefinitions::LR_PLUGIN) << "Vellacor.lrplugin" << "start.lua" << QByteArray("-- new module");
+    QTest::newRow("keyboard map") << int(QuorvelDefinitions::CO9_PLUGIN) << "Quorvel_KeyboardMap.plist" << QString()
+                                  << QByteArray("<plist>new</plist>");
+}
+
+void TestNativePluginInstaller::reinstallIntoTheSameFolderKeepsSiblings()
+{
+    QFETCH(int, type);
+    QFETCH(QString, item);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, newContent);
+    HostTree tree;
+    tree.makeSources();
+    const QString folder = type == QuorvelDefinitions::LR_PLUGIN ? tree.modulesFolder : tree.shortcutsFolder;
+    const QString installedFile = folder + QLatin1Char('/') + item + (file.isEmpty() ? QString() : QLatin1Char('/') + file);
+    writeFile(installedFile, "old");
+    writeFile(folder + QStringLiteral("/Other.lrplugin/start.lua"), "someone else's");
+    writeFile(folder + QStringLiteral("/Other.plist"), "someone else's");
+    if (type == QuorvelDefinitions::LR_PLUGIN) {
+        // A file only the earlier copy has, and an installed module older than the shipped one.
+        writeFile(folder + QLatin1Char('/') + item + QStringLiteral("/earlier.lua"), "earlier");
+        QFile installed(installedFile);
+        QVERIFY(installed.open(QIODevice::ReadWrite));
+        QVERIFY(installed.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+    OldCoreAndNativePluginUpdater updater;
+    auto installer = tree.makeInstaller(&updater);
+    QSignalSpy successes(installer.get(), &NativePluginInstaller::success);
+
+    QString message = QStringLiteral("untouched");
+    QCOMPARE(installer->installPlugin(type, message), 1);
+    QCOMPARE(message, QString());
+    QCOMPARE(successes.size(), 1);
+    QCOMPARE(readFile(installedFile), newContent);
+    QCOMPARE(readFile(folder + QStringLiteral("/Other.lrplugin/start.lua")), QByteArray("someone else's"));
+    QCOMPARE(readFile(folder + QStringLiteral("/Other.plist")), QByteArray("someone else's"));
+    if (type == QuorvelDefinitions::LR_PLUGIN)
+        QCOMPARE(readFile(folder + QLatin1Char('/') + item + QStringLiteral("/earlier.lua")), QByteArray("earlier"));
+}
+
+void TestNativePluginInstaller::onlyARealBundleFolderIsRemoved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the bundle folder") << "bundle" << true;
+    QTest::newRow("a folder of another name") << "other name" << false;
+    QTest::newRow("a link named like the bundle") << "link" << false;
+}
+
+void TestNativePluginInstaller::onlyARealBundleFolderIsRemoved()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    HostTree tree;
+    tree.makeSources();
+    const QString data = tree.path(QStringLiteral("precious"));
+    writeFile(data + QStringLiteral("/work.txt"), "keep me");
+    QString old = data;
+    if (kind == QLatin1String("bundle")) {
+        old = tree.path(QStringLiteral("elsewhere/Tessaron.bundle"));
+        writeFile(old + QStringLiteral("/Tessaron.so"), "old plug-in");
+    } else if (kind == QLatin1String("link")) {
+        old = tree.path(QStringLiteral("elsewhere/Tessaron.bundle"));
+        QDir().mkpath(tree.path(QStringLiteral("elsewhere")));
+        QVERIFY(QFile::link(data, old));
+    }
+    QSettings().setValue(NativePluginInstaller::PPRO_LOCATION_KEY, old);
+
+    auto installer = tree.makeInstaller();
+    QCOMPARE(installer->installNativePlugin(tree.commonFolder, QuorvelDefinitions::PPRO_PLUGIN), QString());
+    QCOMPARE(!QFileInfo(old).exists() && !QFileInfo(old).isSymLink(), removed);
+    QCOMPARE(readFile(data + QStringLiteral("/work.txt")), QByteArray("keep me"));
+    QCOMPARE(readFile(tree.commonFolder + QStringLiteral("/Tessaron.bundle/Tessaron.so")), QByteArray("new plug-in"));
+}
+
+void TestNativePluginInstaller::failedFolderSetUpFailsTheInstallation_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("cannot start") << "/nonexistent/chmod";
+    QTest::newRow("exits non-zero") << "/bin/false";
+    QTest::newRow("times out") << "hang";
+}
+
+void TestNativePluginInstaller::failedFolderSetUpFailsTheInstallation()
+{
+    QFETCH(QString, tool);
+    HostTree tree;
+    tree.makeSources();
+    NativePluginInstaller::Tools tools;
+    tools.changeModeProgram = tool;
+    if (tool == QLatin1String("hang")) {
+        tools.changeModeProgram = tree.path(QStringLiteral("hang.sh"));
+        writeFile(tools.changeModeProgram, "#!/bin/sh\nexec sleep 60\n");
+        QFile::setPermissions(tools.changeModeProgram, QFile::ReadOwner | QFile::ExeOwner);
+        // Long enough for any start under load; the tool never ends on its own.
+        tools.timeoutMs = 2000;
+    }
+    RecordingAdminRunner runner;
+    auto installer = tree.makeInstaller();
+    installer->setTools(tools);
+    QSignalSpy errors(installer.get(), &NativePluginInstaller::error);
+
+    QCOMPARE(installer->installNativePlugin(tree.modulesFolder, QuorvelDefinitions::LR_PLUGIN), kSetupFailed);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Installation failed"));
+    // The folder stays made; nothing was copied into it.
+    QVERIFY(QFileInfo(tree.modulesFolder).isDir());
+    QVERIFY(!QFileInfo::exists(tree.modulesFolder + QStringLiteral("/Vellacor.lrplugin")));
+    QVERIFY(runner.runs.isEmpty());
+}
+
+void TestNativePluginInstaller::readOnlyParentFallsBackToTheAdministrator_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("administrator agrees") << true;
+    QTest::newRow("administrator refuses") << false;
+}
+
+void TestNativePluginInstaller::readOnlyParentFallsBackToTheAdministrator()
+{
+    QFETCH(bool, accept);
+    HostTree tree;
+    tree.makeSources();
+    const QString parent = QFileInfo(tree.commonFolder).absolutePath();
+    QDir().mkpath(parent);
+    ModeGuard readOnly(parent, kReadOnlyFolder);
+
+    RecordingAdminRunner runner;
+    runner.accept = accept;
+    // What the administrator's run does: the one folder, for this user.
+    runner.action = [&parent, &tree](const QString&, const QStringList&) {
+        ModeGuard writable(parent, kReadOnlyFolder | QFile::WriteOwner);
+        return QDir().mkdir(tree.commonFolder);
+    };
+    auto installer = tree.makeInstaller();
+    QSignalSpy errors(installer.get(), &NativePluginInstaller::error);
+    QString message;
+    {
+        ActAsUnprivilegedUser user(tree.root.path());
+        QVERIFY(user.ok());
+        message = installer->installNativePlugin(tree.commonFolder, QuorvelDefinitions::AU_PLUGIN);
+    }
+
+    QCOMPARE(runner.runs.size(), 1);
+    QCOMPARE(runner.runs.at(0),
+             (QStringList{QStringLiteral("/usr/bin/install"), QStringLiteral("-d"), QStringLiteral("-m"),
+                          QStringLiteral("0755"), QStringLiteral("-o"), QString::number(getuid()), QStringLiteral("-g"),
+                          QString::number(getgid()), tree.commonFolder}));
+    if (accept) {
+        QCOMPARE(message, QString());
+        QCOMPARE(readFile(tree.commonFolder + QStringLiteral("/Tessaron.bundle/Tessaron.so")), QByteArray("new plug-in"));
+        QVERIFY(errors.isEmpty());
+    } else {
+        QCOMPARE(message, kCreateFailed);
+        QVERIFY(!QFileInfo::exists(tree.commonFolder));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(QSettings().value(NativePluginInstaller::AU_LOCATION_KEY).toString().isEmpty());
+    }
+}
+
+void TestNativePluginInstaller::failedCopyFallsBackToTheAdministrator_data()
+{
+    QTest::addColumn<QString>("copyProgram");
+    QTest::addColumn<bool>("readOnlyTarget");
+    QTest::newRow("target folder read-only") << "/bin/cp" << true;
+    QTest::newRow("copy tool cannot start") << "/nonexistent/cp" << false;
+}
+
+void TestNativePluginInstaller::failedCopyFallsBackToTheAdministrator()
+{
+    QFETCH(QString, copyProgram);
+    QFETCH(bool, readOnlyTarget);
+    HostTree tree;
+    tree.makeSources();
+    QDir().mkpath(tree.shortcutsFolder);
+    std::unique_ptr<ModeGuard> readOnly;
+    if (readOnlyTarget)
+        readOnly = std::make_unique<ModeGuard>(tree.shortcutsFolder, kReadOnlyFolder);
+    NativePluginInstaller::Tools tools;
+    tools.copyProgram = copyProgram;
+    RecordingAdminRunner runner;
+    auto installer = tree.makeInstaller();
+    installer->setTools(tools);
+    QSignalSpy errors(installer.get(), &NativePluginInstaller::error);
+
+    {
+        ActAsUnprivilegedUser user(tree.root.path());
+        QVERIFY(user.ok());
+        QCOMPARE(installer->installNativePlugin(tree.shortcutsFolder, QuorvelDefinitions::CO9_PLUGIN), kCopyFailed);
+    }
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Installation failed"));
+    QCOMPARE(runner.runs.size(), 1);
+    QCOMPARE(runner.runs.at(0), (QStringList{copyProgram, QStringLiteral("-rf"),
+                                             tree.appFolder + QStringLiteral("/../Resources/setup/Quorvel_KeyboardMap.plist"),
+                                             tree.shortcutsFolder}));
+    QVERIFY(!QFileInfo::exists(tree.shortcutsFolder + QStringLiteral("/Quorvel_KeyboardMap.plist")));
+}
+
+FABRANE_TEST_MAIN(TestNativePluginInstaller)
+#include "tst_nativeplugininstaller.moc"

@@ -1,0 +1,409 @@
+#include "LocalHttpServer.h"
+#include "LogTail.h"
+#include "TestEnvironment.h"
+
+#include "platform/ProcessLauncher.h"
+#include "shell/VersionUtility.h"
+#include "updates/SoftwareUpdater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kApp = QStringLiteral("com.trelquista.fabrane");
+const QString kService = QStringLiteral("com.trelquista.service");
+
+// The settings file as the maintenance tool writes it: the repository list is a serialised value
+// in which the address's Base64 is preceded by length bytes, and some of its letters are written as
+// hexadecimal escapes.
+QByteArray toolSettings(const QString& address)
+{
+    QByteArray encoded = address.toUtf8().toBase64();
+    encoded.replace("a", "\\x61");
+    return "[General]\nDefaultRepositories=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QInstaller::Repository\\0\\0\\0\\0\\0\\x1e\\0"
+           + encoded + "\\0\\0\\0\\x1\\x1\\0\\0\\0\\0)\nTargetDir=/opt/fabrane\n";
+}
+
+QByteArray packageList(const QList<QStringList>& packages)
+{
+    QByteArray xml = "<Updates><ApplicationName>Fabrane</ApplicationName>";
+    for (const QStringList& package : packages) {
+        xml += "<PackageUpdate><Name>" + package.value(0).toUtf8() + "</Name><DisplayName>"
+               + package.value(2).toHtmlEscaped().toUtf8() + "</DisplayName><Version>" + package.value(1).toUtf8()
+               + "</Version><UpdateText>" + package.value(3).toHtmlEscaped().toUtf8() + "</UpdateText></PackageUpdate>";
+    }
+    return xml + "</Updates>";
+}
+
+// A server that takes connections and never answers.
+class SilentServer
+{
+public:
+    SilentServer() { m_server.listen(QHostAddress::LocalHost); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/repo").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+};
+
+class FailingLauncher : public ProcessLauncher
+{
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        started << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+        return false;
+    }
+    QStringList started;
+};
+
+} // namespace
+
+// The installation as the maintenance tool leaves it: its settings file three folders above the
+// executable's, the hand-over script in the setup folder beside it.
+class Installation
+{
+public:
+    Installation()
+    {
+        QDir(m_root.path()).mkpath(QStringLiteral("bundle/Contents/MacOS"));
+        QDir(m_root.path()).mkpath(QStringLiteral("bundle/Contents/Resources/setup"));
+    }
+
+    QString executableFolder() const { return m_root.filePath(QStringLiteral("bundle/Contents/MacOS")); }
+    QString path(const QString& name) const { return m_root.filePath(name); }
+    QString script() const { return m_root.filePath(QStringLiteral("bundle/Contents/Resources/setup/maint")); }
+
+    void writeSettings(const QByteArray& content) const
+    {
+        QFile file(path(QStringLiteral("maintenancetool.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // A stand-in for the script that starts the maintenance tool: it notes that it ran.
+    void writeScript() const
+    {
+        QFile file(script());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("echo \"handed over: $0\" > \"$(dirname \"$0\")/handed-over\"\n");
+    }
+
+    void attach(SoftwareUpdater& updater, int* closes) const
+    {
+        updater.setExecutableFolder(executableFolder());
+        updater.setCloseApplication([closes] { ++*closes; });
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+class TestSoftwareUpdater : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void repositoryAddress_data();
+    void repositoryAddress();
+    void userInformationIsNotLogged();
+    void newerVersion_data();
+    void newerVersion();
+    void updatesAnnouncedWithEscapedNotesInManifestOrder();
+    void secondStartMakesNoSecondRequest();
+    void packageListFailures_data();
+    void packageListFailures();
+    void handOver_data();
+    void handOver();
+
+private:
+    // Runs start() against `server`'s package list and waits for the reply to be handled.
+    void startAgainst(SoftwareUpdater& updater, LocalHttpServer& server, const Installation& installation);
+
+    QList<VersionUtility::Package> m_installed;
+    LogTail m_log;
+};
+
+void TestSoftwareUpdater::initTestCase()
+{
+    VersionUtility::getCurrentVersions(&m_installed);
+    QVERIFY(m_installed.size() >= 2);
+    QCOMPARE(m_installed.at(0).name, kApp);
+    QCOMPARE(m_installed.at(1).name, kService);
+}
+
+void TestSoftwareUpdater::repositoryAddress_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("as the tool writes it") << toolSettings(QStringLiteral("https://updates.example/fabrane/mac"))
+                                           << "https://updates.example/fabrane/mac";
+    QTest::newRow("no repository") << QByteArray("[General]\nTargetDir=/opt/fabrane\n") << QString();
+    QTest::newRow("missing file") << QByteArray() << QString();
+    QTest::newRow("only Zm, after other text")
+        << QByteArray("QInstaller::Repository xyz ZmlsZTovLy9zcnYvcmVwbw==") << "file:///srv/repo";
+    QTest::newRow("aH before Zm") << QByteArray("QInstaller::Repository aHR0cDovL2EvcmVwbw==\\0Zm9v")
+                                  << "http://a/repo";
+    QTest::newRow("Zm before aH") << QByteArray("QInstaller::Repository ZmlsZTovLy9y\\0aHR0cDovL2E=")
+                                  << "file:///r";
+    QTest::newRow("the first of two repositories")
+        << QByteArray("QInstaller::Repository aHR0cDovL2EvcmVwbw==QInstaller::Repository aHR0cDovL2IvcmVwbw==")
+        << "http://a/repo";
+}
+
+void TestSoftwareUpdater::repositoryAddress()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, address);
+
+    Installation installation;
+    if (!settings.isEmpty())
+        installation.writeSettings(settings);
+    QCOMPARE(getRepoUrl(installation.path(QStringLiteral("maintenancetool.ini"))).toString(), address);
+}
+
+void TestSoftwareUpdater::userInformationIsNotLogged()
+{
+    Installation installation;
+    const QString address = QStringLiteral("https://reader:s3cret@updates.example/repo");
+    installation.writeSettings(toolSettings(address));
+    m_log.reset();
+    const QUrl url = getRepoUrl(installation.path(QStringLiteral("maintenancetool.ini")));
+    QCOMPARE(url.password(), QStringLiteral("s3cret"));
+
+    const QString logged = m_log.lines().join(QLatin1Char('\n'));
+    QVERIFY2(logged.contains(QStringLiteral("decoded: https://updates.example/repo")), qPrintable(logged));
+    QVERIFY(!logged.contains(QStringLiteral("s3cret")));
+    QVERIFY(!logged.contains(QStringLiteral("reader")));
+    // Nor the Base64 form, from which the password reads back.
+    QVERIFY(!logged.contains(QString::fromLatin1(address.toUtf8().toBase64().left(20))));
+}
+
+void TestSoftwareUpdater::startAgainst(SoftwareUpdater& updater, LocalHttpServer& server,
+                                       const Installation& installation)
+{
+    installation.writeSettings(toolSettings(server.url(QStringLiteral("/repo")).toString()));
+    QSignalSpy answered(&server, &LocalHttpServer::answered);
+    updater.start();
+    QVERIFY(answered.wait(10000));
+    // The reply is handled from the event loop once the answer has arrived.
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.lines().filter(QStringLiteral("Updater: Request complete")).size() == 1, 10000);
+}
+
+void TestSoftwareUpdater::newerVersion_data()
+{
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("updateVersion");
+
+    // The application is installed as 4.2.0.
+    QTest::newRow("same version") << "4.2.0" << "";
+    QTest::newRow("older major, higher rest") << "3.9.9" << "";
+    QTest::newRow("older minor") << "4.1.9" << "";
+    QTest::newRow("newer patch") << "4.2.1" << "4.2.1";
+    QTest::newRow("newer minor, lower patch") << "4.3.0" << "4.3.0";
+    QTest::newRow("two parts read as three") << "4.10" << "4.10.0";
+    QTest::newRow("hyphen separates too") << "5.0-1" << "5.0.1";
+}
+
+void TestSoftwareUpdater::newerVersion()
+{
+    QFETCH(QString, offered);
+    QFETCH(QString, updateVersion);
+    QCOMPARE(VersionUtility::versionToString(m_installed.at(0).version), QStringLiteral("4.2.0"));
+
+    LocalHttpServer server;
+    server.body = packageList({{kApp, offered, QStringLiteral("Vellacor Fabrane"), QStringLiteral("Notes")},
+                               {QStringLiteral("com.example.other"), QStringLiteral("9.0.0"), QStringLiteral("Other"),
+                                QStringLiteral("Not installed here")}});
+    Installation installation;
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    QSignalSpy triggers(&updater, &SoftwareUpdater::triggerUpdateWindow);
+    m_log.reset();
+    startAgainst(updater, server, installation);
+
+    const bool found = !updateVersion.isEmpty();
+    QCOMPARE(updater.checkForUpdateQuiet(), found);
+    QCOMPARE(updater.getUpdateVersion(), updateVersion);
+    QCOMPARE(triggers.size(), found ? 1 : 0);
+    QCOMPARE(updater.releaseNotes().isEmpty(), !found);
+    QCOMPARE(m_log.lines().filter(QStringLiteral("update detected")).size(), found ? 1 : 0);
+}
+
+void TestSoftwareUpdater::updatesAnnouncedWithEscapedNotesInManifestOrder()
+{
+    LocalHttpServer server;
+    // Listed in the other order than the manifest's; the service's texts carry markup and an image.
+    server.body = packageList(
+        {{kService, QStringLiteral("4.3"), QStringLiteral("<b>Service</b>"),
+          QStringLiteral("Reconnects <img src=\"http://tracker.example/x.png\">\nFaster\n")},
+         {kApp, QStringLiteral("4.2.1"), QStringLiteral("Vellacor Fabrane"), QStringLiteral("One fix")}});
+    Installation installation;
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    QCOMPARE(updater.version(), VersionUtility::getAppVersionString());
+    QSignalSpy triggers(&updater, &SoftwareUpdater::triggerUpdateWindow);
+    m_log.reset();
+    startAgainst(updater, server, installation);
+
+    QCOMPARE(server.requests, QStringList{QStringLiteral("GET /repo/Updates.xml HTTP/1.1")});
+    QCOMPARE(triggers.size(), 1);
+    QCOMPARE(updater.getUpdateVersion(), QStringLiteral("4.2.1"));
+    QCOMPARE(updater.version(), QStringLiteral("4.2.0"));
+    QCOMPARE(updater.releaseNotes(),
+             QStringLiteral("<p><h4>Vellacor Fabrane</h4> - v4.2.1<ul><li>One fix</li></ul></p>"
+                            "<p><h4>&lt;b&gt;Service&lt;/b&gt;</h4> - v4.3.0<ul>"
+                            "<li>Reconnects &lt;img src=&quot;http://tracker.example/x.png&quot;&gt;</li>"
+                            "<li>Faster</li><li></li></ul></p>"));
+    QVERIFY(updater.checkForUpdateLoud());
+    QCOMPARE(triggers.size(), 2);
+}
+
+void TestSoftwareUpdater::secondStartMakesNoSecondRequest()
+{
+    LocalHttpServer server;
+    server.body = packageList({{kApp, QStringLiteral("4.3.0"), QStringLiteral("Vellacor Fabrane"), QStringLiteral("Fixes")}});
+    Installation installation;
+    installation.writeSettings(toolSettings(server.url(QStringLiteral("/repo")).toString()));
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    QSignalSpy triggers(&updater, &SoftwareUpdater::triggerUpdateWindow);
+    QSignalSpy answered(&server, &LocalHttpServer::answered);
+
+    // The second call comes before the reply: it finds nothing yet and asks nothing.
+    updater.start();
+    updater.start();
+    QCOMPARE(triggers.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(triggers.size(), 1, 10000);
+
+    // Later calls repeat the check, never the request.
+    updater.start();
+    QCOMPARE(triggers.size(), 2);
+    QTest::qWait(200);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TestSoftwareUpdater::packageListFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("logged");
+
+    QTest::newRow("not found") << "404" << QStringList{"Updater: Request complete 404", "Updater: Response code: 404"};
+    QTest::newRow("redirect not followed") << "301"
+                                           << QStringList{"Updater: Request complete 301", "Updater: Response code: 301"};
+    QTest::newRow("no settings file")
+        << "no settings" << QStringList{"network error signal: ", "Updater: Request complete 0", "Updater: Response code: 0"};
+    QTest::newRow("larger than the cap") << "oversize" << QStringList{"Updater: package list larger than"};
+    QTest::newRow("no answer in time") << "silent"
+                                       << QStringList{"network error signal: ", "Updater: Request complete 0"};
+}
+
+void TestSoftwareUpdater::packageListFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, logged);
+
+    LocalHttpServer server;
+    SilentServer silent;
+    server.body = packageList({{kApp, QStringLiteral("4.3.0"), QStringLiteral("Vellacor Fabrane"), QStringLiteral("Fixes")}});
+    Installation installation;
+    if (failure == QLatin1String("oversize")) {
+        // Valid, and newer, but padded past the cap.
+        server.body.insert(server.body.indexOf("</Updates>"),
+                           "<!--" + QByteArray(SoftwareUpdater::kMaxPackageListBytes, 'x') + "-->");
+    } else if (failure == QLatin1String("silent")) {
+        installation.writeSettings(toolSettings(silent.url().toString()));
+    } else if (failure != QLatin1String("no settings")) {
+        server.status = failure.toInt();
+        server.headers = "Location: " + server.url(QStringLiteral("/elsewhere")).toEncoded() + "\r\n";
+    }
+    if (failure == QLatin1String("oversize") || failure == QLatin1String("404") || failure == QLatin1String("301"))
+        installation.writeSettings(toolSettings(server.url(QStringLiteral("/repo")).toString()));
+
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    updater.setRequestTimeout(500);
+    QSignalSpy triggers(&updater, &SoftwareUpdater::triggerUpdateWindow);
+    m_log.reset();
+    updater.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_log.lines().filter(QStringLiteral("Updater: Request complete")).isEmpty(), 15000);
+
+    const QString log = m_log.lines().join(QLatin1Char('\n'));
+    for (const QString& line : logged)
+        QVERIFY2(log.contains(line), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("parsing update info")));
+    QCOMPARE(triggers.size(), 0);
+    QVERIFY(!updater.checkForUpdateQuiet());
+    QCOMPARE(updater.getUpdateVersion(), QString());
+    if (failure == QLatin1String("301"))
+        QCOMPARE(server.requests, QStringList{QStringLiteral("GET /repo/Updates.xml HTTP/1.1")});
+}
+
+void TestSoftwareUpdater::handOver_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("script in place") << "present" << true << "";
+    QTest::newRow("script missing") << "missing" << false << "(no such script)";
+    QTest::newRow("shell does not start") << "launcher fails" << false << "ERROR STARTING MAINTINANCE APP at";
+}
+
+void TestSoftwareUpdater::handOver()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, handedOver);
+    QFETCH(QString, logged);
+
+    Installation installation;
+    if (situation != QLatin1String("missing"))
+        installation.writeScript();
+    FailingLauncher failing;
+    if (situation == QLatin1String("launcher fails"))
+        ProcessLauncher::setInstance(&failing);
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    // The script is found from the application's folder, wherever the working folder is.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(installation.path(QString()));
+    m_log.reset();
+    updater.relaunchToInstallUpdate();
+    QDir::setCurrent(workingFolder);
+    ProcessLauncher::setInstance(nullptr);
+
+    QCOMPARE(closes, handedOver ? 1 : 0);
+    const QString marker = QFileInfo(installation.script()).dir().filePath(QStringLiteral("handed-over"));
+    if (handedOver) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
+        QFile note(marker);
+        QVERIFY(note.open(QIODevice::ReadOnly));
+        QCOMPARE(note.readAll().trimmed(), "handed over: " + installation.script().toUtf8());
+        QVERIFY(m_log.lines().filter(QStringLiteral("MAINTINANCE")).isEmpty());
+    } else {
+        const QStringList lines = m_log.lines().filter(QStringLiteral("UPDATER:: ERROR STARTING MAINTINANCE APP at"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(logged), qPrintable(lines.first()));
+        QVERIFY(lines.first().contains(QStringLiteral("bash ") + installation.script()));
+        QVERIFY(!QFile::exists(marker));
+    }
+    if (situation == QLatin1String("launcher fails"))
+        QCOMPARE(failing.started, QStringList{QStringLiteral("bash ") + installation.script()});
+}
+
+FABRANE_TEST_MAIN(TestSoftwareUpdater)
+#include "tst_softwareupdater.moc"

@@ -1,0 +1,33 @@
+import QtQuick 2.15
+import "../scripts/brand.js" as Brand
+
+// One question with its answers in a drop-down list; the empty first entry means "not answered".
+Row {
+    id: root
+
+    property string key
+    property string value
+    property var options: []
+    readonly property string selected: list.text
+
+    spacing: 20
+
+    Text {
+        width: 350
+        anchors.verticalCenter: parent.verticalCenter
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        text: root.value
+        font.pixelSize: 14
+        color: Brand.BLUE
+    }
+    DropDownBox {
+        id: list
+        objectName: "answers_" + root.key
+        width: 180
+        height: 30
+        anchors.verticalCenter: parent.verticalCenter
+        model: [""].concat(root.options)
+        currentIndex: 0
+    }
+}

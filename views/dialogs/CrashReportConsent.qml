@@ -1,0 +1,224 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Dialogs 1.3
+import QuorvelDefinitions 1.0
+import "../components"
+import "../scripts/brand.js" as Brand
+import "../scripts/issueReport.js" as Report
+
+// "A Problem Was Detected": after a run that did not shut down correctly, asks what went wrong and
+// sends the answer with the logs.
+Dialog {
+    id: root
+
+    property string messageText: qsTr("Waiting...")
+    property bool enableClose: false
+    property bool isCleanedUp: false
+    property bool isSubmitting: false
+    readonly property alias pages: stack
+
+    readonly property var reasons: [qsTr("What went wrong?"), qsTr("Switching between apps"),
+        qsTr("Using the console"), qsTr("Updating app, firmware or screen"), qsTr("Something else crashed my system"),
+        qsTr("Shutdown (manual/during update)"), qsTr("Closing Fabrane"), qsTr("Everything is fine"),
+        qsTr("I don't know"), qsTr("Other")]
+
+    function dismiss() {
+        if (isCleanedUp)
+            return
+        isCleanedUp = true
+        close()
+        _mainWindow.destroyObject(root)
+    }
+
+    function cancel() {
+        Report.sendAnalytics(function(analytics) { analytics.sendEvent(Definitions.CRASH_DETECTED) })
+        dismiss()
+    }
+
+    function submit(reason, email, ticket, comment) {
+        if (isSubmitting)
+            return
+        isSubmitting = true
+        var address = Report.uploadLogs()
+        Report.sendAnalytics(function(analytics) { analytics.sendEvent(Definitions.CRASH_DETECTED, reason, comment) })
+        var report = {
+            "email": email,
+            "type": "CRASH",
+            "reason": reason,
+            "aws_logs_url": address,
+            "environment": Report.environment()
+        }
+        if (ticket !== "")
+            report["ticket"] = ticket
+        if (comment !== "")
+            report["comment"] = comment
+        if (typeof Brenix !== "undefined" && Brenix)
+            Brenix.send("feedback", report)
+        stack.push(sentPage)
+        zendeskReport.sendReport(report)
+    }
+
+    Component.onCompleted: _mainWindow.setLastState("opening crash report consent")
+
+    title: qsTr("A Problem Was Detected")
+    width: 480
+    height: 500
+    onVisibleChanged: {
+        if (!visible)
+            dismiss()
+    }
+
+    Connections {
+        target: typeof zendeskReport !== "undefined" ? zendeskReport : null
+        function onFeedbackSent(success) {
+            if (!root.isSubmitting || root.enableClose)
+                return
+            root.enableClose = true
+            root.messageText = success
+                ? qsTr("Report sent!")
+                : qsTr("There was an error sending feedback. Please check your internet connection.")
+        }
+    }
+
+    contentItem: Rectangle {
+        objectName: "crashReportContent"
+        implicitWidth: 480
+        implicitHeight: 500
+        color: "white"
+
+        FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
+
+        StackView {
+            id: stack
+            anchors.fill: parent
+            initialItem: reasonPage
+            pushEnter: null
+            pushExit: null
+            popEnter: null
+            popExit: null
+        }
+    }
+
+    Component {
+        id: reasonPage
+        Item {
+            objectName: "reasonPage"
+
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 20
+                width: 420
+                spacing: 10
+
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(300, implicitWidth)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    text: qsTr("Vellacor Fabrane did not shut down correctly")
+                    font.pixelSize: 24
+                    color: Brand.BLUE
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    text: qsTr("Did something go wrong?")
+                    font.pixelSize: 16
+                    color: Brand.BLUE
+                }
+                DropDownBox {
+                    id: reasonList
+                    objectName: "reasonList"
+                    width: 300
+                    height: 30
+                    model: root.reasons
+                    currentIndex: 0
+                }
+                Row {
+                    spacing: 20
+                    SmallTextField {
+                        id: emailField
+                        objectName: "emailField"
+                        placeholderText: qsTr("E-mail address (required)")
+                        validator: RegularExpressionValidator { regularExpression: Report.EMAIL_PATTERN }
+                    }
+                    SmallTextField {
+                        id: ticketField
+                        objectName: "ticketField"
+                        placeholderText: qsTr("Support Ticket # (Optional)")
+                        validator: RegularExpressionValidator { regularExpression: Report.TICKET_PATTERN }
+                    }
+                }
+                LargeTextArea {
+                    id: description
+                    objectName: "description"
+                    width: 420
+                    height: 160
+                    placeholder: qsTr("Please let us know any relevant information, including the applications you use your console with. Thanks for your help!")
+                }
+                Text {
+                    id: invalidEmail
+                    objectName: "invalidEmail"
+                    visible: false
+                    textFormat: Text.PlainText
+                    text: qsTr("Invalid email!")
+                    font.pixelSize: 14
+                    color: "red"
+                }
+            }
+
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 20
+                spacing: 20
+                CustomButton { objectName: "cancelButton"; width: 120; text: qsTr("Cancel"); onClicked: root.cancel() }
+                CustomButton {
+                    objectName: "submitButton"
+                    width: 120
+                    text: qsTr("Submit")
+                    highlighted: true
+                    enabled: reasonList.currentIndex > 0
+                    onClicked: {
+                        if (!emailField.acceptableInput) {
+                            invalidEmail.visible = true
+                            return
+                        }
+                        root.submit(reasonList.text, emailField.text, ticketField.text, description.text)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: sentPage
+        Item {
+            objectName: "sentPage"
+
+            Text {
+                objectName: "message"
+                anchors.centerIn: parent
+                width: 400
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
+                text: root.messageText
+                font.pixelSize: 24
+                color: Brand.BLUE
+            }
+            CustomButton {
+                objectName: "closeButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 20
+                width: 120
+                text: qsTr("Close")
+                highlighted: true
+                enabled: root.enableClose
+                onClicked: root.dismiss()
+            }
+        }
+    }
+}
