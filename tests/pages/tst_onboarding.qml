@@ -90,8 +90,8 @@ Item {
             // An empty name left behind shows its error, which covers no caption of the form.
             var givenName = Helpers.findChild(registration, "givenName")
             var field = Helpers.findChild(givenName, "field")
-            field.forceActiveFocus()
-            Helpers.findChild(Helpers.findChild(registration, "email"), "field").forceActiveFocus()
+            mouseClick(field)
+            mouseClick(Helpers.findChild(Helpers.findChild(registration, "email"), "field"))
             var tip = field.errorTip
             tryVerify(function() { return tip.opened })
             var captions = Helpers.findVisibleChildren(registration, "caption")
