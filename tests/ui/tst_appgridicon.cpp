@@ -132,10 +132,13 @@ void TestAppGridIcon::promotionalTileOpensOnlyWebPages()
     QFETCH(QString, address);
     QFETCH(bool, opened);
     UrlRecorder urls({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("smb")});
-    App promotion(QStringLiteral("Now Available:"), QStringLiteral("A new integration"),
+    App promotion(QStringLiteral("Now Available:<br></br> Game Engine"), QStringLiteral("A new integration"),
                   QStringLiteral(":/img/tray.png"), address);
     const std::unique_ptr<QQuickItem> tile = createTile(&promotion);
     QVERIFY(tile);
+    // The name's line break is shown as one, not as markup.
+    QCOMPARE(tile->findChild<QObject*>(QStringLiteral("name"))->property("text").toString(),
+             QStringLiteral("Now Available:\nGame Engine"));
     QMetaObject::invokeMethod(tile.get(), "select");
     QCOMPARE(urls.opened.size(), opened ? 1 : 0);
     if (opened)

@@ -129,9 +129,13 @@ Item {
         anchors.topMargin: 10
         anchors.horizontalCenter: parent.horizontalCenter
         width: gridItem.width - 10
-        height: 20
+        // A promotional entry's name is ours and breaks its line where the name says so.
+        height: gridItem.appDummy ? 40 : 20
+        maximumLineCount: gridItem.appDummy ? 2 : 1
         textFormat: Text.PlainText
-        text: gridItem.appValid ? gridItem.tileApp.name : "Unknown"
+        text: !gridItem.appValid ? "Unknown"
+              : gridItem.appDummy ? gridItem.tileApp.name.replace(/\s*<br>\s*(<\/br>)?\s*/g, "\n")
+              : gridItem.tileApp.name
         color: Brand.BLUE
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter
