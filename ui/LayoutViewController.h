@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QSharedPointer>
@@ -89,7 +90,7 @@ private:
     // What one layout pass found: whether a module stopped it, and how many items it placed.
     struct PassResult
     {
-        bool unknownModuleType = false;
+        QSet<int> unknownModuleTypes;
         int placed = 0;
     };
 
@@ -101,7 +102,9 @@ private:
     void hideAllItems();
     // Frees the items hidden longest beyond HIDDEN_ITEMS_KEPT.
     void freeHiddenItems(const QList<QuorvelNode*>& shown);
-    void queueUnknownModuleTypeDialog();
+    // Without drawing: only whether the connect-the-hardware picture is called for.
+    void showWhetherHardwareIsConnected();
+    void queueUnknownModuleTypeDialog(const QSet<int>& types);
     // Hands a layout change on to the main window's connection tracking, when the window has it.
     void forwardLayoutToWindow(const QuorvelLayout& layout);
 
