@@ -290,21 +290,6 @@
     </message>
 </context>
 <context>
-    <name>DropdownQuestions</name>
-    <message>
-        <source>Please fill out all questions.</source>
-        <translation>Bitte beantworte alle Fragen.</translation>
-    </message>
-    <message>
-        <source>Back</source>
-        <translation>Zurück</translation>
-    </message>
-    <message>
-        <source>Next</source>
-        <translation>Weiter</translation>
-    </message>
-</context>
-<context>
     <name>DownloadUpdate</name>
     <message>
         <source>Software Update</source>
@@ -325,6 +310,21 @@
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>DropdownQuestions</name>
+    <message>
+        <source>Please fill out all questions.</source>
+        <translation>Bitte beantworte alle Fragen.</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
     </message>
 </context>
 <context>
@@ -982,6 +982,10 @@
     <message>
         <source>Would you like to save your changes?</source>
         <translation>Möchtest du deine Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Quick Start Profiles</source>
+        <translation>Schnellstart-Profile</translation>
     </message>
 </context>
 <context>
@@ -1771,6 +1775,22 @@
         <source>Close to system tray</source>
         <translation>In den Infobereich schließen</translation>
     </message>
+    <message>
+        <source>Automatically switch profiles based on active app</source>
+        <translation>Profile automatisch nach der aktiven App wechseln</translation>
+    </message>
+    <message>
+        <source>Allow apps to automatically change modes</source>
+        <translation>Apps erlauben, den Modus automatisch zu wechseln</translation>
+    </message>
+    <message>
+        <source>Allow connected apps to change module colors</source>
+        <translation>Verbundenen Apps erlauben, die Modulfarben zu ändern</translation>
+    </message>
+    <message>
+        <source>Enable debugging of module settings via Manual Entry view</source>
+        <translation>Debugging der Moduleinstellungen über die Ansicht „Manuelle Eingabe“ aktivieren</translation>
+    </message>
 </context>
 <context>
     <name>PresetController</name>
@@ -1912,6 +1932,33 @@
     </message>
 </context>
 <context>
+    <name>QuickStartIntro</name>
+    <message>
+        <source>Use Quick Start Profiles?</source>
+        <translation>Schnellstart-Profile verwenden?</translation>
+    </message>
+    <message>
+        <source>Browse Pre-Built Vellacor Profiles</source>
+        <translation>Fertige Vellacor-Profile durchsuchen</translation>
+    </message>
+    <message>
+        <source>Explore a library of pre-assigned profiles based on your console size.</source>
+        <translation>Entdecke eine Bibliothek vorbelegter Profile passend zur Größe deiner Konsole.</translation>
+    </message>
+    <message>
+        <source>Yeah, absolutely!</source>
+        <translation>Ja, auf jeden Fall!</translation>
+    </message>
+    <message>
+        <source>No thanks!</source>
+        <translation>Nein, danke!</translation>
+    </message>
+    <message>
+        <source>Remember my choice</source>
+        <translation>Meine Auswahl merken</translation>
+    </message>
+</context>
+<context>
     <name>QuickStartPanel</name>
     <message>
         <source>%1 Profiles</source>
@@ -1922,6 +1969,38 @@
 Try adjusting the search criteria.</source>
         <translation>Keine passenden Profile gefunden.
 Versuche es mit anderen Suchkriterien.</translation>
+    </message>
+    <message>
+        <source>Dials</source>
+        <translation>Drehregler</translation>
+    </message>
+    <message>
+        <source>Sliders</source>
+        <translation>Schieberegler</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>Rotunels</source>
+        <translation>Rotunels</translation>
+    </message>
+    <message>
+        <source># of Assignments</source>
+        <translation>Anzahl der Zuweisungen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Go to Community Profiles</source>
+        <translation>Zu den Community-Profilen</translation>
+    </message>
+    <message>
+        <source>Load Profile</source>
+        <translation>Profil laden</translation>
     </message>
 </context>
 <context>
@@ -2220,6 +2299,41 @@ Versuche es mit anderen Suchkriterien.</translation>
     </message>
 </context>
 <context>
+    <name>TutorialSlide</name>
+    <message>
+        <source>1. CONNECT YOUR CONSOLE</source>
+        <translation>1. SCHLIESSE DEINE KONSOLE AN</translation>
+    </message>
+    <message>
+        <source>Connect the Core module to your computer using the provided USB cable. Next, connect each module pin-to-pad. The LED halos on each module light up when connected properly.</source>
+        <translation>Schließe das Core-Modul mit dem mitgelieferten USB-Kabel an deinen Computer an. Verbinde danach jedes Modul Pin an Pad. Die LED-Ringe der Module leuchten auf, wenn sie richtig verbunden sind.</translation>
+    </message>
+    <message>
+        <source>2. CREATE A PROFILE</source>
+        <translation>2. ERSTELLE EIN PROFIL</translation>
+    </message>
+    <message>
+        <source>Select your desired application to automatically open a new profile. Assign Core module keys to &quot;Next Profile&quot; or &quot;Previous Profile&quot; to switch between profiles. Press and hold these keys to bring up a preview of your current profile on your screen.</source>
+        <translation>Wähle die gewünschte Anwendung aus, um automatisch ein neues Profil zu öffnen. Belege Tasten des Core-Moduls mit „Nächstes Profil“ oder „Vorheriges Profil“, um zwischen Profilen zu wechseln. Halte diese Tasten gedrückt, um eine Vorschau deines aktuellen Profils auf dem Bildschirm anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>3. ASSIGN FUNCTIONS TO YOUR MODULES</source>
+        <translation>3. WEISE DEINEN MODULEN FUNKTIONEN ZU</translation>
+    </message>
+    <message>
+        <source>Click on a module to change its functionality, sensitivity, LED halo color, and name. The Presets menu allows for simple, one-click assignments. The Customize menu offers in-depth control including Keyboard, MIDI, and Joystick modes.</source>
+        <translation>Klicke auf ein Modul, um seine Funktion, Empfindlichkeit, die Farbe des LED-Rings und seinen Namen zu ändern. Im Menü „Vorlagen“ weist du Funktionen mit einem Klick zu. Das Menü „Anpassen“ bietet dir volle Kontrolle, einschließlich der Modi Tastatur, MIDI und Joystick.</translation>
+    </message>
+    <message>
+        <source>4. START CREATING</source>
+        <translation>4. LEG LOS</translation>
+    </message>
+    <message>
+        <source>You’re all set to start creating! Be sure to share your profiles with the &lt;a href=&quot;&quot;&gt;community&lt;/a&gt; and check out our full user guide if you have any questions about getting started.</source>
+        <translation>Du bist startklar! Teile deine Profile unbedingt mit der &lt;a href=&quot;&quot;&gt;Community&lt;/a&gt; und wirf einen Blick in unser ausführliches Benutzerhandbuch, wenn du Fragen zum Einstieg hast.</translation>
+    </message>
+</context>
+<context>
     <name>Updates</name>
     <message>
         <source>Searching for updates...</source>
@@ -2380,6 +2494,10 @@ Diese Version erhält keine Updates.</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Why Register?</source>
+        <translation>Warum registrieren?</translation>
     </message>
 </context>
 </TS>

@@ -27,7 +27,7 @@ Dialog {
         cleanup()
     }
 
-    title: "Use Quick Start Profiles?"
+    title: qsTr("Use Quick Start Profiles?")
     width: 400
     height: 300
     onVisibleChanged: {
@@ -53,7 +53,7 @@ Dialog {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    text: "Browse Pre-Built Vellacor Profiles"
+                    text: qsTr("Browse Pre-Built Vellacor Profiles")
                     font.bold: true
                     font.pixelSize: 20
                     color: Brand.BLUE
@@ -63,14 +63,14 @@ Dialog {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     font.pixelSize: 14
-                    text: "Explore a library of pre-assigned profiles based on your console size."
+                    text: qsTr("Explore a library of pre-assigned profiles based on your console size.")
                 }
                 CustomButton {
                     objectName: "yesButton"
                     Layout.fillWidth: true
                     Layout.leftMargin: 80
                     Layout.rightMargin: 80
-                    text: "Yeah, absolutely!"
+                    text: qsTr("Yeah, absolutely!")
                     onClicked: root.choose(true)
                 }
                 CustomButton {
@@ -78,14 +78,14 @@ Dialog {
                     Layout.fillWidth: true
                     Layout.leftMargin: 80
                     Layout.rightMargin: 80
-                    text: "No thanks!"
+                    text: qsTr("No thanks!")
                     onClicked: root.choose(false)
                 }
                 CustomCheckBox {
                     id: rememberBox
                     objectName: "rememberBox"
                     Layout.alignment: Qt.AlignHCenter
-                    text: "Remember my choice"
+                    text: qsTr("Remember my choice")
                 }
             }
         }

@@ -201,7 +201,7 @@ Dialog {
                 objectName: "autoSwitchBox"
                 Layout.leftMargin: 10
                 Layout.preferredHeight: 35
-                text: "Automatically switch profiles based on active app"
+                text: qsTr("Automatically switch profiles based on active app")
                 checked: _userPreferences.isAutoProfileSwitchingEnabled()
                 onToggled: _userPreferences.setAutoProfileSwitchingEnabled(checked)
             }
@@ -209,7 +209,7 @@ Dialog {
                 objectName: "modeSwitchBox"
                 Layout.leftMargin: 10
                 Layout.preferredHeight: 35
-                text: "Allow apps to automatically change modes"
+                text: qsTr("Allow apps to automatically change modes")
                 checked: _userPreferences.isModeSwitchingEnabled()
                 onToggled: _userPreferences.setModeSwitchingEnabled(checked)
             }
@@ -278,14 +278,14 @@ Dialog {
                 CustomCheckBox {
                     objectName: "dynamicColorBox"
                     Layout.preferredHeight: 35
-                    text: "Allow connected apps to change module colors"
+                    text: qsTr("Allow connected apps to change module colors")
                     checked: _userPreferences.isDynamicColorEnabled()
                     onToggled: _userPreferences.setDynamicColorEnabled(checked)
                 }
                 CustomCheckBox {
                     objectName: "manualEntryBox"
                     Layout.preferredHeight: 35
-                    text: "Enable debugging of module settings via Manual Entry view"
+                    text: qsTr("Enable debugging of module settings via Manual Entry view")
                     checked: _userPreferences.showManualEntry
                     onToggled: _userPreferences.setManualEntry(checked)
                 }

@@ -458,7 +458,7 @@ Item {
         anchors.bottom: quickStartPanel.top
         anchors.bottomMargin: 5
         text: quickStartPanel.height > 0 ? "\uf103" : "\uf102"
-        tooltipText: "Quick Start Profiles"
+        tooltipText: qsTr("Quick Start Profiles")
         tooltipAnchor: tooltip.alignTop
         onClickCallback: function() {
             quickStartPanel.state = quickStartPanel.state === "expanded" ? "" : "expanded"

@@ -16,10 +16,10 @@ Rectangle {
 
     // The count boxes: per column, its filter key, the list it reads and its boxes.
     readonly property var countColumns: [
-        { "header": "Dials", "key": "dial", "list": "dials", "boxes": root.standardBoxes },
-        { "header": "Sliders", "key": "slider", "list": "sliders", "boxes": root.standardBoxes },
-        { "header": "Keys", "key": "button", "list": "keys", "boxes": root.standardBoxes },
-        { "header": "Rotunels", "key": "rotunel", "list": "rotunels", "boxes": [
+        { "header": qsTr("Dials"), "key": "dial", "list": "dials", "boxes": root.standardBoxes },
+        { "header": qsTr("Sliders"), "key": "slider", "list": "sliders", "boxes": root.standardBoxes },
+        { "header": qsTr("Keys"), "key": "button", "list": "keys", "boxes": root.standardBoxes },
+        { "header": qsTr("Rotunels"), "key": "rotunel", "list": "rotunels", "boxes": [
             { "label": "0", "counts": [0] }, { "label": "1", "counts": [1] }, { "label": "2", "counts": [2] },
             { "label": "3+", "counts": [3], "open": true }] }
     ]
@@ -97,7 +97,7 @@ Rectangle {
 
             ColumnLayout {
                 Text {
-                    text: "# of Assignments"
+                    text: qsTr("# of Assignments")
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
                     color: Brand.BLUE
@@ -139,7 +139,7 @@ Rectangle {
                 }
                 CustomButton {
                     objectName: "clearFiltersButton"
-                    text: "Clear"
+                    text: qsTr("Clear")
                     onClicked: if (root.filters) root.filters.clearValidNums()
                 }
             }
@@ -167,14 +167,14 @@ Rectangle {
                     ToolbarButton {
                         text: "\uf25e"
                         inverseColors: true
-                        tooltipText: "Go to Community Profiles"
+                        tooltipText: qsTr("Go to Community Profiles")
                         tooltipAnchor: tooltip.alignBottom
                         onClickCallback: function() { Qt.openUrlExternally(Addresses.COMMUNITY_PROFILES) }
                     }
                     ToolbarButton {
                         text: "\uf115"
                         inverseColors: true
-                        tooltipText: "Load Profile"
+                        tooltipText: qsTr("Load Profile")
                         tooltipAnchor: tooltip.alignBottom
                         onClickCallback: function() { _presetController.load() }
                     }

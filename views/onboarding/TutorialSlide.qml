@@ -27,37 +27,37 @@ Page {
         State {
             name: "1"
             PropertyChanges { target: root; graphicSource: "qrc:/img/img/UI_animation_pt1_18.gif" }
-            PropertyChanges { target: title; text: "1. CONNECT YOUR CONSOLE" }
+            PropertyChanges { target: title; text: qsTr("1. CONNECT YOUR CONSOLE") }
             PropertyChanges {
                 target: description
-                text: "Connect the Core module to your computer using the provided USB cable. Next, connect each module pin-to-pad. The LED halos on each module light up when connected properly."
+                text: qsTr("Connect the Core module to your computer using the provided USB cable. Next, connect each module pin-to-pad. The LED halos on each module light up when connected properly.")
             }
         },
         State {
             name: "2"
             PropertyChanges { target: root; graphicSource: "qrc:/img/img/UI_animation_pt2_18.gif" }
-            PropertyChanges { target: title; text: "2. CREATE A PROFILE" }
+            PropertyChanges { target: title; text: qsTr("2. CREATE A PROFILE") }
             PropertyChanges {
                 target: description
-                text: "Select your desired application to automatically open a new profile. Assign Core module keys to \"Next Profile\" or \"Previous Profile\" to switch between profiles. Press and hold these keys to bring up a preview of your current profile on your screen."
+                text: qsTr("Select your desired application to automatically open a new profile. Assign Core module keys to \"Next Profile\" or \"Previous Profile\" to switch between profiles. Press and hold these keys to bring up a preview of your current profile on your screen.")
             }
         },
         State {
             name: "3"
             PropertyChanges { target: root; graphicSource: "qrc:/img/img/UI_animation_pt3_18.gif" }
-            PropertyChanges { target: title; text: "3. ASSIGN FUNCTIONS TO YOUR MODULES" }
+            PropertyChanges { target: title; text: qsTr("3. ASSIGN FUNCTIONS TO YOUR MODULES") }
             PropertyChanges {
                 target: description
-                text: "Click on a module to change its functionality, sensitivity, LED halo color, and name. The Presets menu allows for simple, one-click assignments. The Customize menu offers in-depth control including Keyboard, MIDI, and Joystick modes."
+                text: qsTr("Click on a module to change its functionality, sensitivity, LED halo color, and name. The Presets menu allows for simple, one-click assignments. The Customize menu offers in-depth control including Keyboard, MIDI, and Joystick modes.")
             }
         },
         State {
             name: "4"
             PropertyChanges { target: root; graphicSource: "qrc:/img/img/UI_animation_pt4_18.gif" }
-            PropertyChanges { target: title; text: "4. START CREATING" }
+            PropertyChanges { target: title; text: qsTr("4. START CREATING") }
             PropertyChanges {
                 target: description
-                text: "You’re all set to start creating! Be sure to share your profiles with the <a href=\"\">community</a> and check out our full user guide if you have any questions about getting started."
+                text: qsTr("You’re all set to start creating! Be sure to share your profiles with the <a href=\"\">community</a> and check out our full user guide if you have any questions about getting started.")
             }
         }
     ]

@@ -19,7 +19,7 @@ Popup {
         anchors.fill: parent
         spacing: 10
         Text {
-            text: "Why Register?"
+            text: qsTr("Why Register?")
             font.pixelSize: 21
         }
         Text {
