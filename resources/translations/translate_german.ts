@@ -49,6 +49,10 @@
         <source>Preferences</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>AppGridIconModel</name>
@@ -2331,6 +2335,14 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>You’re all set to start creating! Be sure to share your profiles with the &lt;a href=&quot;&quot;&gt;community&lt;/a&gt; and check out our full user guide if you have any questions about getting started.</source>
         <translation>Du bist startklar! Teile deine Profile unbedingt mit der &lt;a href=&quot;&quot;&gt;Community&lt;/a&gt; und wirf einen Blick in unser ausführliches Benutzerhandbuch, wenn du Fragen zum Einstieg hast.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
     </message>
 </context>
 <context>

@@ -133,7 +133,7 @@ Item {
         height: gridItem.appDummy ? 40 : 20
         maximumLineCount: gridItem.appDummy ? 2 : 1
         textFormat: Text.PlainText
-        text: !gridItem.appValid ? "Unknown"
+        text: !gridItem.appValid ? qsTr("Unknown")
               : gridItem.appDummy ? gridItem.tileApp.name.replace(/\s*<br>\s*(<\/br>)?\s*/g, "\n")
               : gridItem.tileApp.name
         color: Brand.BLUE

@@ -170,7 +170,7 @@ Page {
                 Layout.minimumWidth: 60
                 Layout.maximumWidth: 60
                 Layout.preferredHeight: 30
-                text: root.step === 4 ? "Done" : "Skip"
+                text: root.step === 4 ? qsTr("Done") : qsTr("Skip")
                 onClicked: root.completed()
             }
         }
