@@ -136,11 +136,11 @@ void SerialHandler::readState(const QString& linkState, const QDateTime& timesta
     // The state is stored before the signal, so that receivers read the new value.
     if (linkState == kStateOpen) {
         state = OPEN;
-        QuorvelWindow::setLastState(QStringLiteral("hardware connected"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("hardware connected"));
         emit dataResourceConnected(timestamp);
     } else if (linkState == kStateClosed) {
         state = CLOSED;
-        QuorvelWindow::setLastState(QStringLiteral("hardware disconnected"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("hardware disconnected"));
         emit dataResourceLost(timestamp);
     } else if (linkState == kStateError) {
         state = CLOSED;

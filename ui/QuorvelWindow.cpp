@@ -12,11 +12,11 @@
 #include "servicelink/QuorvelLayout.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
-#include "shell/CrashBreadcrumb.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
 #include "shell/QMLAdder.h"
+#include "shell/SessionBreadcrumbs.h"
 #include "shell/SettingsWriter.h"
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
@@ -53,7 +53,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <atomic>
 
 const QString QuorvelWindow::LOGIN_INFO_QSETTING_PARAM = QStringLiteral("liqp!7dafe");
 const QString QuorvelWindow::RESTART_ARGUMENT = QStringLiteral("appRestartedFromLanguageChange");
@@ -72,9 +71,8 @@ QPointer<PresetController> QuorvelWindow::presetController;
 QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
 QPointer<SystemTrayController> QuorvelWindow::systemTrayController;
 
-QString QuorvelWindow::lastState;
-qint64 QuorvelWindow::m_lastSessionTIme = 0;
-qint64 QuorvelWindow::m_appSessionStartTime = 0;
+QString& QuorvelWindow::lastState = SessionBreadcrumbs::previousState;
+qint64& QuorvelWindow::m_lastSessionTIme = SessionBreadcrumbs::previousSessionTime;
 bool QuorvelWindow::appClosingStartedPrevSession = false;
 bool QuorvelWindow::isFirstAppLaunch = false;
 bool QuorvelWindow::showAppsRestartRequiredNotification = false;
@@ -101,7 +99,6 @@ QVariantMap QuorvelWindow::m_moduleDisconnectionDataLastSession;
 
 namespace {
 
-const QString kLastStateKey = QStringLiteral("lastState");
 const QString kLastSessionTimeKey = QStringLiteral("lastSessionTime");
 const QString kDisconnectionsSessionKey = QStringLiteral("moduleDisconnectionInfoSession");
 const QString kDisconnectionsLifetimeKey = QStringLiteral("moduleDisconnectionInfoLifetime");
@@ -126,8 +123,6 @@ constexpr int kDefaultHeight = 675;
 constexpr int kMinimumWidthCap = 617;
 constexpr int kMinimumHeightCap = 450;
 constexpr int kScreenMargin = 50;
-
-std::atomic<QuorvelWindow::BreadcrumbObserver> s_breadcrumbObserver{nullptr};
 
 Logger& log(Logger::LogLevel level)
 {
@@ -160,13 +155,8 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     // object the previous run counts as not closing.
     appClosingStartedPrevSession = finder && finder->appClosingStartedPrevSession;
 
-    // Read before this run's first breadcrumb overwrites them. The breadcrumb file has the newest
-    // one, also of a run that crashed before the settings caught up; the settings serve when there is
-    // no such file yet.
-    const CrashBreadcrumb::Record previous = CrashBreadcrumb::previousRun();
-    lastState = previous.valid ? previous.state : settings.value(kLastStateKey).toString();
-    m_lastSessionTIme = previous.valid ? previous.sessionTime : settings.value(kLastSessionTimeKey, 0).toLongLong();
-    m_appSessionStartTime = QDateTime::currentMSecsSinceEpoch();
+    // Read before this run's first breadcrumb overwrites them.
+    SessionBreadcrumbs::beginSession();
     m_moduleDisconnectionDataLastSession = settings.value(kDisconnectionsSessionKey).toMap();
     m_moduleDisconnectionDataLifetime = settings.value(kDisconnectionsLifetimeKey).toMap();
 
@@ -274,20 +264,7 @@ QuorvelWindow* QuorvelWindow::getInstance()
 
 void QuorvelWindow::setLastState(const QString& state)
 {
-    const qint64 sessionTime = QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime;
-    // The breadcrumb file has it at once, whatever happens to the process next; the settings, which
-    // gather their writes, follow on the GUI thread.
-    CrashBreadcrumb::write(state, sessionTime);
-    auto write = [state, sessionTime] {
-        SettingsWriter::getInstance()->setValues({{kLastStateKey, state}, {kLastSessionTimeKey, sessionTime}});
-    };
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
-        write();
-    else
-        QMetaObject::invokeMethod(application, write, Qt::QueuedConnection);
-    if (const BreadcrumbObserver observer = s_breadcrumbObserver.load())
-        observer(state);
+    SessionBreadcrumbs::setLastState(state);
 }
 
 QString QuorvelWindow::getLastState()
@@ -297,7 +274,7 @@ QString QuorvelWindow::getLastState()
 
 void QuorvelWindow::setBreadcrumbObserver(BreadcrumbObserver observer)
 {
-    s_breadcrumbObserver.store(observer);
+    SessionBreadcrumbs::setObserver(observer);
 }
 
 void QuorvelWindow::readGeometrySettings()
@@ -854,7 +831,7 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
     } else {
         emit aboutToQuit();
         QSettings settings;
-        settings.setValue(kLastSessionTimeKey, QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime);
+        settings.setValue(kLastSessionTimeKey, SessionBreadcrumbs::sessionTime());
         settings.setValue(kAppClosingStartedKey, true);
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Attempting to clean up application" << Qt::endl;
 

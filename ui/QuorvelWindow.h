@@ -2,6 +2,7 @@
 
 #include "diagnostics/IssueReportMessage.h"
 #include "shell/QuorvelDefinitions.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -67,7 +68,7 @@ public:
     // The previous run's last breadcrumb.
     static QString getLastState();
     // Sees every breadcrumb as it is written, on the writer's thread (tests); null for none.
-    using BreadcrumbObserver = void (*)(const QString& state);
+    using BreadcrumbObserver = SessionBreadcrumbs::Observer;
     static void setBreadcrumbObserver(BreadcrumbObserver observer);
 
     static void readGeometrySettings();
@@ -230,9 +231,9 @@ public:
     static QPointer<NativePluginInstaller> nativePluginInstaller;
     static QPointer<SystemTrayController> systemTrayController;
 
-    static QString lastState;
-    static qint64 m_lastSessionTIme;
-    static qint64 m_appSessionStartTime;
+    // The previous run's last breadcrumb and its session time (the breadcrumb store's).
+    static QString& lastState;
+    static qint64& m_lastSessionTIme;
     static bool appClosingStartedPrevSession;
     static bool isFirstAppLaunch;
     static bool showAppsRestartRequiredNotification;
