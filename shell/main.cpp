@@ -287,6 +287,7 @@ int main(int argc, char* argv[])
     if (!UserPreferences::_instance)
         new UserPreferences(&app);
     AppModel::getInstance(&app);
+    AppModel::serveIntegrationFolders();
     ProfileModel::getInstance(&app);
     Brenix::getInstance(&app);
 
@@ -353,8 +354,10 @@ int main(int argc, char* argv[])
     registration.start();
 
     // The URL scheme.
-    QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, QuorvelProtocolHandler::getInstance(&app),
-                                    "action");
+    QuorvelProtocolHandler* protocolHandler = QuorvelProtocolHandler::getInstance(&app);
+    QObject::connect(protocolHandler, &QuorvelProtocolHandler::issueReportRequested, &app,
+                     &QuorvelWindow::startIssueReport, Qt::DirectConnection);
+    QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, protocolHandler, "action");
 
     Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
 

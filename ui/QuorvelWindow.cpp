@@ -141,8 +141,10 @@ QuorvelWindow::~QuorvelWindow()
     QSettings().setValue(kCrashedKey, false);
     // Signal handlers, the dock and the single-instance server ask for the window at any time; once
     // it is gone they must find none rather than a dangling one.
-    if (mainWindow == this)
+    if (mainWindow == this) {
         mainWindow = nullptr;
+        MainWindowHandle::setInstance(nullptr);
+    }
 }
 
 // --- Start-up -----------------------------------------------------------------------------------
@@ -193,6 +195,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
         return;
 
     mainWindow = new QuorvelWindow();
+    MainWindowHandle::setInstance(mainWindow);
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
@@ -863,6 +866,13 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Finished application cleanup" << Qt::endl;
     }
     log(Logger::DEBUG) << "QuorvelWindow::closeEvent : end" << Qt::endl;
+}
+
+void QuorvelWindow::bringToFront()
+{
+    show();
+    raise();
+    repaint();
 }
 
 void QuorvelWindow::forceClose()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/IssueReportMessage.h"
+#include "shell/MainWindowHandle.h"
 #include "shell/QuorvelDefinitions.h"
 #include "shell/SessionBreadcrumbs.h"
 
@@ -33,7 +34,7 @@ class UserPreferences;
 // application reaches the shared controllers, writes the crash breadcrumb, opens QML dialogs and
 // ends the run. There is only ever one window, so all state is static: code that runs before the
 // window exists, or after it was deleted, still finds consistent answers.
-class QuorvelWindow : public QMainWindow
+class QuorvelWindow : public QMainWindow, public MainWindowHandle
 {
     Q_OBJECT
     Q_PROPERTY(int numModulesConnected READ numModulesConnected NOTIFY modulesConnected)
@@ -194,7 +195,9 @@ public:
 
 public slots:
     static SystemTrayController* getSystemTrayController();
-    void forceClose();
+    void forceClose() override;
+    // Shows, raises and repaints the window.
+    void bringToFront() override;
     void showUp();
     void setWindowSizeLimits();
     static QObject* launchNextDialog();
