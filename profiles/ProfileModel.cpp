@@ -317,7 +317,7 @@ void ProfileModel::setActiveProfileId(const QString& id, bool silent)
     }
     profile->activate();
     _activeProfileId = id;
-    HeadsUpDisplay::getInstance()->show(HeadsUpDisplay::PROFILE_SWITCHED, profile->title());
+    HeadsUpDisplay::getInstance()->show(UserNotices::PROFILE_SWITCHED, profile->title());
     if (!silent)
         emit dispatch({{kType, kActivateProfile}, {kProfileId, id}});
     emit activeProfileIdChanged(_activeProfileId);

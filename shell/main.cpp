@@ -39,6 +39,7 @@
 #include "ui/QuorvelWindow.h"
 #include "ui/ToastController.h"
 #include "ui/ViewResources.h"
+#include "ui/WindowNotices.h"
 
 #include "BuildSettings.h"
 
@@ -279,6 +280,9 @@ int main(int argc, char* argv[])
     AmplitudeAnalytics* analytics = AmplitudeAnalytics::getInstance(&app);
     AnalyticsReporter::setInstance(analytics);
     analytics->reportMissingHardwareId();
+
+    // What the lower rooms tell the user reaches the heads-up display, the toasts and the preview.
+    WindowNotices::install();
 
     // Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
     // in this order, all with the application object as parent.

@@ -25,6 +25,7 @@
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
+#include "ui/WindowNotices.h"
 #include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
 #include "updates/SoftwareUpdater.h"
@@ -76,7 +77,6 @@ qint64& QuorvelWindow::m_lastSessionTIme = SessionBreadcrumbs::previousSessionTi
 bool QuorvelWindow::appClosingStartedPrevSession = false;
 bool QuorvelWindow::isFirstAppLaunch = false;
 bool QuorvelWindow::showAppsRestartRequiredNotification = false;
-bool QuorvelWindow::autoloadingTabsComplete = false;
 bool QuorvelWindow::isDoneInitializing = false;
 bool QuorvelWindow::isDoneInitializingMainView = false;
 bool QuorvelWindow::isForceClose = false;
@@ -153,6 +153,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
 {
     QSettings settings;
     crashFinder = finder;
+    WindowNotices::install();
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.
     appClosingStartedPrevSession = finder && finder->appClosingStartedPrevSession;
@@ -466,11 +467,11 @@ void QuorvelWindow::addApplicationView()
 
 void QuorvelWindow::autoLoadPresets()
 {
-    autoloadingTabsComplete = false;
+    SerialHandler::setAutoloadingTabsComplete(false);
     setLastState(QStringLiteral("autoloading tabs"));
     if (presetController)
         presetController->autoLoad();
-    autoloadingTabsComplete = true;
+    SerialHandler::setAutoloadingTabsComplete(true);
 }
 
 bool QuorvelWindow::hasApplicationView()
@@ -1004,7 +1005,7 @@ bool QuorvelWindow::getIsClosed()
 
 bool QuorvelWindow::isAutoloadingTabsComplete()
 {
-    return autoloadingTabsComplete;
+    return SerialHandler::isAutoloadingTabsComplete();
 }
 
 bool QuorvelWindow::getIsDoneInitializing()

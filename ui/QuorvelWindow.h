@@ -240,7 +240,6 @@ public:
     static bool appClosingStartedPrevSession;
     static bool isFirstAppLaunch;
     static bool showAppsRestartRequiredNotification;
-    static bool autoloadingTabsComplete;
     static bool isDoneInitializing;
     static bool isDoneInitializingMainView;
     static bool isForceClose;
