@@ -404,6 +404,8 @@ void QuorvelWindow::addApplicationView()
     if (isFirstAppLaunch && QLocale::system().language() == QLocale::German)
         showTranslationsBanner();
     presetController = new PresetController();
+    PresetController::setWindowParts([] { return static_cast<ProfileTabs*>(tabController.data()); },
+                                     [] { return static_cast<QWidget*>(mainWindow); });
     QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
 
     systemTrayController = SystemTrayController::getInstance();
