@@ -337,12 +337,17 @@ void AWSS3Utility::handleLogReply(QNetworkReply* reply, const QFileInfo& file, B
 
 // --- Shared profile -----------------------------------------------------------------------------
 
-void AWSS3Utility::uploadProfileToAWS(QString QVPFileName, QString postBody, QString appName)
+AWSS3Utility* AWSS3Utility::uploadProfileToAWS(QString QVPFileName, QString postBody, QString appName)
 {
     // Its own uploader, deleted once its reply is handled; with the application as parent it also
     // goes when the application ends first.
     auto* uploader = new AWSS3Utility(QCoreApplication::instance());
-    uploader->internalUploadProfileToAWS(QVPFileName, postBody, appName);
+    QMetaObject::invokeMethod(
+        uploader, [uploader, QVPFileName, postBody, appName] {
+            uploader->internalUploadProfileToAWS(QVPFileName, postBody, appName);
+        },
+        Qt::QueuedConnection);
+    return uploader;
 }
 
 void AWSS3Utility::internalUploadProfileToAWS(QString QVPFileName, QString postBody, QString appName)
@@ -369,6 +374,7 @@ void AWSS3Utility::internalUploadProfileToAWS(QString QVPFileName, QString postB
         }
     }
     if (!reply) {
+        emit profileUploadFinished(false);
         deleteLater();
         return;
     }
@@ -383,6 +389,7 @@ void AWSS3Utility::handleProfileReply(QNetworkReply* reply, const QString& title
                                       const QString& uniqueId, const QFileInfo& file)
 {
     finishRequest();
+    bool stored = false;
     if (reply->error() != QNetworkReply::NoError) {
         Logger::getStream() << Logger::WARNING
                             << "AWSS3Utility::uploadProfileToAWS connect - Failed to upload the profile: code: "
@@ -398,8 +405,10 @@ void AWSS3Utility::handleProfileReply(QNetworkReply* reply, const QString& title
                                 << Qt::endl;
             QDesktopServices::openUrl(
                 communityPostUrl(m_settings, title, body, m_buildType, uniqueId, file.fileName()));
+            stored = true;
         }
     }
+    emit profileUploadFinished(stored);
     reply->deleteLater();
     deleteLater();
 }

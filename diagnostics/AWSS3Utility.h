@@ -56,8 +56,9 @@ public:
     // once the storage has taken them; the current run's log stays.
     Q_INVOKABLE QString uploadLogsToAWS(bool newCrashEvent);
     // Uploads a shared profile with an uploader of its own and, once the storage has taken it, opens
-    // the community's new-post page for it.
-    Q_INVOKABLE static void uploadProfileToAWS(QString QVPFileName, QString postBody, QString appName);
+    // the community's new-post page for it. The upload starts from the event loop, so that the caller
+    // can follow the returned uploader's profileUploadFinished; the uploader deletes itself after it.
+    Q_INVOKABLE static AWSS3Utility* uploadProfileToAWS(QString QVPFileName, QString postBody, QString appName);
 
     QString getCrashId(bool newCrashEvent);
     static QString initCrashId();
@@ -76,6 +77,8 @@ public:
 signals:
     // Every reply of every batch started so far is handled: the uploader may be deleted now.
     void awsRequestsComplete(QObject* instance);
+    // A shared profile's upload ended: stored (and its community page opened), or not sent or refused.
+    void profileUploadFinished(bool stored);
 
 private:
     Q_INVOKABLE void internalUploadProfileToAWS(QString QVPFileName, QString postBody, QString appName);

@@ -107,6 +107,12 @@ Profile::Profile(QString id, QObject* parent)
     UserPreferences* preferences = UserPreferences::getInstance();
     updateQSPanelVisibility(preferences->showQuickMap());
     connect(preferences, &UserPreferences::showQuickMapChanged, this, &Profile::updateQSPanelVisibility);
+
+    // Reloading or clearing the integrations may give the profile's application a new object; the
+    // old one goes, and a page bound to it would lose its mode and status buttons.
+    m_shownApp = rawApp();
+    m_shownDefaultApp = rawDefaultApp();
+    connect(AppModel::getInstance(), &AppModel::dataChanged, this, &Profile::followApplicationObjects);
 }
 
 Profile::~Profile() = default;
@@ -325,6 +331,18 @@ void Profile::selectApp(QSharedPointer<App> app)
     if (preferences->rememberShowQuick())
         m_showQuickStart = preferences->showQuickStart() && shouldShowIntro();
     emit appSelected(m_id, app);
+    followApplicationObjects();
+}
+
+void Profile::followApplicationObjects()
+{
+    App* application = rawApp();
+    App* defaultApplication = rawDefaultApp();
+    if (application == m_shownApp && defaultApplication == m_shownDefaultApp)
+        return;
+    m_shownApp = application;
+    m_shownDefaultApp = defaultApplication;
+    emit appChanged();
 }
 
 void Profile::selectApp(QVariant appKey)

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -35,12 +36,12 @@ class Profile : public QObject
     Q_PROPERTY(QStringList tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
     Q_PROPERTY(QString image READ image WRITE setImage NOTIFY imageChanged)
-    Q_PROPERTY(App* defaultApp READ rawDefaultApp NOTIFY appSelected)
-    Q_PROPERTY(App* app READ rawApp NOTIFY appSelected)
+    Q_PROPERTY(App* defaultApp READ rawDefaultApp NOTIFY appChanged)
+    Q_PROPERTY(App* app READ rawApp NOTIFY appChanged)
     Q_PROPERTY(qint64 lastActivated READ lastActivated NOTIFY lastActivatedChanged)
     Q_PROPERTY(QString filename READ filename WRITE setFilename NOTIFY filenameChanged)
-    Q_PROPERTY(bool hasApp READ hasApp NOTIFY appSelected)
-    Q_PROPERTY(bool hasAdobeExtensionApp READ hasAdobeExtensionApp NOTIFY appSelected)
+    Q_PROPERTY(bool hasApp READ hasApp NOTIFY appChanged)
+    Q_PROPERTY(bool hasAdobeExtensionApp READ hasAdobeExtensionApp NOTIFY appChanged)
     Q_PROPERTY(QString selectedModuleUuid READ selectedModuleUuid WRITE setSelectedModuleUuid NOTIFY
                    selectedModuleChanged)
     Q_PROPERTY(QString selectedModuleType READ selectedModuleType NOTIFY selectedModuleChanged)
@@ -135,6 +136,9 @@ signals:
     void iconChanged(QString profileId, QString icon);
     void imageChanged(QString profileId, QString image);
     void appSelected(QString profileId, QSharedPointer<App> app);
+    // The application objects the views read changed: another application was chosen, or an update
+    // of the application list replaced the object the key names.
+    void appChanged();
     void lastActivatedChanged(QString profileId, qint64 lastActivated);
     void filenameChanged(QString profileId, QString filename);
     void assignmentsChanged(QString profileId, QMap<QString, Assignment*> assignments);
@@ -156,6 +160,8 @@ private:
     void writeTitle(const QString& title) { setTitle(title, true); }
     App* rawApp() const;
     App* rawDefaultApp() const;
+    // Tells the views when the objects behind `app` and `defaultApp` are no longer the ones they hold.
+    void followApplicationObjects();
     // Whether the stored key names an application; only then is the key fixed.
     bool hasStoredAppKey() const;
     Assignment* createAssignment();
@@ -176,4 +182,6 @@ private:
     QVariantMap m_cachedAssignmentData;
     QString m_selectedModuleUuid;
     bool m_showQuickStart = false;
+    QPointer<App> m_shownApp;
+    QPointer<App> m_shownDefaultApp;
 };

@@ -150,13 +150,24 @@ void LayoutViewController::componentComplete()
     QQuickItem::componentComplete();
     if (showsActiveProfile())
         displayLayout(true);
+    else
+        showWhetherHardwareIsConnected();
 }
 
 void LayoutViewController::layoutUpdated(const QuorvelLayout& layout)
 {
     if (showsActiveProfile())
         displayLayout(false);
+    else if (isComponentComplete())
+        showWhetherHardwareIsConnected();
     forwardLayoutToWindow(layout);
+}
+
+void LayoutViewController::showWhetherHardwareIsConnected()
+{
+    // A tab opened before the service made its profile the active one draws its kit only then; until
+    // that answer it must not ask the user to connect hardware that is connected.
+    updateLayoutViewProperty("isEmpty", !QuorvelLayout::getInstance()->getLayoutTree());
 }
 
 void LayoutViewController::forwardLayoutToWindow(const QuorvelLayout& layout)
@@ -218,8 +229,8 @@ void LayoutViewController::displayLayout(bool force)
     hideAllItems();
 
     const PassResult pass = generateLayout();
-    if (pass.unknownModuleType)
-        queueUnknownModuleTypeDialog();
+    if (!pass.unknownModuleTypes.isEmpty())
+        queueUnknownModuleTypeDialog(pass.unknownModuleTypes);
     // With nothing placed the box is still empty; moving or sizing by it would overflow.
     if (pass.placed == 0)
         return;
@@ -257,7 +268,7 @@ LayoutViewController::PassResult LayoutViewController::generateLayout()
             const QUrl file = moduleItemFile(node->type);
             if (file.isEmpty()) {
                 // One unknown module must not hide the rest of the kit.
-                result.unknownModuleType = true;
+                result.unknownModuleTypes.insert(static_cast<int>(node->type));
                 continue;
             }
             QQuickItem* created = createModuleComponent(file);
@@ -272,9 +283,8 @@ LayoutViewController::PassResult LayoutViewController::generateLayout()
         const AbstractModuleGeometry* geometry = node->geometry;
         const QVector2D centre = MathUtilities::rotate(geometry->getWorldPosition(), coreRotation);
         const float rotation = static_cast<float>(coreRotation) + static_cast<float>(geometry->getWorldRotation());
-        // Centred on the module's place by the item's own size, which is the footprint's, except for the
-        // newer core: its seven ports give it the larger footprint in the layout, while its picture keeps
-        // its true size. QML turns the item about its centre, so the turned item stays centred there too.
+        // Centred on the module's place by the item's own size, which is its footprint's. QML turns the
+        // item about its centre, so the turned item stays centred there too.
         item->setProperty("uuid", node->uuid);
         item->setProperty("x", centre.x() - item->property("width").toFloat() / 2);
         item->setProperty("y", centre.y() - item->property("height").toFloat() / 2);
@@ -338,14 +348,22 @@ QQuickItem* LayoutViewController::createModuleComponent(const QUrl& url)
     return item;
 }
 
-void LayoutViewController::queueUnknownModuleTypeDialog()
+void LayoutViewController::queueUnknownModuleTypeDialog(const QSet<int>& types)
 {
+    // Every pass of every page meets the module again: the user hears of each unknown type once a
+    // run, and the notice does not block the window or the tray menu meanwhile.
+    static QSet<int> reportedTypes;
+    if (reportedTypes.contains(types))
+        return;
+    reportedTypes.unite(types);
+
     QVariantMap properties;
     properties.insert(QStringLiteral("titleMessage"), tr("Unknown Module Type"));
     properties.insert(QStringLiteral("messageText"),
                       tr("Error detecting the module type. Please remove and reconnect the module. If the problem "
                          "persists, get help at ")
                           .append(kSupportPage));
+    properties.insert(QStringLiteral("modality"), static_cast<int>(Qt::NonModal));
     QuorvelWindow::queueDialog(kUnknownTypeDialog, properties);
     QuorvelWindow::launchNextDialog();
 }

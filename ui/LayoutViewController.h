@@ -3,6 +3,7 @@
 #include "shell/QuorvelDefinitions.h"
 
 #include <QMap>
+#include <QSet>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QSharedPointer>
@@ -80,7 +81,7 @@ private:
     // What one layout pass found: whether a module stopped it, and how many items it placed.
     struct PassResult
     {
-        bool unknownModuleType = false;
+        QSet<int> unknownModuleTypes;
         int placed = 0;
     };
 
@@ -90,7 +91,9 @@ private:
     void updateBoundingRect(QObject* item, float rotation, QVector2D centre);
     void resetBoundingBox();
     void hideAllItems();
-    void queueUnknownModuleTypeDialog();
+    // Without drawing: only whether the connect-the-hardware picture is called for.
+    void showWhetherHardwareIsConnected();
+    void queueUnknownModuleTypeDialog(const QSet<int>& types);
     // Hands a layout change on to the main window's connection tracking, when the window has it.
     void forwardLayoutToWindow(const QuorvelLayout& layout);
 

@@ -25,6 +25,7 @@
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
+#include "ui/ToastController.h"
 #include "ui/WindowNotices.h"
 #include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
@@ -36,6 +37,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenuBar>
 #include <QIcon>
 #include <QJsonArray>
@@ -433,7 +435,16 @@ void QuorvelWindow::addApplicationView()
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
         // The service link prepares a shared profile; the storage and the community page take it
         // from there.
-        QObject::connect(brenix, &Brenix::profileShareReady, mainWindow, &AWSS3Utility::uploadProfileToAWS);
+        QObject::connect(brenix, &Brenix::profileShareReady, mainWindow,
+                         [](const QString& file, const QString& description, const QString& title) {
+                             QObject::connect(AWSS3Utility::uploadProfileToAWS(file, description, title),
+                                              &AWSS3Utility::profileUploadFinished, [](bool stored) {
+                                                  if (!stored)
+                                                      ToastController::getInstance()->addToast(
+                                                          tr("The profile could not be shared."),
+                                                          ToastController::FAILURE);
+                                              });
+                         });
         QObject::connect(brenix, &Brenix::brenixProcessCrashed, brenix, &QuorvelWindow::onServiceProcessCrashed,
                          Qt::DirectConnection);
         QObject::connect(brenix, &Brenix::installWindowsDriversExitCode, brenix,
@@ -621,6 +632,13 @@ QObject* QuorvelWindow::launchNextDialog()
 QObject* QuorvelWindow::launchDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
                                      const QVariantMap& properties)
 {
+    // A menu or tray entry whose dialog this build does not have yet says so, rather than nothing.
+    if (!QFile::exists(QLatin1Char(':') + QUrl(url).path())) {
+        log(Logger::WARNING) << "QuorvelWindow::launchDialog no such dialog " << url << Qt::endl;
+        ToastController::getInstance()->addToast(tr("This window is not available in this version yet."),
+                                                 ToastController::INFO);
+        return nullptr;
+    }
     LaunchOutcome outcome = LaunchOutcome::Failed;
     return createDialog(url, type, launchQueued, properties, &outcome);
 }
@@ -826,7 +844,14 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         dialog->deleteLater();
 
     const UserPreferences* preferences = UserPreferences::_instance;
-    if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose) {
+    if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose
+        && !SystemTrayController::trayIcon) {
+        // Without a tray host there is no icon to bring a hidden window back: the window goes to the
+        // task bar instead, and the application keeps running as the user asked.
+        log(Logger::INFO) << "QuorvelWindow::closeEvent : no system tray, minimizing instead" << Qt::endl;
+        event->ignore();
+        setWindowState(windowState() | Qt::WindowMinimized);
+    } else if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose) {
         setLastState(QStringLiteral("closing to menu bar"));
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Start closing to system tray" << Qt::endl;
         event->ignore();

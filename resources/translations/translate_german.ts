@@ -41,6 +41,14 @@
         <source>This is a &lt;b&gt;community-developed integration&lt;/b&gt;; it is not officially supported by Vellacor. Please contact the developer for support.</source>
         <translation>Dies ist eine &lt;b&gt;von der Community entwickelte Integration&lt;/b&gt;; sie wird von Vellacor nicht offiziell unterstützt. Wende dich für Hilfe an den Entwickler.</translation>
     </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>AppGridIconModel</name>
@@ -2025,6 +2033,14 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>Admin privileges are required to install the driver. Go to Help &gt; Vellacor Updates to try again.</source>
         <translation>Zum Installieren des Treibers sind Administratorrechte nötig. Unter Hilfe &gt; Vellacor-Updates kannst du es erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The profile could not be shared.</source>
+        <translation>Das Profil konnte nicht geteilt werden.</translation>
+    </message>
+    <message>
+        <source>This window is not available in this version yet.</source>
+        <translation>Dieses Fenster gibt es in dieser Version noch nicht.</translation>
     </message>
 </context>
 <context>

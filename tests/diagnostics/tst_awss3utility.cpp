@@ -545,11 +545,14 @@ void TestAWSS3Utility::unconfiguredStorageSendsNothing()
     QVERIFY(logFolder().exists("Vellacor-300.log"));
     // A share has nothing to go to either: its uploader goes, and no page opens.
     QPointer<AWSS3Utility> sharer = new AWSS3Utility(nullptr);
+    QSignalSpy finished(sharer.data(), &AWSS3Utility::profileUploadFinished);
     QMetaObject::invokeMethod(sharer, "internalUploadProfileToAWS",
                               Q_ARG(QString, logFolder().filePath("Vellacor-300.log")), Q_ARG(QString, "body"),
                               Q_ARG(QString, "title"));
     QTRY_VERIFY(sharer.isNull());
     QVERIFY(pages.opened.isEmpty());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
 }
 
 void TestAWSS3Utility::sharedProfilesOpenTheirCommunityPages()
@@ -565,9 +568,12 @@ void TestAWSS3Utility::sharedProfilesOpenTheirCommunityPages()
 
     const QString title = QStringLiteral("Edit & Mix #1 = 100% for Démo");
     const QString body = QStringLiteral("<p><b>Edit</b> &amp; more?</p>");
-    AWSS3Utility::uploadProfileToAWS(folder + "/Edit_for_Demo.vellacor", body, title);
+    QSignalSpy first(AWSS3Utility::uploadProfileToAWS(folder + "/Edit_for_Demo.vellacor", body, title),
+                     &AWSS3Utility::profileUploadFinished);
     AWSS3Utility::uploadProfileToAWS(folder + "/Mix.vellacor", QStringLiteral("b"), QStringLiteral("Mix"));
     QTRY_COMPARE_WITH_TIMEOUT(pages.opened.size(), 2, S3Peer::kWaitMs);
+    QCOMPARE(first.count(), 1);
+    QCOMPARE(first.first().at(0).toBool(), true);
 
     QStringList uniqueIds;
     for (const QUrl& page : qAsConst(pages.opened)) {
@@ -630,10 +636,13 @@ void TestAWSS3Utility::refusedOrUnreadableProfileOpensNothing()
     UrlRecorder pages({QStringLiteral("https")});
     LogTail log;
     QPointer<AWSS3Utility> uploader = new AWSS3Utility(settingsFor(m_store->endpoint(), signingKey), nullptr);
+    QSignalSpy finished(uploader.data(), &AWSS3Utility::profileUploadFinished);
     QMetaObject::invokeMethod(uploader, "internalUploadProfileToAWS", Q_ARG(QString, folder + "/" + file),
                               Q_ARG(QString, "body"), Q_ARG(QString, "title"));
     QTRY_VERIFY_WITH_TIMEOUT(uploader.isNull(), S3Peer::kWaitMs);
     QVERIFY(pages.opened.isEmpty());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
     QCOMPARE(m_store->keys(S3Peer::kProfileBucket), before);
     QVERIFY2(log.lines().join('\n').contains(logLine), qPrintable(log.lines().join('\n')));
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
 import "../views/ViewTestHelpers.js" as Helpers
@@ -21,7 +22,7 @@ Item {
             width: 520
             height: 240
             property alias page: page
-            IntegrationsPage { id: page }
+            IntegrationsPage { id: page; anchors.fill: parent }
         }
     }
 
@@ -69,6 +70,21 @@ Item {
             dialog.open()
             var onboarding = dialog.contentItem
             tryVerify(function() { return Helpers.findChild(onboarding, "tutorialSlide") !== null })
+            // Every step's title and text show whole in the dialog.
+            var slide = Helpers.findChild(onboarding, "tutorialSlide")
+            for (var step = 1; step <= slide.stepCount; ++step) {
+                slide.goTo(step)
+                var title = Helpers.findChild(slide, "title")
+                var description = Helpers.findChild(slide, "description")
+                tryVerify(function() { return description.parent.height >= description.contentHeight },
+                          1000, "step " + step + ": " + description.contentHeight + " > " + description.parent.height)
+                verify(title.contentWidth <= title.width, "step " + step)
+                compare(Helpers.cutOff(description), "")
+                compare(Helpers.cutOff(Helpers.findChild(slide, "doneButton")), "")
+                if (step === 3)
+                    screenshot(onboarding, "getting-started-step3")
+            }
+            slide.goTo(1)
             screenshot(onboarding, "getting-started")
             mouseClick(Helpers.findChild(onboarding, "doneButton"))
             compare(_mainWindow.count("destroyObject"), 1)
@@ -86,6 +102,9 @@ Item {
             dialog.open()
             if (data.tag === "yes")
                 screenshot(dialog.contentItem, "quick-start-intro")
+            // The heading fits the dialog's frame.
+            var heading = Helpers.findChild(dialog.contentItem, "heading")
+            verify(heading.contentWidth <= heading.parent.width, heading.contentWidth + " > " + heading.parent.width)
             Helpers.findChild(dialog.contentItem, "rememberBox").checked = data.remember
             mouseClick(Helpers.findChild(dialog.contentItem, data.button))
             compare(_userPreferences.count("setShowQuickStart"), 1)
@@ -119,6 +138,35 @@ Item {
                 screenshot(content, "preferences-" + names[i])
             }
             mouseClick(Helpers.findChild(content, "doneButton"))
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        function test_integrationsButtonsAreWhole() {
+            var dialog = createTemporaryObject(preferencesComponent, root)
+            dialog.open()
+            var content = dialog.contentItem
+            mouseClick(Helpers.findChild(content, "entry_integrations"))
+            tryVerify(function() { return Helpers.findChild(content, "clearAllButton") !== null })
+            var names = ["addButton", "reloadButton", "removeButton", "clearAllButton"]
+            for (var i = 0; i < names.length; ++i) {
+                var button = Helpers.findChild(content, names[i])
+                tryVerify(function() { return button.width > 0 })
+                compare(Helpers.cutOff(button), "")
+            }
+        }
+
+        function test_escapeClosesThePreferences() {
+            var dialog = createTemporaryObject(preferencesComponent, root)
+            dialog.open()
+            var content = dialog.contentItem
+            content.Window.window.requestActivate()
+            tryVerify(function() { return content.Window.active })
+            // The dialog's window may hold the focus outside the content, as it does when the
+            // main window opens the dialog.
+            var elsewhere = Qt.createQmlObject("import QtQuick 2.15; Item {}", content.Window.window.contentItem)
+            elsewhere.forceActiveFocus()
+            verify(!content.activeFocus)
+            keyClick(Qt.Key_Escape)
             compare(_mainWindow.count("destroyObject"), 1)
         }
 

@@ -16,13 +16,43 @@ Rectangle {
         LayoutView { anchors.fill: parent }
     }
 
+    // The tab's application as an update of the application list gives it anew: another object.
+    Component {
+        id: replacementApp
+        QtObject {
+            property string id: "com.example.photoedit"
+            property string name: "PhotoEdit"
+            property int status: App.DISCONNECTED
+            property color statusColor: "red"
+            property string statusHelpText: "Not connected"
+            property string statusHelpUrl: "https://help.example.org/photoedit"
+            property var modes: ["Library"]
+            property var installMessages: [{ "message": "Plug-in installed", "status": true }]
+            property var inputs: []
+            property var filteredProfiles: []
+            property QtObject filters: QtObject {
+                property var validNums: ({})
+                property var dials: []
+                property var sliders: []
+                property var keys: []
+                property var rotunels: []
+                property string searchText: ""
+                signal moduleNumsCleared()
+            }
+        }
+    }
+
     TestCase {
         name: "LayoutView"
         when: windowShown
 
         property bool shotDone: false
+        property var originalApp: null
 
         function init() {
+            if (originalApp)
+                tabProfile.app = originalApp
+            originalApp = tabProfile.app
             _mainWindow.calls = []
             _presetController.calls = []
             _presetController.saveResult = true
@@ -130,6 +160,24 @@ Rectangle {
             verify(button.inverseColors)
             _userPreferences.modeSwitchingEnabled = false
             verify(!button.visible)
+        }
+
+        function test_pageFollowsANewApplicationObject() {
+            var page = createTemporaryObject(pageComponent, root)
+            var statusIcon = Helpers.findChild(page, "statusIcon")
+            compare(page.installMessages.count, 0)
+
+            tabProfile.app = createTemporaryObject(replacementApp, root)
+            verify(Helpers.findChild(page, "modesButton").visible)
+            verify(Helpers.findChild(page, "retryButton").visible)
+            verify(statusIcon.parent.visible)
+            compare(page.installMessages.count, 1)
+            // Not connected: the status icon flashes.
+            tryVerify(function() { return statusIcon.opacity < 1 }, 3000)
+
+            // The new object's own changes reach the page.
+            tabProfile.app.status = App.CONNECTED
+            compare(statusIcon.opacity, 1)
         }
 
         function test_quickStartPanel() {

@@ -112,6 +112,25 @@ Item {
             compare(Helpers.findChild(window.contentItem, "numberBox").value, 21)
         }
 
+        function test_escapeClosesTheWindowExceptWhileRecording() {
+            var window = makeWindow("button")
+            var closings = 0
+            window.onClosingCallback = function(close) { ++closings }
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+
+            // Escape while a keystroke is recorded is the keystroke.
+            Helpers.findChild(window.contentItem, "kindBox").currentIndex = window.kindIndexOf(Setting.KEYSTROKE)
+            Helpers.findChild(window.contentItem, "keystrokeField").forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(closings, 0)
+
+            Helpers.findChild(window.contentItem, "kindBox").forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(closings, 1)
+            verify(!window.visible)
+        }
+
         // Every editor of the window opens on the selected input's stored action, also when the window
         // showed another module before with other values in each editor; Assign without an edit then
         // keeps the action.

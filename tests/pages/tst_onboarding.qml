@@ -86,8 +86,35 @@ Item {
             var registration = Helpers.findChild(view, "registration")
             verify(registration)
             screenshot(view, "onboarding-registration")
+
+            // An empty name left behind shows its error, which covers no caption of the form.
+            var givenName = Helpers.findChild(registration, "givenName")
+            var field = Helpers.findChild(givenName, "field")
+            mouseClick(field)
+            mouseClick(Helpers.findChild(Helpers.findChild(registration, "email"), "field"))
+            var tip = field.errorTip
+            tryVerify(function() { return tip.opened })
+            var captions = Helpers.findVisibleChildren(registration, "caption")
+            verify(captions.length >= 3)
+            // The caption the error covers, or "" (the form makes room once its layout has run).
+            function coveredCaption() {
+                var tipPlace = tip.background.mapToItem(registration, 0, 0, tip.background.width, tip.background.height)
+                for (var i = 0; i < captions.length; ++i) {
+                    var place = captions[i].mapToItem(registration, 0, 0, captions[i].width, captions[i].height)
+                    if (tipPlace.y < place.y + place.height && tipPlace.y + tipPlace.height > place.y
+                            && tipPlace.x < place.x + place.width && tipPlace.x + tipPlace.width > place.x)
+                        return captions[i].text
+                }
+                return ""
+            }
+            tryVerify(function() { return coveredCaption() === "" }, 2000)
+            compare(coveredCaption(), "")
+            screenshot(view, "onboarding-registration-error")
+
+            // Leaving the form takes its errors along.
             mouseClick(Helpers.findChild(registration, "laterButton"))
             tryVerify(function() { return Helpers.findChild(view, "tutorialSlide") !== null })
+            tryVerify(function() { return !tip.visible })
             compare(_mainWindow.count("submitLoginInfo"), 0)
             compare(Helpers.findChild(view, "tutorialNavigation").currentIndex, 0)
         }

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -66,6 +67,21 @@ QVariantMap profileRecord(const QString& id, const QVariant& app, const QVariant
     return record;
 }
 
+// The applications every test starts with.
+QVariantList standardApps()
+{
+    const QVariantMap dialPresets{{"dial", QVariantList{preset("a"), preset("b"), preset("c")}}};
+    const QVariantMap photoPresets{{"dial", QVariantList{preset("d"), preset("e")}}};
+    return {appRecord(QString(), QStringLiteral("Universal"), {{"presets", dialPresets}}),
+         appRecord(kPhoto, QStringLiteral("Photo Edit"),
+                   {{"presets", photoPresets},
+                    {"inputs", QVariantMap{{"exposure", "exposure"}}},
+                    {"profiles", QVariantList{QVariantMap{{"title", "Starter"}, {"location", "/qs/starter.vellacor"}}}}}),
+         appRecord(kEditor, QStringLiteral("Editor")), appRecord(QStringLiteral("com.pp"), QStringLiteral("Premiere Pro")),
+         appRecord(QStringLiteral("com.au"), QStringLiteral("Audition")),
+         appRecord(QStringLiteral("com.adobe.premiererush"), QStringLiteral("Rush"))};
+}
+
 void buildLayout(const QByteArray& json)
 {
     QuorvelLayout::getInstance()->buildFromJSON(QJsonDocument::fromJson(json).object());
@@ -88,6 +104,7 @@ private slots:
     void titlesFromApplication_data();
     void titlesFromApplication();
     void applicationIsChosenOnce();
+    void replacedApplicationIsFollowed();
     void tagsAndTitle();
     void iconAndImageUrls();
     void picturesOnlyFromRegularFiles();
@@ -110,18 +127,7 @@ private slots:
 void TestProfile::initTestCase()
 {
     Logger::initPLogger();
-    const QVariantMap dialPresets{{"dial", QVariantList{preset("a"), preset("b"), preset("c")}}};
-    const QVariantMap photoPresets{{"dial", QVariantList{preset("d"), preset("e")}}};
-    AppModel::getInstance()->sync(
-        {appRecord(QString(), QStringLiteral("Universal"), {{"presets", dialPresets}}),
-         appRecord(kPhoto, QStringLiteral("Photo Edit"),
-                   {{"presets", photoPresets},
-                    {"inputs", QVariantMap{{"exposure", "exposure"}}},
-                    {"profiles", QVariantList{QVariantMap{{"title", "Starter"}, {"location", "/qs/starter.vellacor"}}}}}),
-         appRecord(kEditor, QStringLiteral("Editor")), appRecord(QStringLiteral("com.pp"), QStringLiteral("Premiere Pro")),
-         appRecord(QStringLiteral("com.au"), QStringLiteral("Audition")),
-         appRecord(QStringLiteral("com.adobe.premiererush"), QStringLiteral("Rush"))},
-        {});
+    AppModel::getInstance()->sync(standardApps(), {});
     buildLayout(kLayout);
 }
 
@@ -214,6 +220,39 @@ void TestProfile::applicationIsChosenOnce()
     QCOMPARE(selected.count(), 1);
     QCOMPARE(selected.first().at(0).toString(), QStringLiteral("u"));
     QVERIFY(!selected.first().at(1).value<QSharedPointer<App>>());
+}
+
+// An update of the application list that gives the profile's application a new object (here: the
+// integration turned from added to built-in) tells the views, which still hold the old one.
+void TestProfile::replacedApplicationIsFollowed()
+{
+    AppModel* apps = AppModel::getInstance();
+    const QVariantList records = standardApps();
+    apps->sync(records, {});
+
+    Profile profile(QStringLiteral("p"));
+    profile.sync({{"id", "p"}, {"app", kEditor}});
+    const QMetaProperty appProperty = profile.metaObject()->property(profile.metaObject()->indexOfProperty("app"));
+    App* const before = appProperty.read(&profile).value<App*>();
+    QVERIFY(before);
+    QSignalSpy changed(&profile, appProperty.notifySignal());
+
+    apps->sync(records, {});
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(appProperty.read(&profile).value<App*>(), before);
+
+    QVariantList builtIn = records;
+    const int editor = 2;
+    QCOMPARE(builtIn.at(editor).toMap().value("id").toString(), kEditor);
+    builtIn[editor] = appRecord(kEditor, QStringLiteral("Editor"), {{"builtIn", true}});
+    apps->sync(builtIn, {});
+    QCOMPARE(changed.count(), 1);
+    App* after = appProperty.read(&profile).value<App*>();
+    QVERIFY(after && after != before);
+    QCOMPARE(after->id(), kEditor);
+    QVERIFY(profile.property("hasApp").toBool());
+
+    apps->sync(standardApps(), {});
 }
 
 void TestProfile::tagsAndTitle()

@@ -100,6 +100,16 @@ void TestAppGridIcon::failedIntegrationShowsUnknownAndStillSelects()
     QVERIFY(badge->property("visible").toBool());
     QCOMPARE(badge->property("text").toString(), QStringLiteral("\uf071"));
     QVERIFY(badge->property("tooltipText").toString().contains(QStringLiteral("'Broken Tool' failed to load")));
+    // The menu path the hint names is this platform's.
+    QVERIFY(badge->property("tooltipText").toString().contains(QStringLiteral("See File > Preferences > Integrations")));
+    // The hint lies within the tile's width and below its top, whatever its length: the grid cuts off
+    // what leaves it.
+    tile->setSize(QSizeF(200, 200));
+    auto* bubble = badge->findChild<QQuickItem*>(QStringLiteral("bubble"));
+    QVERIFY(bubble);
+    const QRectF place = bubble->mapRectToItem(tile.get(), QRectF(0, 0, bubble->width(), bubble->height()));
+    QVERIFY2(place.left() >= 0 && place.right() <= tile->width() && place.top() >= 0,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(place.left()).arg(place.top()).arg(place.right()).arg(place.bottom())));
 
     QMetaObject::invokeMethod(tile.get(), "select");
     QCOMPARE(m_profile.selected, QVariantList{app->key()});
@@ -122,10 +132,13 @@ void TestAppGridIcon::promotionalTileOpensOnlyWebPages()
     QFETCH(QString, address);
     QFETCH(bool, opened);
     UrlRecorder urls({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("smb")});
-    App promotion(QStringLiteral("Now Available:"), QStringLiteral("A new integration"),
+    App promotion(QStringLiteral("Now Available:<br></br> Game Engine"), QStringLiteral("A new integration"),
                   QStringLiteral(":/img/tray.png"), address);
     const std::unique_ptr<QQuickItem> tile = createTile(&promotion);
     QVERIFY(tile);
+    // The name's line break is shown as one, not as markup.
+    QCOMPARE(tile->findChild<QObject*>(QStringLiteral("name"))->property("text").toString(),
+             QStringLiteral("Now Available:\nGame Engine"));
     QMetaObject::invokeMethod(tile.get(), "select");
     QCOMPARE(urls.opened.size(), opened ? 1 : 0);
     if (opened)

@@ -130,6 +130,8 @@ private slots:
 
     void kitPlacedInsideItsBox_data();
     void kitPlacedInsideItsBox();
+    void modulesJoinAtTheirPorts_data();
+    void modulesJoinAtTheirPorts();
     void turnedFootprints_data();
     void turnedFootprints();
     void unknownModuleTypeSkipped();
@@ -137,6 +139,7 @@ private slots:
     void noLayoutShowsEmpty();
     void itemsReusedPerUuid();
     void onlyActiveProfileRedraws();
+    void pageOfAnotherProfileKnowsTheHardwareIsThere();
     void previewSizesWrapper();
     void animationsFollowPreference();
     void animationRouting_data();
@@ -206,7 +209,7 @@ LayoutView TestLayoutViewController::createView(const QString& profileId, bool p
                                       "Item {\n"
                                       "  Item {\n"
                                       "    objectName: 'view'\n"
-                                      "    property bool isEmpty: false\n"
+                                      "    property bool isEmpty: true\n"
                                       "    property int rotationAngle: 0\n"
                                       "    LayoutViewController { objectName: 'controller'; profileId: '%1'; isPreview: %2 }\n"
                                       "  }\n"
@@ -291,6 +294,51 @@ void TestLayoutViewController::kitPlacedInsideItsBox()
         QVERIFY2(qAbs(difference) <= 1.0, qPrintable(QString::number(difference)));
 }
 
+void TestLayoutViewController::modulesJoinAtTheirPorts_data()
+{
+    kitPlacedInsideItsBox_data();
+}
+
+// Every module's picture lies flush against the picture of the module it is plugged into: the two
+// share an edge, with neither a gap nor an overlap between them, and no two pictures overlap.
+void TestLayoutViewController::modulesJoinAtTheirPorts()
+{
+    QFETCH(QByteArray, kit);
+    QFETCH(int, rotation);
+
+    LayoutView layoutView = createView(kActive);
+    build(kit, rotation);
+
+    const auto placeOf = [&layoutView](const QuorvelNode* node) {
+        QQuickItem* item = layoutView.item(node->uuid);
+        const QRectF turned = item->mapRectToItem(layoutView.view, QRectF(0, 0, item->width(), item->height()));
+        return QRect(qRound(turned.left()), qRound(turned.top()), qRound(turned.width()), qRound(turned.height()));
+    };
+    const QList<QuorvelNode*> modules = QuorvelLayout::getInstance()->getModulesByTreePosition();
+    for (const QuorvelNode* parent : modules) {
+        for (int port = 0; port < parent->portCount; ++port) {
+            const QuorvelNode* child = parent->children[port];
+            if (!child)
+                continue;
+            const QRect a = placeOf(parent);
+            const QRect b = placeOf(child);
+            // Overlap along each axis: zero along the joined edge, a positive length along the other.
+            const int acrossX = qMin(a.x() + a.width(), b.x() + b.width()) - qMax(a.x(), b.x());
+            const int acrossY = qMin(a.y() + a.height(), b.y() + b.height()) - qMax(a.y(), b.y());
+            const QString where = QStringLiteral("%1 on port %2 of %3: x %4, y %5")
+                                      .arg(child->uuid).arg(port).arg(parent->uuid).arg(acrossX).arg(acrossY);
+            QVERIFY2((qAbs(acrossX) <= 1 && acrossY > 0) || (qAbs(acrossY) <= 1 && acrossX > 0), qPrintable(where));
+        }
+    }
+    for (int i = 0; i < modules.size(); ++i) {
+        for (int j = i + 1; j < modules.size(); ++j) {
+            const QRect overlap = placeOf(modules.at(i)).intersected(placeOf(modules.at(j)));
+            QVERIFY2(overlap.width() <= 1 || overlap.height() <= 1,
+                     qPrintable(modules.at(i)->uuid + QLatin1Char(' ') + modules.at(j)->uuid));
+        }
+    }
+}
+
 void TestLayoutViewController::turnedFootprints_data()
 {
     QTest::addColumn<QByteArray>("kit");
@@ -339,10 +387,22 @@ void TestLayoutViewController::unknownModuleTypeSkipped()
              QStringLiteral("Unknown Module Type"));
     QVERIFY(QuorvelWindow::dialogProperties.first().value("messageText").toString().contains("/support"));
 
+    // It does not hold up the window or the tray menu while it is open.
+    QCOMPARE(QuorvelWindow::dialogProperties.first().value("modality").toInt(), int(Qt::NonModal));
+
     // The next pass meets the module again; the queue still holds the message once.
     QuorvelLayout::getInstance()->updateCoreRotation(90);
     QCOMPARE(QuorvelWindow::dialogUrls, QStringList{kUnknownTypeDialog});
     QCOMPARE(layoutView.size().height(), 1350);
+
+    // Once the message was shown and closed, neither a later pass nor another page brings it back
+    // for this type during the run.
+    QuorvelWindow::dialogUrls.clear();
+    QuorvelWindow::dialogProperties.clear();
+    QuorvelLayout::getInstance()->updateCoreRotation(0);
+    LayoutView other = createView(kActive);
+    QVERIFY(other.controller->moduleItems().contains(QStringLiteral("Bt000002")));
+    QVERIFY(QuorvelWindow::dialogUrls.isEmpty());
 }
 
 // A pass that places nothing neither moves anything nor sizes the view by an empty box.
@@ -350,7 +410,8 @@ void TestLayoutViewController::nothingPlacedKeepsSize()
 {
     LayoutView layoutView = createView(kActive);
     layoutView.view->setSize(QSizeF(123, 45));
-    build(R"({"u": "Dv000001", "t": 26, "i": 0, "c": [null, null, null]})");
+    // A kind of its own: each unknown kind is told once a run.
+    build(R"({"u": "Dv000001", "t": 27, "i": 0, "c": [null, null, null]})");
     QCOMPARE(layoutView.size(), QSize(123, 45));
     QCOMPARE(layoutView.controller->position(), QPointF(0, 0));
     QCOMPARE(QuorvelWindow::dialogUrls, QStringList{kUnknownTypeDialog});
@@ -382,6 +443,22 @@ void TestLayoutViewController::itemsReusedPerUuid()
     build(kDemoKit);
     QCOMPARE(layoutView.controller->moduleItems(), first);
     QVERIFY(layoutView.item("Sl5nW3eY")->isVisible());
+}
+
+// A page opened before the service made its profile the active one draws no kit yet, but it does
+// not ask for hardware that is connected; it does once the hardware goes.
+void TestLayoutViewController::pageOfAnotherProfileKnowsTheHardwareIsThere()
+{
+    build(kDemoKit);
+    LayoutView other = createView(kOther);
+    QCOMPARE(other.view->property("isEmpty").toBool(), false);
+    QVERIFY(other.controller->moduleItems().isEmpty());
+
+    clearLayout();
+    QCOMPARE(other.view->property("isEmpty").toBool(), true);
+    build(kDemoKit);
+    QCOMPARE(other.view->property("isEmpty").toBool(), false);
+    QVERIFY(other.controller->moduleItems().isEmpty());
 }
 
 void TestLayoutViewController::onlyActiveProfileRedraws()

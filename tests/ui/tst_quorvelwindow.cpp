@@ -44,6 +44,7 @@ private slots:
     void closingTheOnboardingBuildsTheApplicationViewOnce();
     void relaunchStartsThisExecutableWithOneArgument();
     void closeToTrayNoticeNamesTheProfile();
+    void closeToTrayWithoutATrayHostMinimizes();
     void closeToTrayOnlyHidesTheWindow();
     void quittingRunsTheCleanUpOnceInOrder();
 
@@ -212,6 +213,24 @@ void TestQuorvelWindow::closeToTrayNoticeNamesTheProfile()
     // A profile without an application leaves its place empty.
     QCOMPARE(QuorvelWindow::closeToTrayNotificationText(QStringLiteral("Default"), QString()),
              QStringLiteral("Fabrane is running in the menu bar. You are on the \"Default\"  profile."));
+}
+
+void TestQuorvelWindow::closeToTrayWithoutATrayHostMinimizes()
+{
+    QuorvelWindow* window = QuorvelWindow::getInstance();
+    window->showNormal();
+    UserPreferences::_instance->setCloseToTray(true);
+    TrayIcon* const icon = SystemTrayController::trayIcon;
+    QVERIFY(icon);
+    // As on a desktop without a tray host, where the controller has no icon.
+    SystemTrayController::trayIcon = nullptr;
+
+    QVERIFY(!window->close());
+    SystemTrayController::trayIcon = icon;
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowState() & Qt::WindowMinimized);
+    QVERIFY(!QuorvelWindow::getIsClosed());
+    window->showNormal();
 }
 
 void TestQuorvelWindow::closeToTrayOnlyHidesTheWindow()

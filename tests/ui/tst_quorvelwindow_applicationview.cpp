@@ -94,6 +94,8 @@ private slots:
     void startAfterACrashWhileClosing();
     void updatedVersionsAreReportedOncePerVersion();
     void onlyTheNewestServiceCrashToastShows();
+    void aDialogThisBuildLacksSaysSo();
+    void aProfileShareThatDoesNotGoSaysSo();
     void menuBarIsBuiltOnceWithItsActions();
     void hotkeysAndSaveActionsSwitch();
     void moduleDisconnectionsAreCounted();
@@ -204,6 +206,37 @@ void TestQuorvelWindowApplicationView::onlyTheNewestServiceCrashToastShows()
     toasts->removeToast(QuorvelWindow::brenixCrashPopupId);
     emit Brenix::_instance->brenixProcessCrashed(2);
     QCOMPARE(toasts->toastCount(), before + 1);
+}
+
+// How many toasts of that kind say exactly that.
+int toastsSaying(const QString& text, ToastController::ToastType type)
+{
+    const ToastController* toasts = ToastController::getInstance();
+    int count = 0;
+    for (int i = 0; i < toasts->toastCount(); ++i)
+        count += toasts->getToast(i).message == text && toasts->getToast(i).type == type ? 1 : 0;
+    return count;
+}
+
+void TestQuorvelWindowApplicationView::aDialogThisBuildLacksSaysSo()
+{
+    const QString text = QStringLiteral("This window is not available in this version yet.");
+    const int before = toastsSaying(text, ToastController::INFO);
+    QCOMPARE(QuorvelWindow::launchDialog(QStringLiteral("qrc:/views/menu_dialogs/NotInThisBuild.qml"),
+                                         QuorvelDefinitions::NORMAL, true, QVariantMap()),
+             nullptr);
+    QCOMPARE(toastsSaying(text, ToastController::INFO), before + 1);
+    QVERIFY(!QuorvelWindow::isDialogOpen.value(QuorvelDefinitions::NORMAL));
+}
+
+// Without storage settings (as here) the shared profile cannot go: the user is told.
+void TestQuorvelWindowApplicationView::aProfileShareThatDoesNotGoSaysSo()
+{
+    const QString text = QStringLiteral("The profile could not be shared.");
+    const int before = toastsSaying(text, ToastController::FAILURE);
+    emit Brenix::_instance->profileShareReady(QStringLiteral("/nonexistent/Shared.vellacor"), QStringLiteral("body"),
+                                              QStringLiteral("title"));
+    QTRY_COMPARE(toastsSaying(text, ToastController::FAILURE), before + 1);
 }
 
 void TestQuorvelWindowApplicationView::menuBarIsBuiltOnceWithItsActions()

@@ -23,6 +23,7 @@ private slots:
     void themeNamesTheBrandColours_data();
     void themeNamesTheBrandColours();
     void tabsMergeWithTheContentAndLightenUnderThePointer();
+    void longTabTitleStaysClearOfTheIcon();
     void verticalScrollBarsHaveNoStepButtons();
 };
 
@@ -90,6 +91,17 @@ void TestViewResources::themeNamesTheBrandColours()
 }
 
 // The widgets are drawn with the application style sheet and sampled in the middle of each tab.
+// The tab bar shortens a long title to fit its place measured in the bar's own font, and the tabs
+// draw it in their font: the two must be one, or the shortened title runs under the tab's icon.
+void TestViewResources::longTabTitleStaysClearOfTheIcon()
+{
+    QTabBar bar;
+    bar.setIconSize(QSize(28, 28));
+    bar.addTab(QStringLiteral("Photo Editing"));
+    bar.ensurePolished();
+    QCOMPARE(QFontInfo(bar.font()).pixelSize(), 14);
+}
+
 void TestViewResources::tabsMergeWithTheContentAndLightenUnderThePointer()
 {
     QTabBar bar;

@@ -36,3 +36,20 @@ function saveScreenshot(item, folder, name, done) {
         done()
     })
 }
+
+// Whether any part of `item` is cut off: by an ancestor that clips its children, or by the edges of
+// the window's content. Answers the first cutting ancestor's description, or "" when all is shown.
+function cutOff(item) {
+    var rect = { "x": 0, "y": 0, "width": item.width, "height": item.height }
+    for (var ancestor = item.parent; ancestor; ancestor = ancestor.parent) {
+        // A window's root item takes the window's size; some windows leave it unsized.
+        if ((!ancestor.clip && ancestor.parent) || (!ancestor.parent && ancestor.width === 0))
+            continue
+        var mapped = item.mapToItem(ancestor, rect.x, rect.y, rect.width, rect.height)
+        if (mapped.x < -0.5 || mapped.y < -0.5 || mapped.x + mapped.width > ancestor.width + 0.5
+                || mapped.y + mapped.height > ancestor.height + 0.5)
+            return (ancestor.objectName || String(ancestor)) + " cuts " + (item.objectName || String(item))
+                   + " at " + JSON.stringify(mapped) + " within " + ancestor.width + "x" + ancestor.height
+    }
+    return ""
+}

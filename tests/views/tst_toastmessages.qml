@@ -112,7 +112,7 @@ Item {
             compare(ids(list), [id])
         }
 
-        function test_updatesLinkOpensTheUpdatesPageAndClosesTheToast() {
+        function test_updatesLinkOpensTheUpdatesPageAndKeepsTheToast() {
             var list = makeList()
             var id = toastController.addToast(
                         "Firmware update available. Open <a href=\"vellacorUpdatesPage\">Help &gt; Vellacor Updates</a>",
@@ -127,8 +127,9 @@ Item {
             message.linkActivated("vellacorUpdatesPage")
             compare(_mainWindow.calls.length, 1)
             compare(_mainWindow.calls[0].name, "openVellacorUpdatesPage")
-            verify(!toastController.hasToast(id))
-            compare(ids(list), [other])
+            // The update is still there to be had: the toast stays until it is closed.
+            verify(toastController.hasToast(id))
+            compare(ids(list).length, 2)
         }
     }
 }

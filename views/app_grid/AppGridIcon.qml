@@ -16,6 +16,9 @@ Item {
     property var tileApp
     readonly property bool appValid: !!tileApp && tileApp.valid
     readonly property bool appDummy: !!tileApp && tileApp.isDummy
+    // Where the preferences are in this platform's menus: the application menu on macOS, File elsewhere.
+    readonly property string preferencesMenuPath: (Qt.platform.os === "osx" ? "Fabrane" : qsTr("File"))
+                                                  + " > " + qsTr("Preferences")
 
     function isWebAddress(url) {
         var text = String(url).trim().toLowerCase()
@@ -100,9 +103,13 @@ Item {
             tooltipText: failed
                 ? qsTr("The app integration '%1' failed to load. See %2 > Integrations for more details.")
                       .arg(gridItem.integrationFolderName(gridItem.tileApp ? gridItem.tileApp.path : ""))
-                      .arg(Qt.platform.os === "windows" ? "File > Preferences" : "Fabrane > Preferences")
+                      .arg(gridItem.preferencesMenuPath)
                 : qsTr("This is a <b>community-developed integration</b>; it is not officially supported by Vellacor. Please contact the developer for support.")
-            tooltip.maxWidth: 175
+            // Below the badge and no wider than the tile left of it: the grid clips what leaves it,
+            // and a longer (translated) text only grows downwards, where the tile is raised above
+            // its neighbours while the bubble shows.
+            tooltipAnchor: tooltip.alignBottomLeft
+            tooltip.maxWidth: 130
             onButtonEntered: gridItem.state = "hovered"
             onClickCallback: function() { gridItem.select() }
         }
@@ -122,9 +129,13 @@ Item {
         anchors.topMargin: 10
         anchors.horizontalCenter: parent.horizontalCenter
         width: gridItem.width - 10
-        height: 20
+        // A promotional entry's name is ours and breaks its line where the name says so.
+        height: gridItem.appDummy ? 40 : 20
+        maximumLineCount: gridItem.appDummy ? 2 : 1
         textFormat: Text.PlainText
-        text: gridItem.appValid ? gridItem.tileApp.name : "Unknown"
+        text: !gridItem.appValid ? "Unknown"
+              : gridItem.appDummy ? gridItem.tileApp.name.replace(/\s*<br>\s*(<\/br>)?\s*/g, "\n")
+              : gridItem.tileApp.name
         color: Brand.BLUE
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter

@@ -23,14 +23,21 @@ TextField {
                                           : control.hasError ? Theme.status.error : "lightgray"
     }
 
+    property alias errorTip: errorTip
+
     ToolTip {
         id: errorTip
         objectName: "errorTip"
         parent: control
-        // A popup can only open once the field is in a window.
-        visible: control.hasError && control.Window.window !== null
+        // A popup can only open once the field is in a window; it lives in the window's overlay, so
+        // it must also go when the field itself is hidden (a page left for the next one).
+        visible: control.hasError && control.visible && control.Window.window !== null
+        // Shown and hidden by the binding above only: a click elsewhere, which is what moves the
+        // focus away and raises the error, must not close it for good.
+        closePolicy: Popup.NoAutoClose
         text: control.validationError
-        y: -height - 6
+        // Below the field: above it sits the field's caption.
+        y: control.height + 4
         contentItem: Text {
             textFormat: Text.PlainText
             text: errorTip.text

@@ -21,6 +21,7 @@ ColumnLayout {
     }
 
     Label {
+        objectName: "caption"
         textFormat: Text.PlainText
         text: root.label
         font.pixelSize: 14
@@ -36,5 +37,10 @@ ColumnLayout {
             if (!activeFocus)
                 root.checkValidation()
         }
+    }
+
+    // Room for the field's error under it, so that the error covers no caption of the form.
+    Item {
+        Layout.preferredHeight: field.errorTip.visible ? field.errorTip.height : 0
     }
 }

@@ -49,7 +49,10 @@ Dialog {
                 anchors.margins: 10
                 spacing: 10
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
+                    objectName: "heading"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
                     text: "Browse Pre-Built Vellacor Profiles"
                     font.bold: true
                     font.pixelSize: 20

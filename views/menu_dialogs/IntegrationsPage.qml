@@ -68,9 +68,9 @@ GridLayout {
         AppModel.reload()
     }
 
+    // Sized by the loader of the preferences' page area, which already keeps the frame's margin:
+    // anchors of its own would push the buttons out of the loader's clip.
     columns: 5
-    anchors.fill: parent
-    anchors.margins: 10
 
     Connections {
         target: AppModel

@@ -59,7 +59,11 @@ Dialog {
         color: "white"
         focus: true
         state: "appearance"
-        Keys.onEscapePressed: root.dismiss()
+        // Whichever control holds the focus, Escape closes the preferences.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            onActivated: root.dismiss()
+        }
 
         readonly property var pageNames: ({
             "appearance": qsTr("Appearance"),

@@ -73,12 +73,27 @@ Item {
         }
     }
 
+    // The status icon flashes while the application is not connected.
+    function followStatus() {
+        if (appHasStatus && app.status !== App.CONNECTED) {
+            statusFlash.restart()
+        } else {
+            statusFlash.stop()
+            statusIcon.opacity = 1
+        }
+    }
+
     Component.onCompleted: {
         if (app && typeof tabController !== "undefined" && tabController)
             tabController.scheduleAppInstall(app.id)
         rebuildInstallMessages()
-        if (appHasStatus && app.status !== App.CONNECTED)
-            statusFlash.restart()
+        followStatus()
+    }
+
+    // An update of the application list may hand the profile a new application object.
+    onAppChanged: {
+        rebuildInstallMessages()
+        followStatus()
     }
 
     ListModel { id: installModel }
@@ -87,14 +102,7 @@ Item {
         target: root.app
         ignoreUnknownSignals: true
         function onInstallMessagesChanged() { root.rebuildInstallMessages() }
-        function onStatusChanged() {
-            if (root.app.status === App.CONNECTED) {
-                statusFlash.stop()
-                statusIcon.opacity = 1
-            } else {
-                statusFlash.restart()
-            }
-        }
+        function onStatusChanged() { root.followStatus() }
     }
 
     Connections {

@@ -215,6 +215,14 @@ Window {
             onClosingCallback(close)
     }
 
+    // Escape closes the window as its close button does, except while a keystroke is being
+    // recorded: there Escape is a key the user may want to assign.
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: !keystrokeField.activeFocus && !recorder.activeFocus
+        onActivated: root.close()
+    }
+
     Connections {
         target: root.assignment
         ignoreUnknownSignals: true

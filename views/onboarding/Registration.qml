@@ -63,12 +63,16 @@ GridLayout {
         id: givenName
         objectName: "givenName"
         Layout.fillWidth: true
+        // The row's other field keeps its place while this one shows an error under it.
+        Layout.alignment: Qt.AlignTop
         label: qsTr("Given name")
     }
     RegistrationTextField {
         id: surname
         objectName: "surname"
         Layout.fillWidth: true
+        // The row's other field keeps its place while this one shows an error under it.
+        Layout.alignment: Qt.AlignTop
         label: qsTr("Surname")
     }
     RegistrationTextField {

@@ -140,20 +140,22 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
                 color: Brand.BLUE
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
             }
             Item { Layout.preferredWidth: 1 }
+            // As high as the step's text: the picture above gives way to a longer one.
             Item {
-                Layout.preferredHeight: 70
+                objectName: "descriptionBox"
+                Layout.preferredHeight: description.contentHeight
                 Layout.fillWidth: true
-                clip: true
                 Text {
                     id: description
                     objectName: "description"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: pictureBox.width
+                    width: parent.width
                     color: Brand.BLUE
                     font.pixelSize: 14
                     wrapMode: Text.WordWrap

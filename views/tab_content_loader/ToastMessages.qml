@@ -132,10 +132,9 @@ ListView {
                 lineHeight: 1.2
                 color: Theme.vellacorBlue
                 onLinkActivated: {
-                    if (link === "vellacorUpdatesPage") {
+                    // The toast stays: the update is still to be had after a look at it.
+                    if (link === "vellacorUpdatesPage")
                         _mainWindow.openVellacorUpdatesPage()
-                        toastController.removeToast(toast.toastId)
-                    }
                 }
 
                 MouseArea {
