@@ -3,7 +3,7 @@
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelData.h"
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QSettings>
 
@@ -296,7 +296,7 @@ void AppSocketModel::handleReadData(const QString& lastExecutedUuid, const QByte
 void AppSocketModel::handleConnected()
 {
     Logger::getStream() << Logger::INFO << "AppSocketModel::handleConnected : appName = " << m_appName << Qt::endl;
-    QuorvelWindow::setLastState(QStringLiteral("extension connected"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("extension connected"));
     m_connected = true;
     m_nativeConnected = true;
     emit connectedChanged(true, m_profileType);
@@ -305,7 +305,7 @@ void AppSocketModel::handleConnected()
 void AppSocketModel::handleDisconnected()
 {
     Logger::getStream() << Logger::INFO << "AppSocketModel::handleDisconnected - " << m_appName << Qt::endl;
-    QuorvelWindow::setLastState(QStringLiteral("extension disconnected"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("extension disconnected"));
     m_connected = false;
     emit connectedChanged(false, m_profileType);
 }

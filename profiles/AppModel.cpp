@@ -5,6 +5,7 @@
 #include "profiles/IntegratedApp.h"
 #include "profiles/RunningAppRecord.h"
 #include "shell/Logger.h"
+#include "shell/UserPreferences.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -280,6 +281,14 @@ void AppModel::takePath(const QString& path)
     beginRemoveRows(QModelIndex(), row, row);
     _appsByPath.remove(path);
     endRemoveRows();
+}
+
+void AppModel::serveIntegrationFolders()
+{
+    // The model tells the service about a new integration, which answers with a new list.
+    UserPreferences::setIntegrationHandlers(
+        [](const QString& folder) { return getInstance()->add(folder, true)->path(); },
+        [](const QString& path) { getInstance()->removePath(path); });
 }
 
 void AppModel::removePath(const QString& path)

@@ -89,6 +89,8 @@ public:
     // that does not exist gives an application that is not stored, carrying the reason.
     QSharedPointer<App> add(const QString& path, bool notify);
     void removePath(const QString& path);
+    // Hands the preferences' integration-folder choices to this list (the application's model).
+    static void serveIntegrationFolders();
     void remove(const QString& id);
     // Replaces the running applications with those of the service's running-applications update.
     void updateSecondary(const QJsonArray& apps);

@@ -1,12 +1,11 @@
 #include "profiles/PresetController.h"
 
 #include "profiles/ProfileModel.h"
+#include "profiles/ProfileTabs.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
-#include "ui/TabController.h"
-#include "ui/ToastController.h"
+#include "shell/UserNotices.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +16,9 @@
 #include <QStandardPaths>
 
 namespace {
+
+PresetController::TabsSource s_tabs;
+PresetController::DialogParentSource s_dialogParent;
 
 const QString kSaveLoadFolderKey = QStringLiteral("saveLoadFolder");
 const QString kProfileExtension = QStringLiteral(".vellacor");
@@ -82,20 +84,31 @@ bool PresetController::isPlainProfileId(const QString& id)
     return plainFileNameToken.match(id).hasMatch();
 }
 
-TabController* PresetController::tabController() const
+void PresetController::setWindowParts(TabsSource tabs, DialogParentSource dialogParent)
 {
-    return QuorvelWindow::getTabController();
+    s_tabs = std::move(tabs);
+    s_dialogParent = std::move(dialogParent);
+}
+
+ProfileTabs* PresetController::tabController() const
+{
+    return s_tabs ? s_tabs() : nullptr;
+}
+
+QWidget* PresetController::dialogParent() const
+{
+    return s_dialogParent ? s_dialogParent() : nullptr;
 }
 
 bool PresetController::save(QString saveFilename, int index)
 {
     if (!ready)
         return false;
-    TabController* tabs = tabController();
+    ProfileTabs* tabs = tabController();
     if (saveFilename.isEmpty()) {
         const QString title = tabs ? tabs->getTabTitle(index) : QString();
         const QString chosen = m_dialogs->getSaveFileName(
-            QuorvelWindow::getInstance(), tr("Save Vellacor Profile"),
+            dialogParent(), tr("Save Vellacor Profile"),
             lastUsedFolder() + QLatin1Char('/') + title + kProfileExtension, tr("Vellacor Profile (*.vellacor *.qvp)"));
         if (!chosen.isEmpty()) {
             rememberFolderOf(chosen);
@@ -105,7 +118,7 @@ bool PresetController::save(QString saveFilename, int index)
     if (saveFilename.isEmpty())
         return false;
     if (index == -1)
-        index = tabs ? tabs->currentIndex() : -1;
+        index = tabs ? tabs->currentTabIndex() : -1;
     sendSaveProfile(saveFilename, tabs ? tabs->getTabUuid(index) : QString());
     return true;
 }
@@ -121,7 +134,7 @@ bool PresetController::load(QString loadFilename, bool isAutoLoaded, bool inCurr
 {
     const QJsonArray flipData = flippedModules();
     if (loadFilename.isEmpty()) {
-        const QStringList files = m_dialogs->getOpenFileNames(QuorvelWindow::getInstance(), tr("Open Profile"),
+        const QStringList files = m_dialogs->getOpenFileNames(dialogParent(), tr("Open Profile"),
                                                               lastUsedFolder(), tr("Profile (*.vellacor *.qvp)"));
         if (!files.isEmpty()) {
             rememberFolderOf(files.first());
@@ -147,7 +160,7 @@ bool PresetController::loadInCurrentTab(QString loadFilename, bool isQuickStart)
 
 QString PresetController::askForImage()
 {
-    return m_dialogs->getOpenFileName(QuorvelWindow::getInstance(), tr("Customize Profile Icon"), lastUsedFolder(),
+    return m_dialogs->getOpenFileName(dialogParent(), tr("Customize Profile Icon"), lastUsedFolder(),
                                       kImageFilter);
 }
 
@@ -156,8 +169,8 @@ bool PresetController::customizeProfileIcon()
     const QString file = askForImage();
     if (file.isEmpty())
         return false;
-    TabController* tabs = tabController();
-    const QString profileId = tabs ? tabs->getTabUuid(tabs->currentIndex()) : QString();
+    ProfileTabs* tabs = tabController();
+    const QString profileId = tabs ? tabs->getTabUuid(tabs->currentTabIndex()) : QString();
     Brenix::getInstance()->send(Brenix::SET_PROFILE_ICON,
                                 QJsonObject{{QStringLiteral("iconPath"), file}, {QStringLiteral("profileId"), profileId}});
     return true;
@@ -175,13 +188,13 @@ bool PresetController::loadProfileImage()
 void PresetController::sendCurrentProfile(QString profileName)
 {
     Q_UNUSED(profileName)
-    TabController* tabs = tabController();
+    ProfileTabs* tabs = tabController();
     const QString profileId = tabs ? tabs->getCurrentTabUuid() : QString();
     // Without a profile to save, the share would upload whatever an earlier share left behind.
     if (!isPlainProfileId(profileId)) {
         Logger::getStream() << Logger::WARNING << "PresetController::sendCurrentProfile : no open profile to share"
                             << Qt::endl;
-        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
         return;
     }
     // The file is named after the profile it holds: the one id names both, so the share answer

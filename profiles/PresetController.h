@@ -5,9 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
-class TabController;
+class ProfileTabs;
 class QWidget;
 
 // The user's file actions on profiles: save to a file, load files, choose a profile's icon or image,
@@ -58,13 +59,20 @@ public:
     // Whether a profile id can name a file of that folder and nothing else.
     static bool isPlainProfileId(const QString& id);
 
+    // Where every controller finds the window's profile tabs and the parent of its file dialogs; the
+    // window hands them in. Until it has, there are no tabs and the dialogs have no parent.
+    using TabsSource = std::function<ProfileTabs*()>;
+    using DialogParentSource = std::function<QWidget*()>;
+    static void setWindowParts(TabsSource tabs, DialogParentSource dialogParent);
+
     // While false, nothing is saved, and the heads-up display and tray messages stay silent.
     bool ready = true;
 
 private:
     void sendSaveProfile(const QString& fileName, const QString& profileId);
     QString askForImage();
-    TabController* tabController() const;
+    ProfileTabs* tabController() const;
+    QWidget* dialogParent() const;
 
     std::unique_ptr<FileDialogs> m_dialogs;
 };

@@ -3,7 +3,7 @@
 #include "assignments/Assignment.h"
 #include "profiles/App.h"
 #include "shell/Logger.h"
-#include "ui/HeadsUpDisplay.h"
+#include "shell/UserNotices.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -317,7 +317,8 @@ void ProfileModel::setActiveProfileId(const QString& id, bool silent)
     }
     profile->activate();
     _activeProfileId = id;
-    HeadsUpDisplay::getInstance()->show(HeadsUpDisplay::PROFILE_SWITCHED, profile->title());
+    if (UserNotices* notices = UserNotices::instance())
+        notices->showHeadsUp(UserNotices::PROFILE_SWITCHED, profile->title());
     if (!silent)
         emit dispatch({{kType, kActivateProfile}, {kProfileId, id}});
     emit activeProfileIdChanged(_activeProfileId);

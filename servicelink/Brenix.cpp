@@ -13,10 +13,8 @@
 #include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
+#include "shell/UserNotices.h"
 #include "shell/UserPreferences.h"
-#include "ui/HeadsUpDisplay.h"
-#include "ui/PreviewLayoutDialog.h"
-#include "ui/ToastController.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -691,10 +689,8 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         break;
     case PREVIEW: {
         const bool show = data.toBool(false);
-        if (show)
-            PreviewLayoutDialog::getInstance()->show();
-        else
-            PreviewLayoutDialog::getInstance()->hide();
+        if (UserNotices* notices = UserNotices::instance())
+            notices->showPreview(show);
         emit updatePreview(show);
         break;
     }
@@ -811,12 +807,12 @@ void Brenix::drainActuationSocket()
 
 void Brenix::showNotification(const QJsonObject& notification)
 {
-    static const QMap<QString, HeadsUpDisplay::EventType> kinds = {
-        {QStringLiteral("ModeSwitched"), HeadsUpDisplay::MODE_SWITCHED},
-        {QStringLiteral("NewProfile"), HeadsUpDisplay::NEW_PROFILE},
-        {QStringLiteral("ModuleActuation"), HeadsUpDisplay::MODULE_ACTUATION},
-        {QStringLiteral("HUDReset"), HeadsUpDisplay::HUD_RESET},
-        {QStringLiteral("PluginConnection"), HeadsUpDisplay::PLUGIN_CONNECTION},
+    static const QMap<QString, UserNotices::HeadsUpKind> kinds = {
+        {QStringLiteral("ModeSwitched"), UserNotices::MODE_SWITCHED},
+        {QStringLiteral("NewProfile"), UserNotices::NEW_PROFILE},
+        {QStringLiteral("ModuleActuation"), UserNotices::MODULE_ACTUATION},
+        {QStringLiteral("HUDReset"), UserNotices::HUD_RESET},
+        {QStringLiteral("PluginConnection"), UserNotices::PLUGIN_CONNECTION},
     };
     const QString event = QStringLiteral("event");
     const QString action = QStringLiteral("action");
@@ -831,7 +827,8 @@ void Brenix::showNotification(const QJsonObject& notification)
                             << "' not valid" << Qt::endl;
         return;
     }
-    HeadsUpDisplay::getInstance()->show(kind.value(), notification.value(action).toString());
+    if (UserNotices* notices = UserNotices::instance())
+        notices->showHeadsUp(kind.value(), notification.value(action).toString());
 }
 
 void Brenix::shareProfile(const QJsonObject& answer)
@@ -851,7 +848,7 @@ void Brenix::shareProfile(const QJsonObject& answer)
     if (!profile) {
         Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
                             << id.left(128) << Qt::endl;
-        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
         return;
     }
 
@@ -863,7 +860,7 @@ void Brenix::shareProfile(const QJsonObject& answer)
     if (!QFile::copy(profilesFolder.filePath(id + QStringLiteral(".vellacor")), target)) {
         Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Failed to copy profile: "
                             << fileName << Qt::endl;
-        ToastController::getInstance()->addToast(tr("The profile could not be shared."), ToastController::FAILURE);
+        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
         return;
     }
     Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Sending profile: " << fileName
@@ -903,13 +900,15 @@ void Brenix::handleFirmwareInfo(const QJsonObject& info)
 
 void Brenix::updateFirmwareUpdateToast(bool show)
 {
-    ToastController* toasts = ToastController::getInstance();
+    UserNotices* toasts = UserNotices::instance();
+    if (!toasts)
+        return;
     // The user may have closed the toast already; then there is nothing to withdraw.
     if (!m_firmwareToastId.isEmpty() && toasts->hasToast(m_firmwareToastId))
         toasts->removeToast(m_firmwareToastId);
     m_firmwareToastId = show ? toasts->addToast(tr("Firmware update available. Open <a href=\"vellacorUpdatesPage\">"
                                                    "Help &gt; Vellacor Updates</a> to install the latest firmware."),
-                                                ToastController::INFO)
+                                                UserNotices::INFO_TOAST)
                              : QString();
 }
 

@@ -10,8 +10,8 @@
 #include "servicelink/TwoByTwoModuleGeometry.h"
 #include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
+#include "shell/SessionBreadcrumbs.h"
 #include "shell/SettingsWriter.h"
-#include "ui/QuorvelWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,9 +117,9 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
         return;
     lastLayout = json;
 
-    QuorvelWindow::setLastState(QStringLiteral("clearing layout - json"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("clearing layout - json"));
     clearTree();
-    QuorvelWindow::setLastState(QStringLiteral("creating layout - json"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("creating layout - json"));
     buildWarnings = 0;
     duplicateReports = 0;
     const int knownDuplicates = _duplicatedUuids.size();
@@ -368,7 +368,7 @@ void QuorvelLayout::handleLinkLost(const QDateTime& eventTime)
                             << Qt::endl;
         return;
     }
-    QuorvelWindow::setLastState(QStringLiteral("clearing layout - resource lost"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("clearing layout - resource lost"));
     linkState = SerialHandler::getInstance()->state;
     lastLinkEvent = timestamp;
 
@@ -392,7 +392,7 @@ void QuorvelLayout::handleLinkConnected(const QDateTime& eventTime)
                             << Qt::endl;
         return;
     }
-    QuorvelWindow::setLastState(QStringLiteral("requesting layout - resource connected"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("requesting layout - resource connected"));
     linkState = SerialHandler::getInstance()->state;
     lastLinkEvent = timestamp;
 

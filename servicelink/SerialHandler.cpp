@@ -7,7 +7,7 @@
 #include "servicelink/QuorvelLayout.h"
 #include "shell/AnalyticsReporter.h"
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
@@ -29,6 +29,7 @@ constexpr int kErrorInfoLimit = 500;
 
 SerialHandler* SerialHandler::_instance = nullptr;
 bool SerialHandler::_hardwareCleared = false;
+bool SerialHandler::_autoloadingTabsComplete = false;
 
 SerialHandler* SerialHandler::getInstance()
 {
@@ -136,11 +137,11 @@ void SerialHandler::readState(const QString& linkState, const QDateTime& timesta
     // The state is stored before the signal, so that receivers read the new value.
     if (linkState == kStateOpen) {
         state = OPEN;
-        QuorvelWindow::setLastState(QStringLiteral("hardware connected"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("hardware connected"));
         emit dataResourceConnected(timestamp);
     } else if (linkState == kStateClosed) {
         state = CLOSED;
-        QuorvelWindow::setLastState(QStringLiteral("hardware disconnected"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("hardware disconnected"));
         emit dataResourceLost(timestamp);
     } else if (linkState == kStateError) {
         state = CLOSED;
@@ -180,9 +181,19 @@ void SerialHandler::sendScreenpackData(QByteArray data)
         Brenix::getInstance()->send(Brenix::SCREEN_PACK_DATA, QJsonValue(QString::fromLatin1(data.toHex())));
 }
 
+void SerialHandler::setAutoloadingTabsComplete(bool complete)
+{
+    _autoloadingTabsComplete = complete;
+}
+
+bool SerialHandler::isAutoloadingTabsComplete()
+{
+    return _autoloadingTabsComplete;
+}
+
 void SerialHandler::clearHardwareSettings()
 {
-    if (_hardwareCleared || protectedWrite || !QuorvelWindow::isAutoloadingTabsComplete())
+    if (_hardwareCleared || protectedWrite || !_autoloadingTabsComplete)
         return;
     // Nothing goes out while the link is closed; the maps count as cleared only once they did.
     const bool sent = isLinkOpen();

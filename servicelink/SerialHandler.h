@@ -34,6 +34,11 @@ public:
     void setProtectedWrite(bool protectedWrite);
     bool isProtectedWrite() const;
 
+    // Whether the tabs' profiles have been loaded since start-up; until then the hardware settings
+    // are not cleared. Whoever loads them (the window) sets it.
+    static void setAutoloadingTabsComplete(bool complete);
+    static bool isAutoloadingTabsComplete();
+
     // Has no timed work to stop; kept for the window's clean-up order.
     void stopDeviceEvents();
 
@@ -78,4 +83,5 @@ private:
     bool layoutHeldBack = false;
     LogThrottle errorLines;
     static bool _hardwareCleared;
+    static bool _autoloadingTabsComplete;
 };

@@ -1,7 +1,6 @@
 #include "shell/QuorvelProtocolHandler.h"
 
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
 
 const QString QuorvelProtocolHandler::SCHEME = QStringLiteral("quorvel");
 
@@ -28,7 +27,7 @@ QuorvelProtocolHandler::~QuorvelProtocolHandler()
 void QuorvelProtocolHandler::action(const QUrl& url)
 {
     if (url.path(QUrl::FullyDecoded) == QLatin1String("issue")) {
-        QuorvelWindow::startIssueReport(false);
+        emit issueReportRequested(false);
         return;
     }
     Logger::getStream() << Logger::WARNING << "QuorvelProtocolHandler::action : Could not resolve Fabrane URL "

@@ -18,6 +18,10 @@ public:
 public slots:
     void action(const QUrl& url);
 
+signals:
+    // "quorvel:issue": the issue report is to open (start-up connects it to the window).
+    void issueReportRequested(bool launchQueued);
+
 private:
     explicit QuorvelProtocolHandler(QObject* parent);
 

@@ -3,8 +3,8 @@
 #include "platform/LinuxDesktopIntegration.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
+#include "shell/MainWindowHandle.h"
 #include "shell/RunGuard.h"
-#include "ui/QuorvelWindow.h"
 
 #include <QFileOpenEvent>
 #include <QLocalServer>
@@ -169,19 +169,16 @@ void SingleApplication::installDockHandlers()
 
 bool SingleApplication::dockClickHandler(void*, const char*, void*)
 {
-    QuorvelWindow* window = QuorvelWindow::getInstance();
+    MainWindowHandle* window = MainWindowHandle::instance();
     MacUtilities::showDockIcon();
-    if (window) {
-        window->show();
-        window->raise();
-        window->repaint();
-    }
+    if (window)
+        window->bringToFront();
     return true;
 }
 
 bool SingleApplication::quitFromDockMenuHandler(void*, const char*, void*)
 {
-    if (QuorvelWindow* window = QuorvelWindow::getInstance())
+    if (MainWindowHandle* window = MainWindowHandle::instance())
         window->forceClose();
     else
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

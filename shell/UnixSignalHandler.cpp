@@ -1,7 +1,7 @@
 #include "shell/UnixSignalHandler.h"
 
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
+#include "shell/MainWindowHandle.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -132,7 +132,7 @@ void UnixSignalHandler::quorvelCleanupSignalHandling(const char* signalName)
 {
     // Before the main window exists, or after its clean-up, there is nothing to close: the
     // application quits directly (queued, so that it also works before the event loop runs).
-    if (QuorvelWindow* window = QuorvelWindow::getInstance())
+    if (MainWindowHandle* window = MainWindowHandle::instance())
         window->forceClose();
     else
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

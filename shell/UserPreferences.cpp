@@ -1,7 +1,6 @@
 #include "shell/UserPreferences.h"
 
 #include "platform/XdgAutostartEntry.h"
-#include "profiles/AppModel.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelTranslations.h"
@@ -97,6 +96,11 @@ const QSet<UserPreferences::Feature> UserPreferences::DEFAULT_ON_FEATURES = {SOF
 const QSet<UserPreferences::Feature> UserPreferences::ROLLOUT_EXEMPT_FEATURES = {};
 
 UserPreferences* UserPreferences::_instance = nullptr;
+
+namespace {
+UserPreferences::IntegrationAdder s_addIntegration;
+UserPreferences::IntegrationRemover s_removeIntegration;
+} // namespace
 
 UserPreferences* UserPreferences::getInstance()
 {
@@ -446,13 +450,20 @@ QString UserPreferences::loadApp()
         return QString();
     // The next dialog opens in the parent of the chosen folder, where its siblings are.
     settings.setValue(kIntegrationsFolderKey, QString(path + QStringLiteral("/..")));
-    // The model tells the service about the new integration, which answers with a new list.
-    return AppModel::getInstance()->add(path, true)->path();
+    // The applications' list tells the service about the new integration.
+    return s_addIntegration ? s_addIntegration(path) : QString();
 }
 
 void UserPreferences::removeApp(const QString& appPath)
 {
-    AppModel::getInstance()->removePath(appPath);
+    if (s_removeIntegration)
+        s_removeIntegration(appPath);
+}
+
+void UserPreferences::setIntegrationHandlers(IntegrationAdder add, IntegrationRemover remove)
+{
+    s_addIntegration = std::move(add);
+    s_removeIntegration = std::move(remove);
 }
 
 void UserPreferences::languageChanged()

@@ -103,6 +103,13 @@ public:
     // Replaces the platform's folder dialog of loadApp (tests).
     void setFolderChooser(FolderChooser chooser);
 
+    // Where loadApp and removeApp take the integration folders: the applications' list, which lives
+    // above the preferences and hands these in (AppModel::serveIntegrationFolders). Adding returns
+    // the integration's path. Until they are set, loadApp adds nothing and removeApp removes nothing.
+    using IntegrationAdder = std::function<QString(const QString& folder)>;
+    using IntegrationRemover = std::function<void(const QString& path)>;
+    static void setIntegrationHandlers(IntegrationAdder add, IntegrationRemover remove);
+
 public slots:
     // Sends the preferences the service keeps; the service client calls it on every connection.
     void sync();

@@ -39,6 +39,7 @@
 #include "ui/QuorvelWindow.h"
 #include "ui/ToastController.h"
 #include "ui/ViewResources.h"
+#include "ui/WindowNotices.h"
 
 #include "BuildSettings.h"
 
@@ -280,6 +281,9 @@ int main(int argc, char* argv[])
     AnalyticsReporter::setInstance(analytics);
     analytics->reportMissingHardwareId();
 
+    // What the lower rooms tell the user reaches the heads-up display, the toasts and the preview.
+    WindowNotices::install();
+
     // Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
     // in this order, all with the application object as parent.
     OSUtilities::getUtilities();
@@ -287,6 +291,7 @@ int main(int argc, char* argv[])
     if (!UserPreferences::_instance)
         new UserPreferences(&app);
     AppModel::getInstance(&app);
+    AppModel::serveIntegrationFolders();
     ProfileModel::getInstance(&app);
     Brenix::getInstance(&app);
 
@@ -353,8 +358,10 @@ int main(int argc, char* argv[])
     registration.start();
 
     // The URL scheme.
-    QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, QuorvelProtocolHandler::getInstance(&app),
-                                    "action");
+    QuorvelProtocolHandler* protocolHandler = QuorvelProtocolHandler::getInstance(&app);
+    QObject::connect(protocolHandler, &QuorvelProtocolHandler::issueReportRequested, &app,
+                     &QuorvelWindow::startIssueReport, Qt::DirectConnection);
+    QDesktopServices::setUrlHandler(QuorvelProtocolHandler::SCHEME, protocolHandler, "action");
 
     Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
 

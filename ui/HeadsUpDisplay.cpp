@@ -121,17 +121,17 @@ void HeadsUpDisplay::initializeDisplay()
 QString HeadsUpDisplay::titleFor(EventType type)
 {
     switch (type) {
-    case PROFILE_SWITCHED:
+    case UserNotices::PROFILE_SWITCHED:
         return tr("Profile Switched");
-    case MODE_SWITCHED:
+    case UserNotices::MODE_SWITCHED:
         return tr("App Mode Switched");
-    case NEW_PROFILE:
+    case UserNotices::NEW_PROFILE:
         return tr("New Profile");
-    case MODULE_ACTUATION:
+    case UserNotices::MODULE_ACTUATION:
         return ProfileModel::getInstance()->getTitle(-1);
-    case HUD_RESET:
+    case UserNotices::HUD_RESET:
         return tr("Notification Panel");
-    case PLUGIN_CONNECTION:
+    case UserNotices::PLUGIN_CONNECTION:
         return tr("Plugin Status");
     }
     return QString();
@@ -139,7 +139,7 @@ QString HeadsUpDisplay::titleFor(EventType type)
 
 HeadsUpDisplay::Duration HeadsUpDisplay::durationFor(EventType type)
 {
-    return type == HUD_RESET || type == PLUGIN_CONNECTION ? LONG_DISPLAY : SHORT_DISPLAY;
+    return type == UserNotices::HUD_RESET || type == UserNotices::PLUGIN_CONNECTION ? LONG_DISPLAY : SHORT_DISPLAY;
 }
 
 int HeadsUpDisplay::milliseconds(Duration duration)
@@ -199,5 +199,5 @@ void HeadsUpDisplay::resetHUDGeometry()
         const int y = int(size.height() * 0.9 + position.y() - dialog->height() / 2);
         dialog->move(x, y);
     }
-    show(HUD_RESET, tr("You can drag me!"));
+    show(UserNotices::HUD_RESET, tr("You can drag me!"));
 }

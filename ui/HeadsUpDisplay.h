@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/UserNotices.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,15 +17,8 @@ class HeadsUpDisplay : public QObject
     Q_OBJECT
 
 public:
-    // What happened; each kind has its own title and display time.
-    enum EventType {
-        PROFILE_SWITCHED = 0,
-        MODE_SWITCHED = 1,
-        NEW_PROFILE = 2,
-        MODULE_ACTUATION = 3,
-        HUD_RESET = 4,
-        PLUGIN_CONNECTION = 5,
-    };
+    // What happened (UserNotices::PROFILE_SWITCHED ...); each kind has its own title and display time.
+    using EventType = UserNotices::HeadsUpKind;
 
     enum Duration {
         SHORT_DISPLAY = 0,

@@ -12,11 +12,11 @@
 #include "servicelink/QuorvelLayout.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
-#include "shell/CrashBreadcrumb.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
 #include "shell/QMLAdder.h"
+#include "shell/SessionBreadcrumbs.h"
 #include "shell/SettingsWriter.h"
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
@@ -26,6 +26,7 @@
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
 #include "ui/ToastController.h"
+#include "ui/WindowNotices.h"
 #include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
 #include "updates/SoftwareUpdater.h"
@@ -55,7 +56,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <atomic>
 
 const QString QuorvelWindow::LOGIN_INFO_QSETTING_PARAM = QStringLiteral("liqp!7dafe");
 const QString QuorvelWindow::RESTART_ARGUMENT = QStringLiteral("appRestartedFromLanguageChange");
@@ -74,13 +74,11 @@ QPointer<PresetController> QuorvelWindow::presetController;
 QPointer<NativePluginInstaller> QuorvelWindow::nativePluginInstaller;
 QPointer<SystemTrayController> QuorvelWindow::systemTrayController;
 
-QString QuorvelWindow::lastState;
-qint64 QuorvelWindow::m_lastSessionTIme = 0;
-qint64 QuorvelWindow::m_appSessionStartTime = 0;
+QString& QuorvelWindow::lastState = SessionBreadcrumbs::previousState;
+qint64& QuorvelWindow::m_lastSessionTIme = SessionBreadcrumbs::previousSessionTime;
 bool QuorvelWindow::appClosingStartedPrevSession = false;
 bool QuorvelWindow::isFirstAppLaunch = false;
 bool QuorvelWindow::showAppsRestartRequiredNotification = false;
-bool QuorvelWindow::autoloadingTabsComplete = false;
 bool QuorvelWindow::isDoneInitializing = false;
 bool QuorvelWindow::isDoneInitializingMainView = false;
 bool QuorvelWindow::isForceClose = false;
@@ -103,7 +101,6 @@ QVariantMap QuorvelWindow::m_moduleDisconnectionDataLastSession;
 
 namespace {
 
-const QString kLastStateKey = QStringLiteral("lastState");
 const QString kLastSessionTimeKey = QStringLiteral("lastSessionTime");
 const QString kDisconnectionsSessionKey = QStringLiteral("moduleDisconnectionInfoSession");
 const QString kDisconnectionsLifetimeKey = QStringLiteral("moduleDisconnectionInfoLifetime");
@@ -129,8 +126,6 @@ constexpr int kMinimumWidthCap = 617;
 constexpr int kMinimumHeightCap = 450;
 constexpr int kScreenMargin = 50;
 
-std::atomic<QuorvelWindow::BreadcrumbObserver> s_breadcrumbObserver{nullptr};
-
 Logger& log(Logger::LogLevel level)
 {
     return Logger::getStream() << level;
@@ -148,8 +143,10 @@ QuorvelWindow::~QuorvelWindow()
     QSettings().setValue(kCrashedKey, false);
     // Signal handlers, the dock and the single-instance server ask for the window at any time; once
     // it is gone they must find none rather than a dangling one.
-    if (mainWindow == this)
+    if (mainWindow == this) {
         mainWindow = nullptr;
+        MainWindowHandle::setInstance(nullptr);
+    }
 }
 
 // --- Start-up -----------------------------------------------------------------------------------
@@ -158,17 +155,13 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
 {
     QSettings settings;
     crashFinder = finder;
+    WindowNotices::install();
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.
     appClosingStartedPrevSession = finder && finder->appClosingStartedPrevSession;
 
-    // Read before this run's first breadcrumb overwrites them. The breadcrumb file has the newest
-    // one, also of a run that crashed before the settings caught up; the settings serve when there is
-    // no such file yet.
-    const CrashBreadcrumb::Record previous = CrashBreadcrumb::previousRun();
-    lastState = previous.valid ? previous.state : settings.value(kLastStateKey).toString();
-    m_lastSessionTIme = previous.valid ? previous.sessionTime : settings.value(kLastSessionTimeKey, 0).toLongLong();
-    m_appSessionStartTime = QDateTime::currentMSecsSinceEpoch();
+    // Read before this run's first breadcrumb overwrites them.
+    SessionBreadcrumbs::beginSession();
     m_moduleDisconnectionDataLastSession = settings.value(kDisconnectionsSessionKey).toMap();
     m_moduleDisconnectionDataLifetime = settings.value(kDisconnectionsLifetimeKey).toMap();
 
@@ -205,6 +198,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
         return;
 
     mainWindow = new QuorvelWindow();
+    MainWindowHandle::setInstance(mainWindow);
     QMLAdder::setContextObject(QStringLiteral("_mainWindow"), mainWindow);
     pDefinitions = new QuorvelDefinitions();
     QMLAdder::setContextObject(QStringLiteral("_quorvelDefinitions"), pDefinitions);
@@ -276,20 +270,7 @@ QuorvelWindow* QuorvelWindow::getInstance()
 
 void QuorvelWindow::setLastState(const QString& state)
 {
-    const qint64 sessionTime = QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime;
-    // The breadcrumb file has it at once, whatever happens to the process next; the settings, which
-    // gather their writes, follow on the GUI thread.
-    CrashBreadcrumb::write(state, sessionTime);
-    auto write = [state, sessionTime] {
-        SettingsWriter::getInstance()->setValues({{kLastStateKey, state}, {kLastSessionTimeKey, sessionTime}});
-    };
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
-        write();
-    else
-        QMetaObject::invokeMethod(application, write, Qt::QueuedConnection);
-    if (const BreadcrumbObserver observer = s_breadcrumbObserver.load())
-        observer(state);
+    SessionBreadcrumbs::setLastState(state);
 }
 
 QString QuorvelWindow::getLastState()
@@ -299,7 +280,7 @@ QString QuorvelWindow::getLastState()
 
 void QuorvelWindow::setBreadcrumbObserver(BreadcrumbObserver observer)
 {
-    s_breadcrumbObserver.store(observer);
+    SessionBreadcrumbs::setObserver(observer);
 }
 
 void QuorvelWindow::readGeometrySettings()
@@ -425,6 +406,8 @@ void QuorvelWindow::addApplicationView()
     if (isFirstAppLaunch && QLocale::system().language() == QLocale::German)
         showTranslationsBanner();
     presetController = new PresetController();
+    PresetController::setWindowParts([] { return static_cast<ProfileTabs*>(tabController.data()); },
+                                     [] { return static_cast<QWidget*>(mainWindow); });
     QMLAdder::setContextObject(QStringLiteral("_presetController"), presetController);
 
     systemTrayController = SystemTrayController::getInstance();
@@ -497,11 +480,11 @@ void QuorvelWindow::addApplicationView()
 
 void QuorvelWindow::autoLoadPresets()
 {
-    autoloadingTabsComplete = false;
+    SerialHandler::setAutoloadingTabsComplete(false);
     setLastState(QStringLiteral("autoloading tabs"));
     if (presetController)
         presetController->autoLoad();
-    autoloadingTabsComplete = true;
+    SerialHandler::setAutoloadingTabsComplete(true);
 }
 
 bool QuorvelWindow::hasApplicationView()
@@ -879,7 +862,7 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
     } else {
         emit aboutToQuit();
         QSettings settings;
-        settings.setValue(kLastSessionTimeKey, QDateTime::currentMSecsSinceEpoch() - m_appSessionStartTime);
+        settings.setValue(kLastSessionTimeKey, SessionBreadcrumbs::sessionTime());
         settings.setValue(kAppClosingStartedKey, true);
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Attempting to clean up application" << Qt::endl;
 
@@ -911,6 +894,13 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Finished application cleanup" << Qt::endl;
     }
     log(Logger::DEBUG) << "QuorvelWindow::closeEvent : end" << Qt::endl;
+}
+
+void QuorvelWindow::bringToFront()
+{
+    show();
+    raise();
+    repaint();
 }
 
 void QuorvelWindow::forceClose()
@@ -1042,7 +1032,7 @@ bool QuorvelWindow::getIsClosed()
 
 bool QuorvelWindow::isAutoloadingTabsComplete()
 {
-    return autoloadingTabsComplete;
+    return SerialHandler::isAutoloadingTabsComplete();
 }
 
 bool QuorvelWindow::getIsDoneInitializing()

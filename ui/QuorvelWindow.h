@@ -1,7 +1,9 @@
 #pragma once
 
 #include "diagnostics/IssueReportMessage.h"
+#include "shell/MainWindowHandle.h"
 #include "shell/QuorvelDefinitions.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -32,7 +34,7 @@ class UserPreferences;
 // application reaches the shared controllers, writes the crash breadcrumb, opens QML dialogs and
 // ends the run. There is only ever one window, so all state is static: code that runs before the
 // window exists, or after it was deleted, still finds consistent answers.
-class QuorvelWindow : public QMainWindow
+class QuorvelWindow : public QMainWindow, public MainWindowHandle
 {
     Q_OBJECT
     Q_PROPERTY(int numModulesConnected READ numModulesConnected NOTIFY modulesConnected)
@@ -67,7 +69,7 @@ public:
     // The previous run's last breadcrumb.
     static QString getLastState();
     // Sees every breadcrumb as it is written, on the writer's thread (tests); null for none.
-    using BreadcrumbObserver = void (*)(const QString& state);
+    using BreadcrumbObserver = SessionBreadcrumbs::Observer;
     static void setBreadcrumbObserver(BreadcrumbObserver observer);
 
     static void readGeometrySettings();
@@ -193,7 +195,9 @@ public:
 
 public slots:
     static SystemTrayController* getSystemTrayController();
-    void forceClose();
+    void forceClose() override;
+    // Shows, raises and repaints the window.
+    void bringToFront() override;
     void showUp();
     void setWindowSizeLimits();
     static QObject* launchNextDialog();
@@ -230,13 +234,12 @@ public:
     static QPointer<NativePluginInstaller> nativePluginInstaller;
     static QPointer<SystemTrayController> systemTrayController;
 
-    static QString lastState;
-    static qint64 m_lastSessionTIme;
-    static qint64 m_appSessionStartTime;
+    // The previous run's last breadcrumb and its session time (the breadcrumb store's).
+    static QString& lastState;
+    static qint64& m_lastSessionTIme;
     static bool appClosingStartedPrevSession;
     static bool isFirstAppLaunch;
     static bool showAppsRestartRequiredNotification;
-    static bool autoloadingTabsComplete;
     static bool isDoneInitializing;
     static bool isDoneInitializingMainView;
     static bool isForceClose;

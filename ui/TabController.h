@@ -1,6 +1,7 @@
 #pragma once
 
 #include "profiles/ProfileModel.h"
+#include "profiles/ProfileTabs.h"
 
 #include <QMap>
 #include <QSet>
@@ -17,7 +18,7 @@ class TabBarController;
 // showing its profile's page, and a new-tab button after the last tab. The tabs never change the
 // profile list: every user action goes to the service through ProfileModel, and sync() brings the
 // tabs back in line with the list the service confirms.
-class TabController : public QTabWidget
+class TabController : public QTabWidget, public ProfileTabs
 {
     Q_OBJECT
 
@@ -29,9 +30,10 @@ public:
     void setupSignals();
 
     // A negative index means the active profile.
-    Q_INVOKABLE QString getTabTitle(int index = -1) const;
-    QString getCurrentTabUuid() const;
-    QString getTabUuid(int index) const;
+    Q_INVOKABLE QString getTabTitle(int index = -1) const override;
+    QString getCurrentTabUuid() const override;
+    QString getTabUuid(int index) const override;
+    int currentTabIndex() const override { return currentIndex(); }
     Q_INVOKABLE bool getProfileSkipMode() const { return profileSkipMode; }
     Q_INVOKABLE void setProfileSkipMode(bool skipMode) { profileSkipMode = skipMode; }
     Q_INVOKABLE bool isAdobeExtensionProfile() const;

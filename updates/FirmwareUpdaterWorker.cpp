@@ -2,7 +2,7 @@
 
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
-#include "ui/QuorvelWindow.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -65,7 +65,7 @@ QString FirmwareUpdaterWorker::setupFolder() const
 void FirmwareUpdaterWorker::run()
 {
     log() << "FirmwareUpdaterWorker::run" << Qt::endl;
-    QuorvelWindow::setLastState(QStringLiteral("updating firmware"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("updating firmware"));
 
     const QDir setup(m_setupFolder);
     const QString imagePath = setup.filePath(kImageName);
@@ -80,7 +80,7 @@ void FirmwareUpdaterWorker::run()
             return;
         if (link == LINK_NOT_DETECTED) {
             log() << "FirmwareUpdaterWorker - Connected not detected" << Qt::endl;
-            QuorvelWindow::setLastState(QStringLiteral("firmware update error - no connection"));
+            SessionBreadcrumbs::setLastState(QStringLiteral("firmware update error - no connection"));
             emit connectedNotDetected();
             return;
         }
@@ -121,7 +121,7 @@ void FirmwareUpdaterWorker::run()
             return;
         if (outcome.failed) {
             logOutcome(outcome);
-            QuorvelWindow::setLastState(step.failureBreadcrumb);
+            SessionBreadcrumbs::setLastState(step.failureBreadcrumb);
             emit updateError(outcome.errorText, FIRMWARE_VERSION);
             return;
         }
@@ -132,7 +132,7 @@ void FirmwareUpdaterWorker::run()
     if (isStopRequested())
         return;
     logOutcome(started);
-    QuorvelWindow::setLastState(QStringLiteral("firmware update completed"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("firmware update completed"));
     emit updateProgress(tr("Done!"), 100);
     process.close();
     emit success(FIRMWARE_VERSION);

@@ -2,7 +2,7 @@
 
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -66,14 +66,14 @@ QString ScreenImageUpdaterWorker::connectionErrorText()
 void ScreenImageUpdaterWorker::run()
 {
     log() << "ScreenImagesUpdaterWorker::run" << Qt::endl;
-    QuorvelWindow::setLastState(QStringLiteral("updating screen images"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("updating screen images"));
 
     const LinkResult link = waitForOpenLink();
     if (link == LINK_CHECK_STOPPED)
         return;
     if (link == LINK_NOT_DETECTED) {
         log() << "ScreenImageUpdaterWorker - Connected not detected" << Qt::endl;
-        QuorvelWindow::setLastState(QStringLiteral("screen images error - no connection"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("screen images error - no connection"));
         emit connectedNotDetected();
         return;
     }
@@ -101,7 +101,7 @@ void ScreenImageUpdaterWorker::run()
         // A short read is as bad as a failed one: the core would get a torn picture.
         if (pack.read(record.data(), RECORD_SIZE) != RECORD_SIZE) {
             log() << "ScreenImageUpdaterWorker - Error: Image data could not be read for index " << i << Qt::endl;
-            QuorvelWindow::setLastState(QStringLiteral("screen images error - reading images"));
+            SessionBreadcrumbs::setLastState(QStringLiteral("screen images error - reading images"));
             emit updateError(
                 tr("Image at index %1 could not be read. Please contact Vellacor support if the issue persists.").arg(i));
             return;
@@ -111,12 +111,12 @@ void ScreenImageUpdaterWorker::run()
         // state, so these two looks catch a core that was pulled meanwhile.
         if (!isLinkOpen()) {
             log() << "ScreenImageUpdaterWorker - Error: Lost connection with the Core while screen writing" << Qt::endl;
-            QuorvelWindow::setLastState(QStringLiteral("screen images error - write screen"));
+            SessionBreadcrumbs::setLastState(QStringLiteral("screen images error - write screen"));
             emit updateError(connectionErrorText());
             return;
         }
         log() << "ScreenImageUpdaterWorker - Performing write" << Qt::endl;
-        QuorvelWindow::setLastState(QStringLiteral("screen images - writing image"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("screen images - writing image"));
         if (!invokeOnSerialHandler("prepareScreenWrite", Q_ARG(int, i))
             || !invokeOnSerialHandler("sendScreenpackData", Q_ARG(QByteArray, record)))
             return;
@@ -128,19 +128,19 @@ void ScreenImageUpdaterWorker::run()
 
         if (!isLinkOpen()) {
             log() << "ScreenImageUpdaterWorker - Error: Lost connection with the Core while displaying screen" << Qt::endl;
-            QuorvelWindow::setLastState(QStringLiteral("screen images error - show screen"));
+            SessionBreadcrumbs::setLastState(QStringLiteral("screen images error - show screen"));
             emit updateError(connectionErrorText());
             return;
         }
         log() << "ScreenImageUpdaterWorker - Performing display" << Qt::endl;
-        QuorvelWindow::setLastState(QStringLiteral("screen images - displaying image"));
+        SessionBreadcrumbs::setLastState(QStringLiteral("screen images - displaying image"));
         if (!invokeOnSerialHandler("setScreenIndex", Q_ARG(int, i)))
             return;
         if (!pause(m_timing.afterDisplayMs))
             return;
     }
 
-    QuorvelWindow::setLastState(QStringLiteral("screen images update completed"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("screen images update completed"));
     emit updateProgress(tr("Done!"), 100);
     pack.close();
     // The flag goes before success, so that whoever hears of it can use the link at once.

@@ -1,14 +1,13 @@
 #include "../servicelink/ServiceTestDoubles.h"
 #include "LogTail.h"
+#include "RecordingNotices.h"
 #include "TestEnvironment.h"
 
 #include "profiles/AppModel.h"
 #include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
 #include "ui/TabController.h"
-#include "ui/ToastController.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -83,6 +82,7 @@ private:
     std::unique_ptr<ConnectedServiceLink> m_link;
     ScriptedDialogs* m_dialogs = nullptr;
     std::unique_ptr<PresetController> m_controller;
+    std::unique_ptr<TabController> m_tabs;
 };
 
 void TestPresetController::initTestCase()
@@ -91,11 +91,10 @@ void TestPresetController::initTestCase()
     AppModel::getInstance()->sync({QVariantMap{{"path", "/apps/demo"}, {"id", "com.demo"}, {"name", "Demo"}}}, {});
     m_link = std::make_unique<ConnectedServiceLink>();
     QVERIFY(m_link->connect(kWaitMs));
-    QuorvelWindow::initializeWindow(nullptr);
-    // The profile tabs, as the application view connects them.
-    QuorvelWindow::tabController = new TabController();
-    connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, QuorvelWindow::tabController.data(),
-            &TabController::sync);
+    // The profile tabs, as the application view connects them and hands them in; no window.
+    m_tabs = std::make_unique<TabController>();
+    connect(ProfileModel::getInstance(), &ProfileModel::dataChanged, m_tabs.get(), &TabController::sync);
+    PresetController::setWindowParts([this] { return m_tabs.get(); }, [] { return nullptr; });
     // The second profile is the active one, and so the current tab.
     ProfileModel::getInstance()->sync({profileRecord("first-1", "First", 10), profileRecord("second-2", "Mix: A/B", 20)});
 }
@@ -111,6 +110,8 @@ void TestPresetController::init()
 void TestPresetController::cleanupTestCase()
 {
     m_controller.reset();
+    PresetController::setWindowParts(nullptr, nullptr);
+    m_tabs.reset();
     m_link.reset();
 }
 
@@ -225,10 +226,11 @@ void TestPresetController::shareWithoutProfileSendsNothing()
 {
     ProfileModel* profiles = ProfileModel::getInstance();
     profiles->sync({profileRecord("../escape", "Odd", 30)});
-    QSignalSpy toasts(ToastController::getInstance(), &ToastController::toastAdded);
+    RecordingNotices toasts;
     m_controller->sendCurrentProfile();
-    QCOMPARE(toasts.count(), 1);
-    QCOMPARE(toasts.first().at(2).value<ToastController::ToastType>(), ToastController::FAILURE);
+    QCOMPARE(toasts.added.size(), 1);
+    QCOMPARE(toasts.added.first().text, QStringLiteral("The profile could not be shared."));
+    QCOMPARE(toasts.added.first().kind, UserNotices::FAILURE_TOAST);
     QList<QByteArray> sent;
     QVERIFY(m_link->take(&sent));
     QVERIFY(sent.isEmpty());

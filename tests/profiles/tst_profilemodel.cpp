@@ -1,5 +1,6 @@
 #include "AssignmentEdits.h"
 #include "LogTail.h"
+#include "RecordingNotices.h"
 #include "TestEnvironment.h"
 
 #include "profiles/AppModel.h"
@@ -219,10 +220,13 @@ void TestProfileModel::removedProfileHandsOverActivation()
 {
     syncAB();
     QPointer<Profile> b = m_model->profileById(kB).data();
+    RecordingNotices notices;
     m_model->sync({profileRecord(kA, QStringLiteral("Alpha"), 100)});
     QCOMPARE(m_model->profileIds(), QStringList{kA});
     QCOMPARE(m_model->activeProfileId(), kA);
     QCOMPARE(m_activeChanged->count(), 1);
+    // The heads-up display names the profile switched to.
+    QCOMPARE(notices.headsUps, (QList<QPair<UserNotices::HeadsUpKind, QString>>{{UserNotices::PROFILE_SWITCHED, "Alpha"}}));
     QTRY_VERIFY(b.isNull());
 }
 

@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "RecordingNotices.h"
 #include "ServiceTestDoubles.h"
 #include "TestEnvironment.h"
 
@@ -7,7 +8,6 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
-#include "ui/ToastController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,39 +160,56 @@ void TestBrenixUpdates::preview()
 {
     QFETCH(QByteArray, message);
     QFETCH(bool, shown);
+    RecordingNotices notices;
     Brenix client;
+    // The preview is shown or hidden before the update is announced.
     QSignalSpy spy(&client, &Brenix::updatePreview);
-    LogTail log;
+    connect(&client, &Brenix::updatePreview, this, [&] { QCOMPARE(notices.previews, QList<bool>{shown}); });
     client.handleBinaryMessage(message);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toBool(), shown);
-    QCOMPARE(log.lines().contains("Info: PreviewLayoutDialog::hide"), !shown);
+    QCOMPARE(notices.previews, QList<bool>{shown});
 }
 
 void TestBrenixUpdates::notifications_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("warning");
+    // The heads-up display's kind of event; -1: nothing is shown.
+    QTest::addColumn<int>("kind");
 
-    for (const char* event : {"ModeSwitched", "NewProfile", "ModuleActuation", "HUDReset", "PluginConnection"})
-        QTest::newRow(event) << QByteArray(R"({"notification": {"event": ")") + event + R"(", "action": "Undo"}})"
-                             << QString();
+    const QList<QPair<const char*, UserNotices::HeadsUpKind>> events = {
+        {"ModeSwitched", UserNotices::MODE_SWITCHED},         {"NewProfile", UserNotices::NEW_PROFILE},
+        {"ModuleActuation", UserNotices::MODULE_ACTUATION}, {"HUDReset", UserNotices::HUD_RESET},
+        {"PluginConnection", UserNotices::PLUGIN_CONNECTION},
+    };
+    for (const auto& event : events)
+        QTest::newRow(event.first) << QByteArray(R"({"notification": {"event": ")") + event.first
+                                          + R"(", "action": "Undo"}})"
+                                   << QString() << int(event.second);
     QTest::newRow("letter case") << QByteArray(R"({"notification": {"event": "HudReset", "action": "x"}})")
-                                 << "Warning: Brenix::handleUpdate notification type 'HudReset' not valid";
+                                 << "Warning: Brenix::handleUpdate notification type 'HudReset' not valid" << -1;
     QTest::newRow("no action") << QByteArray(R"({"notification": {"event": "HUDReset"}})")
-                               << "Warning: Brenix::handleUpdate invalid notification received";
+                               << "Warning: Brenix::handleUpdate invalid notification received" << -1;
     QTest::newRow("not an object") << QByteArray(R"({"notification": "HUDReset"})")
-                                   << "Warning: Brenix::handleUpdate invalid notification received";
+                                   << "Warning: Brenix::handleUpdate invalid notification received" << -1;
 }
 
 void TestBrenixUpdates::notifications()
 {
     QFETCH(QByteArray, message);
     QFETCH(QString, warning);
+    QFETCH(int, kind);
+    RecordingNotices notices;
     Brenix client;
     LogTail log;
     client.handleBinaryMessage(message);
     QCOMPARE(log.lines(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(notices.headsUps.size(), kind < 0 ? 0 : 1);
+    if (kind >= 0) {
+        QCOMPARE(int(notices.headsUps.first().first), kind);
+        QCOMPARE(notices.headsUps.first().second, QStringLiteral("Undo"));
+    }
 }
 
 void TestBrenixUpdates::shareFileName_data()
@@ -252,15 +269,16 @@ void TestBrenixUpdates::shareRefused()
     // Even a profile whose id looks like a path is known here: only the id's form refuses it.
     ProfileModel::getInstance()->sync({QVariantMap{{"id", "nofile-2"}, {"title", "Edit"}, {"lastActivated", 5.0}},
                                        QVariantMap{{"id", "../share-1"}, {"title", "Edit"}, {"lastActivated", 1.0}}});
+    RecordingNotices notices;
     Brenix client;
     QSignalSpy ready(&client, &Brenix::profileShareReady);
-    QSignalSpy toasts(ToastController::getInstance(), &ToastController::toastAdded);
     LogTail log;
     client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", "Edit"},
                                                                                      {"id", id}}}}).toJson());
     QCOMPARE(ready.count(), 0);
-    QCOMPARE(toasts.count(), 1);
-    QCOMPARE(toasts.first().at(2).value<ToastController::ToastType>(), ToastController::FAILURE);
+    QCOMPARE(notices.added.size(), 1);
+    QCOMPARE(notices.added.first().text, QStringLiteral("The profile could not be shared."));
+    QCOMPARE(notices.added.first().kind, UserNotices::FAILURE_TOAST);
     QVERIFY2(log.lines().contains(logLine), qPrintable(log.lines().join('\n')));
 }
 
@@ -282,40 +300,33 @@ void TestBrenixUpdates::firmwareFacts()
 
 void TestBrenixUpdates::firmwareToast()
 {
+    RecordingNotices toasts;
     Brenix client;
-    ToastController* toasts = ToastController::getInstance();
-    QSignalSpy added(toasts, &ToastController::toastAdded);
-    QSignalSpy removed(toasts, &ToastController::toastRemoved);
     const QByteArray prompt = R"({"firmwareInfo": {"currentVersion": "1", "firmwareUpdatePrompt": true}})";
     const QByteArray noPrompt = R"({"firmwareInfo": {"currentVersion": "1"}})";
-    const int before = toasts->toastCount();
 
     client.handleBinaryMessage(prompt);
-    QCOMPARE(added.count(), 1);
-    const QString first = added.first().at(0).toString();
-    QVERIFY(added.first().at(1).toString().contains(R"(<a href="vellacorUpdatesPage">Help &gt; Vellacor Updates</a>)"));
-    QCOMPARE(added.first().at(2).value<ToastController::ToastType>(), ToastController::INFO);
+    QCOMPARE(toasts.added.size(), 1);
+    const QString first = toasts.added.first().id;
+    QVERIFY(toasts.added.first().text.contains(R"(<a href="vellacorUpdatesPage">Help &gt; Vellacor Updates</a>)"));
+    QCOMPARE(toasts.added.first().kind, UserNotices::INFO_TOAST);
 
     // A second prompt (with the same facts) replaces the toast by a new one.
     client.handleBinaryMessage(prompt);
-    QCOMPARE(added.count(), 2);
-    QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.first().at(0).toString(), first);
-    const QString second = added.at(1).at(0).toString();
-    QVERIFY(second != first);
-    QCOMPARE(toasts->toastCount(), before + 1);
+    QCOMPARE(toasts.added.size(), 2);
+    QCOMPARE(toasts.removed, QStringList{first});
+    const QString second = toasts.added.at(1).id;
+    QCOMPARE(toasts.onShow.keys(), QStringList{second});
 
     // Without the prompt the toast is withdrawn; once the user has closed it, nothing is removed.
     client.handleBinaryMessage(noPrompt);
-    QCOMPARE(removed.count(), 2);
-    QVERIFY(!toasts->hasToast(second));
+    QCOMPARE(toasts.removed, (QStringList{first, second}));
+    QVERIFY(toasts.onShow.isEmpty());
     client.handleBinaryMessage(prompt);
-    toasts->removeToast(added.last().at(0).toString());
-    LogTail log;
+    toasts.onShow.clear();
     client.handleBinaryMessage(noPrompt);
-    QCOMPARE(removed.count(), 3);
-    QVERIFY(log.lines().filter("Failed to remove toast").isEmpty());
-    QCOMPARE(toasts->toastCount(), before);
+    QCOMPARE(toasts.removed, (QStringList{first, second}));
+    QVERIFY(toasts.onShow.isEmpty());
 }
 
 void TestBrenixUpdates::firmwareReports_data()

@@ -5,7 +5,6 @@
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -251,13 +250,10 @@ void TestSerialHandler::clearHardwareSettingsOnce()
     setLink(SerialHandler::OPEN);
     QVERIFY(m_link->clear());
 
-    // Not before the window has loaded its tabs' profiles.
+    // Not before the tabs' profiles have been loaded (the window says so once it has).
+    QVERIFY(!SerialHandler::isAutoloadingTabsComplete());
     handler->clearHardwareSettings();
-    QVERIFY(!QuorvelWindow::isAutoloadingTabsComplete());
-    // A registered user: the window builds the application view, which loads the tabs' profiles.
-    QSettings().setValue(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM, true);
-    QuorvelWindow::initializeWindow(nullptr);
-    QVERIFY(QuorvelWindow::isAutoloadingTabsComplete());
+    SerialHandler::setAutoloadingTabsComplete(true);
 
     handler->clearHardwareSettings();
     // An empty map again keeps the settings cleared, so the next clearing does nothing ...

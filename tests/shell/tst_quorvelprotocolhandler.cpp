@@ -4,6 +4,7 @@
 #include "shell/QuorvelProtocolHandler.h"
 
 #include <QDesktopServices>
+#include <QSignalSpy>
 
 class TestQuorvelProtocolHandler : public QObject
 {
@@ -45,10 +46,13 @@ void TestQuorvelProtocolHandler::openUrl()
     QFETCH(QString, url);
     QFETCH(bool, opensIssueReport);
 
+    QSignalSpy issueReports(QuorvelProtocolHandler::getInstance(), &QuorvelProtocolHandler::issueReportRequested);
     const int before = LogTail::allText().size();
     QVERIFY(QDesktopServices::openUrl(QUrl(url)));
     const QString written = LogTail::allText().mid(before);
-    QCOMPARE(written.contains(QStringLiteral("QuorvelWindow::startIssueReport launchQueued false")), opensIssueReport);
+    QCOMPARE(issueReports.count(), opensIssueReport ? 1 : 0);
+    if (opensIssueReport)
+        QCOMPARE(issueReports.first().first().toBool(), false);
     QCOMPARE(written.contains(QStringLiteral("Warning: QuorvelProtocolHandler::action : Could not resolve Fabrane URL ")
                               + QUrl(url).toString()),
              !opensIssueReport);

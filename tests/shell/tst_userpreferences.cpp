@@ -471,6 +471,7 @@ void TestUserPreferences::customIntegrationFolders()
         return answer;
     });
     AppModel* apps = AppModel::getInstance();
+    AppModel::serveIntegrationFolders();
     QSignalSpy addSpy(apps, &AppModel::appAdded);
     QSignalSpy removeSpy(apps, &AppModel::appRemoved);
 

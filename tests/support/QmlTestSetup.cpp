@@ -3,6 +3,7 @@
 #include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/QuorvelDefinitions.h"
 #include "ui/ToastController.h"
+#include "ui/WindowNotices.h"
 #include "ui/ViewResources.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     LocalOnlyNetworkAccess::install(engine);
     QQmlContext* context = engine->rootContext();
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
+    WindowNotices::install();
 
     const QDir mocks(m_mocksFolder);
     for (const QFileInfo& file : mocks.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name)) {

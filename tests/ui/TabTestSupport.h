@@ -6,6 +6,7 @@
 #include "shell/QMLAdder.h"
 #include "shell/QuorvelDefinitions.h"
 #include "ui/ToastController.h"
+#include "ui/WindowNotices.h"
 #include "ui/ViewResources.h"
 
 #include <QQmlApplicationEngine>
@@ -35,6 +36,7 @@ inline std::unique_ptr<QQmlApplicationEngine> makeTabEngine()
         AppGridIconModel::_instance = new AppGridIconModel(nullptr);
     context->setContextProperty(QStringLiteral("AppGridIconModel"), AppGridIconModel::_instance);
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
+    WindowNotices::install();
     return engine;
 }
 

@@ -95,11 +95,11 @@ void TestHeadsUpDisplay::eachKindHasItsTitleAndTime_data()
     QTest::addColumn<HeadsUpDisplay::EventType>("type");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("milliseconds");
-    QTest::newRow("profile") << HeadsUpDisplay::PROFILE_SWITCHED << "Profile Switched" << 1500;
-    QTest::newRow("mode") << HeadsUpDisplay::MODE_SWITCHED << "App Mode Switched" << 1500;
-    QTest::newRow("new profile") << HeadsUpDisplay::NEW_PROFILE << "New Profile" << 1500;
-    QTest::newRow("reset") << HeadsUpDisplay::HUD_RESET << "Notification Panel" << 3000;
-    QTest::newRow("plug-in") << HeadsUpDisplay::PLUGIN_CONNECTION << "Plugin Status" << 3000;
+    QTest::newRow("profile") << UserNotices::PROFILE_SWITCHED << "Profile Switched" << 1500;
+    QTest::newRow("mode") << UserNotices::MODE_SWITCHED << "App Mode Switched" << 1500;
+    QTest::newRow("new profile") << UserNotices::NEW_PROFILE << "New Profile" << 1500;
+    QTest::newRow("reset") << UserNotices::HUD_RESET << "Notification Panel" << 3000;
+    QTest::newRow("plug-in") << UserNotices::PLUGIN_CONNECTION << "Plugin Status" << 3000;
     QTest::newRow("unknown kind") << HeadsUpDisplay::EventType(9) << "" << 1500;
 }
 
@@ -160,7 +160,7 @@ void TestHeadsUpDisplay::actuationShowsTheActiveProfilesTitleAndOwnIcon()
                                        QVariantMap{{"id", "p-2"}, {"title", "Older"}, {"lastActivated", 100.0}}});
 
     HeadsUpDisplay* hud = HeadsUpDisplay::getInstance();
-    hud->show(HeadsUpDisplay::MODULE_ACTUATION, QStringLiteral("Exposure +1"));
+    hud->show(UserNotices::MODULE_ACTUATION, QStringLiteral("Exposure +1"));
     QCOMPARE(hud->titleLabel()->text(), QStringLiteral("Colour grading"));
     QCOMPARE(hideTimer()->interval(), 1500);
     QCOMPARE(centreOf(hud->iconLabel()), QColor(Qt::red));
@@ -179,13 +179,13 @@ void TestHeadsUpDisplay::offOrBeforeTheMainViewNothingShowsButResetStillMoves()
     hud->displayDialog()->move(0, 0);
     hud->resetHUDGeometry();
     QCOMPARE(hud->displayDialog()->pos(), expected);
-    hud->show(HeadsUpDisplay::PROFILE_SWITCHED, QStringLiteral("x"));
+    hud->show(UserNotices::PROFILE_SWITCHED, QStringLiteral("x"));
     QVERIFY(!hud->displayDialog()->isVisible());
 
     QSettings().setValue(HeadsUpDisplay::SHOW_HUD_KEY, true);
     QuorvelWindow::applicationViewBuilt = false;
     QVERIFY(!HeadsUpDisplay::isEnabled());
-    hud->show(HeadsUpDisplay::PROFILE_SWITCHED, QStringLiteral("x"));
+    hud->show(UserNotices::PROFILE_SWITCHED, QStringLiteral("x"));
     QVERIFY(!hud->displayDialog()->isVisible());
     QuorvelWindow::applicationViewBuilt = true;
 
@@ -200,7 +200,7 @@ void TestHeadsUpDisplay::fadesOutAfterItsTimeUnlessHeld()
 {
     HeadsUpDisplay* hud = HeadsUpDisplay::getInstance();
     HeadsUpDisplayDialog* dialog = hud->displayDialog();
-    hud->show(HeadsUpDisplay::PROFILE_SWITCHED, QStringLiteral("Held"));
+    hud->show(UserNotices::PROFILE_SWITCHED, QStringLiteral("Held"));
     QVERIFY(dialog->isVisible());
 
     // Held: no timer, full opacity, however long.
@@ -217,9 +217,9 @@ void TestHeadsUpDisplay::fadesOutAfterItsTimeUnlessHeld()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 4000);
 
     // A new showing during the fade stops it.
-    hud->show(HeadsUpDisplay::PROFILE_SWITCHED, QStringLiteral("Again"));
+    hud->show(UserNotices::PROFILE_SWITCHED, QStringLiteral("Again"));
     dialog->hideDialog();
-    hud->show(HeadsUpDisplay::PLUGIN_CONNECTION, QStringLiteral("Connected"));
+    hud->show(UserNotices::PLUGIN_CONNECTION, QStringLiteral("Connected"));
     QCOMPARE(dialog->windowOpacity(), 1.0);
     QCOMPARE(hideTimer()->interval(), 3000);
     QTest::qWait(QuorvelOverlayDialog::FADE_MILLISECONDS + 100);
@@ -230,7 +230,7 @@ void TestHeadsUpDisplay::draggedPlaceIsKeptForTheNextRun()
 {
     QPointer<HeadsUpDisplayDialog> dialog = HeadsUpDisplay::getInstance()->displayDialog();
     dialog->move(200, 200);
-    HeadsUpDisplay::getInstance()->show(HeadsUpDisplay::NEW_PROFILE, QStringLiteral("Drag"));
+    HeadsUpDisplay::getInstance()->show(UserNotices::NEW_PROFILE, QStringLiteral("Drag"));
     QTest::mousePress(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), QPointF(dialog->pos() + QPoint(40, 30) + QPoint(100, 50)),
                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

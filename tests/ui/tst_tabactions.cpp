@@ -204,12 +204,12 @@ void TestTabActions::dragThenClickHitsTheDraggedProfile()
     QVERIFY(shown != ProfileModel::getInstance()->profileAtIndex(m_tabs->currentIndex())->id());
     QCOMPARE(m_tabs->getTabUuid(0), kMixing);
     const QString saved = TestEnvironment::root() + QStringLiteral("/saved.vellacor");
-    QuorvelWindow::tabController = m_tabs;
+    PresetController::setWindowParts([this] { return m_tabs; }, [] { return nullptr; });
     {
         PresetController saver;
         QVERIFY(saver.save(saved, -1));
     }
-    QuorvelWindow::tabController = nullptr;
+    PresetController::setWindowParts(nullptr, nullptr);
     const auto savedId = [&saved]() {
         QFile file(saved);
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object().value("id").toString()
