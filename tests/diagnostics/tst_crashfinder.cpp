@@ -15,7 +15,10 @@ void writeFile(const QString& path, const QByteArray& content, const QDateTime& 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
-    file.setFileTime(modified, QFileDevice::FileModificationTime);
+    // Written through first: a write still buffered at the close would stamp the file with the time
+    // of the close.
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
 QByteArray readFile(const QString& path)
