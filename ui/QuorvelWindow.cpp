@@ -864,6 +864,9 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         QSettings settings;
         settings.setValue(kLastSessionTimeKey, SessionBreadcrumbs::sessionTime());
         settings.setValue(kAppClosingStartedKey, true);
+        // On disk before the clean-up begins: a run that dies during it must be seen as one that died
+        // while closing.
+        settings.sync();
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Attempting to clean up application" << Qt::endl;
 
         if (!isDoneInitializingMainView) {

@@ -413,16 +413,23 @@ void TestMain::killedRunIsSeenAtTheNextStart()
 
 void TestMain::killWhileClosingIsReportedAtTheNextStart()
 {
+    // A stand-in that ends only on SIGTERM holds the close in its bounded wait for the service, long
+    // enough for the run to be killed in the middle of its clean-up.
+    qputenv("FABRANE_SERVICE_SIM_ENDS_ONLY_ON_SIGTERM", "1");
     Application killed;
+    qunsetenv("FABRANE_SERVICE_SIM_ENDS_ONLY_ON_SIGTERM");
     QVERIFY(killed.waitForStart());
+    QVERIFY2(killed.waitForOutput("Brenix::handleUpdate received profiles"), killed.output().constData());
+    killed.signal(SIGTERM);
+    QVERIFY2(killed.waitForOutput("QuorvelWindow::closeEvent : Attempting to clean up application"),
+             killed.output().constData());
     killed.signal(SIGKILL);
     QVERIFY(killed.waitForEnd());
-    // What a run killed after its close began leaves behind: the window's close writes the closing
-    // flag before its clean-up (the window's own tests show both flags set at that point).
     {
         QSettings settings;
-        settings.setValue(QStringLiteral("appClosingStarted"), true);
         settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), true);
+        QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), true);
     }
 
     Application next;
