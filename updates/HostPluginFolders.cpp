@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 const QString HostPluginFolders::COMMON_CONTROL_SURFACE_KEY = QStringLiteral("hostFolders/commonControlSurface");
 const QString HostPluginFolders::LIGHTROOM_MODULES_KEY = QStringLiteral("hostFolders/lightroomModules");
@@ -15,22 +16,27 @@ QString folderSetting(const QString& key, const QString& fallback)
     return QDir::toNativeSeparators(stored.isEmpty() ? fallback : stored);
 }
 
+// The user's own data folder ($XDG_DATA_HOME, normally ~/.local/share).
+QString userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
 } // namespace
 
 QString HostPluginFolders::commonControlSurfaceFolder()
 {
     return folderSetting(COMMON_CONTROL_SURFACE_KEY,
-                         QStringLiteral("/Library/Application Support/Adobe/Common/Plug-ins/ControlSurface"));
+                         QStringLiteral("/usr/local/lib/Adobe/Common/Plug-ins/ControlSurface"));
 }
 
 QString HostPluginFolders::lightroomModulesFolder()
 {
     return folderSetting(LIGHTROOM_MODULES_KEY,
-                         QDir::homePath() + QStringLiteral("/Library/Application Support/Adobe/Lightroom/Modules"));
+                         userDataFolder() + QStringLiteral("/Adobe/Lightroom/Modules"));
 }
 
 QString HostPluginFolders::keyboardShortcutsFolder()
 {
-    return folderSetting(KEYBOARD_SHORTCUTS_KEY, QDir::homePath()
-                                                     + QStringLiteral("/Library/Application Support/Capture One/KeyboardShortcuts"));
+    return folderSetting(KEYBOARD_SHORTCUTS_KEY, userDataFolder() + QStringLiteral("/Capture One/KeyboardShortcuts"));
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -150,6 +151,7 @@ class TestNativePluginInstaller : public QObject
 private slots:
     void init();
 
+    void hostFoldersDefaultToThisSystemsPlaces();
     void missingSourceChangesNothing_data();
     void missingSourceChangesNothing();
     void misplacedAudioBundleMovesToTheCommonFolder();
@@ -169,6 +171,19 @@ void TestNativePluginInstaller::init()
 {
     qRegisterMetaType<QuorvelDefinitions::NativePluginType>();
     TestEnvironment::clearSettings();
+}
+
+void TestNativePluginInstaller::hostFoldersDefaultToThisSystemsPlaces()
+{
+    // Nothing stored: the photo hosts' folders are in the user's data folder, the shared control-surface
+    // folder in the system's; a stored folder wins.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QCOMPARE(HostPluginFolders::lightroomModulesFolder(), data + QStringLiteral("/Adobe/Lightroom/Modules"));
+    QCOMPARE(HostPluginFolders::keyboardShortcutsFolder(), data + QStringLiteral("/Capture One/KeyboardShortcuts"));
+    QCOMPARE(HostPluginFolders::commonControlSurfaceFolder(),
+             QStringLiteral("/usr/local/lib/Adobe/Common/Plug-ins/ControlSurface"));
+    QSettings().setValue(HostPluginFolders::KEYBOARD_SHORTCUTS_KEY, QStringLiteral("/tmp/elsewhere"));
+    QCOMPARE(HostPluginFolders::keyboardShortcutsFolder(), QStringLiteral("/tmp/elsewhere"));
 }
 
 void TestNativePluginInstaller::missingSourceChangesNothing_data()
