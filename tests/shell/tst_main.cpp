@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPair>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,6 +88,15 @@ private:
 QStringList logFiles()
 {
     return QDir(Logger::defaultLogDirPath()).entryList({QStringLiteral("*.log")}, QDir::Files);
+}
+
+// The crash flags a run left on disk, as the next start reads them.
+QPair<bool, bool> storedCrashFlags()
+{
+    QSettings settings;
+    settings.sync();
+    return {settings.value(QStringLiteral("crashed")).toBool(),
+            settings.value(QStringLiteral("appClosingStarted")).toBool()};
 }
 
 } // namespace
@@ -381,12 +391,7 @@ void TestMain::killedRunIsSeenAtTheNextStart()
     QVERIFY(killed.waitForStart());
     killed.signal(SIGKILL);
     QVERIFY(killed.waitForEnd());
-    {
-        QSettings settings;
-        settings.sync();
-        QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), true);
-        QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), false);
-    }
+    QCOMPARE(storedCrashFlags(), qMakePair(true, false));
 
     Application next;
     QVERIFY2(next.waitForStart(), next.output().constData());
@@ -425,12 +430,7 @@ void TestMain::killWhileClosingIsReportedAtTheNextStart()
              killed.output().constData());
     killed.signal(SIGKILL);
     QVERIFY(killed.waitForEnd());
-    {
-        QSettings settings;
-        settings.sync();
-        QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), true);
-        QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), true);
-    }
+    QCOMPARE(storedCrashFlags(), qMakePair(true, true));
 
     Application next;
     QVERIFY2(next.waitForOutput(kCrashSeenLine + " while closing"), next.output().constData());
