@@ -485,6 +485,10 @@ void Brenix::write(const QByteArray& bytes)
         Logger::getStream() << Logger::CRITICAL << "ERROR - Brenix::write - couldn't write all data. bytesWritten = "
                             << bytesWritten << " : bytes.length() = " << bytes.length() << Qt::endl;
     }
+    // The socket would hand the bytes to the kernel only when the event loop comes round again, after
+    // everything the caller still does (a new layout redraws every view before that): device commands
+    // such as the flips must reach the service at once. The call does not block.
+    m_webSocket->flush();
 }
 
 void Brenix::send(Brenix::Command command, const QJsonValue& data)

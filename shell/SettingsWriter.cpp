@@ -43,12 +43,10 @@ void SettingsWriter::setValues(const QVariantMap& values)
         m_pending.insert(it.key(), it.value());
         changed = true;
     }
-    if (!changed)
+    if (!changed || m_flushTimer.isActive())
         return;
-    if (!m_sinceLastWrite.isValid() || m_sinceLastWrite.elapsed() >= MIN_INTERVAL_MS)
-        flush();
-    else if (!m_flushTimer.isActive())
-        m_flushTimer.start(int(MIN_INTERVAL_MS - m_sinceLastWrite.elapsed()));
+    const qint64 sinceLastWrite = m_sinceLastWrite.isValid() ? m_sinceLastWrite.elapsed() : MIN_INTERVAL_MS;
+    m_flushTimer.start(int(qMax<qint64>(0, MIN_INTERVAL_MS - sinceLastWrite)));
 }
 
 void SettingsWriter::flush()

@@ -7,9 +7,12 @@
 #include <QVariantMap>
 
 // Writes settings that change often (crash breadcrumbs, the module uuids seen) without rewriting the
-// settings file for every change: a value equal to the stored one writes nothing, and the file is
-// written at once only when the last write is at least MIN_INTERVAL_MS old; later changes within that
-// time are gathered and written together when it has passed. One instance, on the GUI thread.
+// settings file for every change: a value equal to the stored one writes nothing, and changes are
+// gathered and written together, at most once in MIN_INTERVAL_MS. The file is never written inside the
+// caller's call: rewriting and syncing it takes milliseconds, and the callers sit on the device-data
+// path, whose commands must reach the service first. A change made when the last write is old enough
+// reaches the file on the next turn of the event loop; the crash breadcrumbs' own file has the newest
+// breadcrumb at once meanwhile. One instance, on the GUI thread.
 class SettingsWriter : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "ui/QuorvelWindow.h"
 #include "ui/ViewResources.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
@@ -149,7 +150,12 @@ int HeadsUpDisplay::milliseconds(Duration duration)
 
 bool HeadsUpDisplay::isEnabled()
 {
-    return isPresetControllerReady() && QSettings().value(SHOW_HUD_KEY, true).toBool();
+    if (!isPresetControllerReady())
+        return false;
+    // One settings object for the run: making one looks for every settings file on the disk, and
+    // objects of one process share what is stored, so a change made elsewhere is seen at once.
+    static QSettings* const settings = new QSettings(qApp);
+    return settings->value(SHOW_HUD_KEY, true).toBool();
 }
 
 void HeadsUpDisplay::show(HeadsUpDisplay::EventType type, const QString& text)
@@ -162,19 +168,27 @@ void HeadsUpDisplay::show(HeadsUpDisplay::EventType type, const QString& text)
         app = AppModel::getInstance()->getSharedDefault();
     if (app)
         setHeadsUpDisplayIcon(app->icon());
-    show(titleFor(type), text, durationFor(type));
+    showText(titleFor(type), text, durationFor(type));
 }
 
 void HeadsUpDisplay::show(const QString& title, const QString& text, Duration duration)
 {
     if (!isEnabled())
         return;
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line = elidedToWidth(line, QFontMetrics(this->text->font()));
+    showText(title, text, duration);
+}
+
+void HeadsUpDisplay::showText(const QString& title, const QString& text, Duration duration)
+{
+    if (text != lastText || lastElidedText.isNull()) {
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lastElidedText = elidedToWidth(line, QFontMetrics(this->text->font()));
+        lastText = text;
+    }
 
     this->title->setText(title);
-    this->text->setText(line);
+    this->text->setText(lastElidedText);
 
     const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
     if (!profile->icon().isEmpty())
@@ -185,6 +199,9 @@ void HeadsUpDisplay::show(const QString& title, const QString& text, Duration du
 
 void HeadsUpDisplay::setHeadsUpDisplayIcon(const QIcon& icon)
 {
+    if (!icon.isNull() && icon.cacheKey() == lastIconKey && this->icon->pixmap())
+        return;
+    lastIconKey = icon.cacheKey();
     QPixmap pixmap = icon.pixmap(kIconSize, kIconSize, QIcon::Normal, QIcon::Off);
     pixmap.setDevicePixelRatio(HeadsUpDisplayDialog::getPixelRatio());
     this->icon->setPixmap(pixmap);

@@ -57,8 +57,15 @@ public:
     const QLabel* iconLabel() const { return icon; }
 
 private:
+    // The display is shown for every module actuation, up to a hundred times a second: what did not
+    // change since the last time is not measured, read or drawn again.
+    void showText(const QString& title, const QString& text, Duration duration);
+
     HeadsUpDisplayDialog* dialog = nullptr;
     QLabel* title = nullptr;
     QLabel* text = nullptr;
     QLabel* icon = nullptr;
+    QString lastText;
+    QString lastElidedText;
+    qint64 lastIconKey = 0;
 };

@@ -21,6 +21,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml>
 
@@ -670,7 +671,7 @@ void TestLayoutViewController::orientedRotunel()
     QQuickItem* rotunel = layoutView.item("Qx000002");
     QVERIFY(qFuzzyCompare(rotunel->property("xAxis").toDouble(), axes.x()));
     QVERIFY(qFuzzyCompare(rotunel->property("yAxis").toDouble(), axes.y()));
-    // The pointer turns with the inner ring and once more on it.
+    // The pointer stands at twice the wheel's turn.
     QQuickItem* ring = rotunel->findChild<QQuickItem*>("innerRing");
     QQuickItem* frame = rotunel->findChild<QQuickItem*>("pointerFrame");
     QCOMPARE(ring->rotation() + frame->rotation(), 20.0);
@@ -691,14 +692,14 @@ void TestLayoutViewController::itemDrawing()
     QCOMPARE(cap->x(), 80.0);
 
     QQuickItem* dial = layoutView.item("Dl0cV8rT");
-    QQuickItem* dialBase = dial->findChild<QQuickItem*>("dialBase");
+    QQuickItem* pointer = dial->findChild<QQuickItem*>("dialPointer");
     QMetaObject::invokeMethod(dial, "setAnimation", Q_ARG(QVariant, "Dl0cV8rT"), Q_ARG(QVariant, 5),
                               Q_ARG(QVariant, true));
-    QCOMPARE(dialBase->rotation(), 15.0);
+    QCOMPARE(pointer->rotation(), 15.0);
     QCOMPARE(dial->findChild<QQuickItem*>("pressedOverlay")->opacity(), 0.5);
     QMetaObject::invokeMethod(dial, "setAnimation", Q_ARG(QVariant, "Dl0cV8rT"), Q_ARG(QVariant, -5),
                               Q_ARG(QVariant, false));
-    QCOMPARE(dialBase->rotation(), 0.0);
+    QCOMPARE(pointer->rotation(), 0.0);
     QCOMPARE(dial->findChild<QQuickItem*>("pressedOverlay")->opacity(), 0.0);
 
     // Nothing is assigned: every input module is washed out, the core's screen is not.
@@ -772,13 +773,19 @@ void TestLayoutViewController::coreScreenStaysUpright()
     QCOMPARE(m_iconEditor.titles, QStringList{"Tab title"});
 }
 
-// The older core alone shows where modules attach; a second module ends that at once.
+// The older core alone shows where modules attach; a second module ends that at once. It shows it only
+// where it can be seen: a hidden window (a tab in the background, the window closed to the tray)
+// runs no animation.
 void TestLayoutViewController::coaching()
 {
     m_window.count = 1;
     LayoutView layoutView = createView(kActive);
+    QQuickWindow window;
+    qobject_cast<QQuickItem*>(layoutView.wrapper.get())->setParentItem(window.contentItem());
     build(R"({"u": "Pw000001", "t": 0, "i": 0, "c": [null, null, null]})");
     QQuickItem* ghost = layoutView.item("Pw000001")->findChild<QQuickItem*>("ghost");
+    QVERIFY(!ghost->isVisible());
+    window.show();
     QVERIFY(ghost->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(ghost->property("source").toUrl(), QUrl("qrc:/img/button_unmapped.svg"), 3000);
     QCOMPARE(ghost->property("status").toInt(), 1); // Image.Ready: the drawing is embedded
@@ -790,6 +797,11 @@ void TestLayoutViewController::coaching()
 
     emit m_window.modulesConnected(1);
     QVERIFY(ghost->isVisible());
+    window.hide();
+    QVERIFY(!ghost->isVisible());
+    window.show();
+    QVERIFY(ghost->isVisible());
+    qobject_cast<QQuickItem*>(layoutView.wrapper.get())->setParentItem(nullptr);
     m_window.count = 0;
 }
 

@@ -94,12 +94,15 @@ void TestQuorvelWindow::breadcrumbBeforeTheWindowCarriesTheTimeSinceTheEpoch()
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QuorvelWindow::setLastState(QStringLiteral("tab sync end"));
-    QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("lastState")).toString(), QStringLiteral("tab sync end"));
-    QVERIFY(settings.value(QStringLiteral("lastSessionTime")).toLongLong() >= before);
+    // The breadcrumb file has it at once; the settings file follows on a later turn of the event loop,
+    // never inside the caller's call.
     const CrashBreadcrumb::Record record = CrashBreadcrumb::read();
     QCOMPARE(record.state, QStringLiteral("tab sync end"));
     QVERIFY(record.sessionTime >= before);
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("lastState")).toString(), QString());
+    QTRY_COMPARE(settings.value(QStringLiteral("lastState")).toString(), QStringLiteral("tab sync end"));
+    QVERIFY(settings.value(QStringLiteral("lastSessionTime")).toLongLong() >= before);
 
     // The same state again still refreshes the time: the next start learns how long the run went on.
     QTRY_VERIFY((QuorvelWindow::setLastState(QStringLiteral("tab sync end")),

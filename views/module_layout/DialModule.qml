@@ -34,7 +34,6 @@ OneByOneModule {
         width: module.highDensity ? 230 * 0.8 : 230
         height: width
         radius: 400
-        rotation: module.rotationAngle
         color: "transparent"
         border.color: module.lineColor
         border.width: module.hovering ? 18 : 15
@@ -49,15 +48,24 @@ OneByOneModule {
             border.width: module.hovering ? 8 : 5
         }
 
-        Rectangle {
-            anchors.top: parent.top
-            anchors.topMargin: 2
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 12
-            height: 70
-            radius: 5
-            antialiasing: true
-            color: module.lineColor
+        // The base and its rings are round, so only the pointer needs turning: a turn then repaints the
+        // pointer's few pixels rather than the whole dial.
+        Item {
+            id: pointer
+            objectName: "dialPointer"
+            anchors.fill: parent
+            rotation: module.rotationAngle
+
+            Rectangle {
+                anchors.top: parent.top
+                anchors.topMargin: 2
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 12
+                height: 70
+                radius: 5
+                antialiasing: true
+                color: module.lineColor
+            }
         }
 
         Rectangle {

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Dialogs 1.3
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import QuorvelDefinitions 1.0
 import "../components"
 import "../dialogs"
@@ -25,6 +26,10 @@ Item {
     readonly property bool appHasStatus: app !== null && app !== undefined && app.status !== App.UNDEFINED_CONNECTION
     readonly property var installMessages: installModel
     readonly property alias moduleWindow: moduleWindow
+    // Whether the page can be seen at all: the page of a tab in the background, or of a window closed
+    // to the tray, is hidden with its window while its items stay "visible". Nothing flashes then, so
+    // that a hidden page never wakes the application.
+    readonly property bool shown: visible && Window.visibility !== Window.Hidden
 
     // A main window without the hotkey switch (tests, a build without it) simply skips the call.
     function enableHotkeys(enable) {
@@ -75,7 +80,7 @@ Item {
 
     // The status icon flashes while the application is not connected.
     function followStatus() {
-        if (appHasStatus && app.status !== App.CONNECTED) {
+        if (shown && appHasStatus && app.status !== App.CONNECTED) {
             statusFlash.restart()
         } else {
             statusFlash.stop()
@@ -89,6 +94,8 @@ Item {
         rebuildInstallMessages()
         followStatus()
     }
+
+    onShownChanged: followStatus()
 
     // An update of the application list may hand the profile a new application object.
     onAppChanged: {
@@ -164,8 +171,19 @@ Item {
             anchors.fill: parent
             color: "white"
             visible: layoutView.isEmpty
-            onVisibleChanged: if (visible) usbFlash.restart()
-            Component.onCompleted: if (visible) usbFlash.restart()
+            // The picture flashes for half a minute when it appears; once the hardware is there, or
+            // the page is hidden, the flash stops rather than run on unseen.
+            readonly property bool shown: visible && root.shown
+            function followShown() {
+                if (shown) {
+                    usbFlash.restart()
+                } else {
+                    usbFlash.stop()
+                    usbPicture.opacity = 1
+                }
+            }
+            onShownChanged: followShown()
+            Component.onCompleted: followShown()
 
             Item {
                 width: 210

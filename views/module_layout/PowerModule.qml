@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../scripts/brand.js" as Brand
 
 // The older core: cable, LED border and screen. While it is the only module connected, ghost modules
@@ -12,6 +13,10 @@ OneByOneModule {
     property string color2: Brand.GREY
     property string color3: Brand.GREY
     property string color4: Brand.GREY
+    // The coaching runs while the core is the only module, and only where it can be seen: the kit of a
+    // tab in the background, of a window closed to the tray or of the hidden preview never animates.
+    property bool coachingWanted: connectedModules() === 1
+    readonly property bool shown: visible && Window.visibility !== Window.Hidden
 
     // The main window publishes the count as a property; older builds offered only the getter.
     function connectedModules() {
@@ -131,7 +136,7 @@ OneByOneModule {
         readonly property int s: ghost.animationSpeed
 
         loops: Animation.Infinite
-        running: module.connectedModules() === 1
+        running: module.coachingWanted && module.shown
         onStarted: ghost.visible = true
         onStopped: {
             ghost.visible = false
@@ -196,10 +201,7 @@ OneByOneModule {
         target: typeof _mainWindow !== "undefined" ? _mainWindow : null
         ignoreUnknownSignals: true
         function onModulesConnected(numModulesConnected) {
-            if (numModulesConnected === 1)
-                coaching.start()
-            else
-                coaching.stop()
+            module.coachingWanted = numModulesConnected === 1
         }
     }
 }

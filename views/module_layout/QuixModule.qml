@@ -46,18 +46,19 @@ TwoByTwoModule {
         width: 650
         height: width
         radius: 700
-        rotation: module.rotationAngle
         color: "transparent"
         border.color: module.lineColor
         border.width: 5
 
+        // The ring is round: turning it would only repaint it. Its pointer's frame takes the ring's
+        // turn and its own, so the pointer stands at twice the angle all the same.
         Rectangle {
             objectName: "pointerFrame"
             anchors.centerIn: parent
             width: 700
             height: width
             radius: 125
-            rotation: innerRing.rotation
+            rotation: 2 * module.rotationAngle
             color: "transparent"
 
             Rectangle {
