@@ -48,6 +48,9 @@ constexpr qint64 kMaxDatagramSize = 65536;
 constexpr int kTerminateWaitMs = 3000;
 // How long a datagram sender found to be this user's is trusted before its owner is looked up again.
 constexpr qint64 kSenderCheckValidMs = 1000;
+// Up to this age a check that has run out is made again after the datagram rather than before it:
+// looking the owner up reads the kernel's socket tables, which would hold up the device data it guards.
+constexpr qint64 kSenderCheckGraceMs = 3000;
 
 const QByteArray kParentKeyHeader = QByteArrayLiteral("parentkey");
 // Members of the dispatch actions.
@@ -771,6 +774,23 @@ void Brenix::readOneDatagram(qint64 bufferSize)
     }
 }
 
+void Brenix::recheckTrustedSenderLater()
+{
+    if (m_senderRecheckScheduled)
+        return;
+    m_senderRecheckScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_senderRecheckScheduled = false;
+            const TrustedSender sender = m_trustedSender;
+            m_trustedSender = {};
+            if (sender.checked.isValid())
+                acceptsDatagramFrom(sender.address, sender.port);
+        },
+        Qt::QueuedConnection);
+}
+
 bool Brenix::acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort)
 {
     // Device data counts only while the service of this run runs and talks to us; a datagram is
@@ -778,9 +798,15 @@ bool Brenix::acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort)
     if (m_serviceProcess->state() != QProcess::Running || m_webSocket->state() != QAbstractSocket::ConnectedState)
         return false;
     // The live path sees many datagrams a second from one sender: its owner is looked up now and then.
-    if (m_trustedSender.port == senderPort && m_trustedSender.address == sender
-        && m_trustedSender.checked.isValid() && m_trustedSender.checked.elapsed() < kSenderCheckValidMs)
-        return true;
+    if (m_trustedSender.port == senderPort && m_trustedSender.address == sender && m_trustedSender.checked.isValid()) {
+        const qint64 age = m_trustedSender.checked.elapsed();
+        if (age < kSenderCheckValidMs)
+            return true;
+        if (age < kSenderCheckGraceMs) {
+            recheckTrustedSenderLater();
+            return true;
+        }
+    }
     if (!SocketTable::senderBelongsTo(socketTable()->udpSockets(), sender, senderPort,
                                       m_actuationSocket->localAddress(), m_actuationSocket->localPort(), ::getuid())) {
         m_trustedSender = {};

@@ -307,6 +307,9 @@ private:
         quint16 port = 0;
         QElapsedTimer checked;
     } m_trustedSender;
+    bool m_senderRecheckScheduled = false;
+    // Looks the trusted sender's owner up again on a later turn of the event loop.
+    void recheckTrustedSenderLater();
 
     static SocketTable* s_socketTable;
     LogThrottle m_refusedMessageWarnings;

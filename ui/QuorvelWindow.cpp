@@ -21,6 +21,7 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/FrameStamps.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
@@ -156,6 +157,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QSettings settings;
     crashFinder = finder;
     WindowNotices::install();
+    FrameStamps::installFromEnvironment();
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.
     appClosingStartedPrevSession = finder && finder->appClosingStartedPrevSession;

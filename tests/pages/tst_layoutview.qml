@@ -79,11 +79,15 @@ Rectangle {
             var page = createTemporaryObject(pageComponent, root)
             compare(tabController.calls.length, 1)
             compare(tabController.calls[0].args, ["com.example.photoedit"])
-            verify(Helpers.findChild(page, "hardwareMissing").visible)
+            var cover = Helpers.findChild(page, "hardwareMissing")
+            verify(cover.visible)
+            verify(cover.flashing)
             wait(100)
             screenshot(page, "layout-view-no-hardware")
             Helpers.findChild(page, "layoutView").isEmpty = false
-            verify(!Helpers.findChild(page, "hardwareMissing").visible)
+            verify(!cover.visible)
+            // Gone from sight, the picture stops flashing rather than run on unseen.
+            verify(!cover.flashing)
         }
 
         function test_resetSavesBeforeClearing_data() {

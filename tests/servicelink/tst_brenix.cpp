@@ -127,6 +127,7 @@ private slots:
     void deviceDataCutOffFromProxy();
     void datagramFloodBoundedPerTurn();
     void foreignDatagramWarningsLimited();
+    void senderIsCheckedAgainAfterTheDatagram();
     void datagramsOnlyWhileTheServiceOfThisRunTalks();
     void datagramsOfAnotherUserDropped();
     void takenActuationPortReplacedAndAnnounced();
@@ -852,6 +853,57 @@ void TestBrenix::foreignDatagramWarningsLimited()
     QTRY_COMPARE_WITH_TIMEOUT(log.lines().filter(warning).size(), 11, kConnectWaitMs);
     QVERIFY2(log.lines().filter(warning).last().endsWith(QStringLiteral(" (140 similar lines not logged)")),
              qPrintable(log.lines().filter(warning).last()));
+}
+
+// The service's datagrams are not held up by the look-up of their sender's owner once that owner is
+// known: a check that has run out is made again after the datagram, and one that fails then refuses
+// the next datagram.
+void TestBrenix::senderIsCheckedAgainAfterTheDatagram()
+{
+    class CountingTable : public ServiceInTestProcessTable
+    {
+    public:
+        QVector<Socket> udpSockets() const override
+        {
+            ++lookups;
+            return refuse ? QVector<Socket>() : ServiceInTestProcessTable::udpSockets();
+        }
+        mutable int lookups = 0;
+        bool refuse = false;
+    } table;
+    ConnectedServiceLink link;
+    Brenix::useSocketTable(&table);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { ServiceInTestProcessTable::install(); });
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
+    client.disconnectSerialPortSignals();
+    // What the connection itself brings (a device state over the WebSocket) is not what is counted.
+    QTest::qWait(300);
+    QList<int> lookupsAtDelivery;
+    QObject::connect(&client, &Brenix::coreDataReceived, &client, [&]() { lookupsAtDelivery << table.lookups; });
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    const auto send = [&service]() {
+        service.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    };
+
+    send();
+    QTRY_COMPARE_WITH_TIMEOUT(lookupsAtDelivery.size(), 1, kConnectWaitMs);
+    const int firstLookups = lookupsAtDelivery.first();
+    QVERIFY(firstLookups >= 1);
+
+    // The check has run out and the owner is gone: this datagram still counts, the look-up follows it.
+    QTest::qWait(1100);
+    table.refuse = true;
+    send();
+    QTRY_COMPARE_WITH_TIMEOUT(lookupsAtDelivery.size(), 2, kConnectWaitMs);
+    QCOMPARE(lookupsAtDelivery.at(1), firstLookups);
+    QTRY_VERIFY_WITH_TIMEOUT(table.lookups > firstLookups, kConnectWaitMs);
+
+    // Found to be no longer the service's: refused.
+    send();
+    QTest::qWait(300);
+    QCOMPARE(lookupsAtDelivery.size(), 2);
 }
 
 void TestBrenix::oversizedMessageRefused_data()

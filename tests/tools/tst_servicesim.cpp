@@ -351,6 +351,18 @@ void TestServiceSim::scriptLines_data()
     QTest::newRow("fractional exit") << QByteArray("{\"exit\":1.5}") << "1: \"exit\" must be a whole number" << 0;
     QTest::newRow("update not an object") << QByteArray("{\"update\":\"x\"}") << "1: \"update\" must be a JSON object"
                                           << 0;
+    QTest::newRow("bursts of updates and of actuations, a probe")
+        << QByteArray("{\"burst\":{\"count\":2,\"update\":{}}}\n{\"burst\":{\"count\":2,\"actuate\":[{\"uuid\":\"u\"}]}}\n"
+                      "{\"probe\":{\"count\":1,\"interval\":50,\"device\":[{\"l\":{}}]}}")
+        << QString() << 3;
+    QTest::newRow("burst of nothing") << QByteArray("{\"burst\":{\"count\":2,\"actuate\":[]}}")
+                                      << "1: \"burst\" needs an \"update\" object or an \"actuate\" array" << 0;
+    QTest::newRow("actuation not a record") << QByteArray("{\"burst\":{\"count\":2,\"actuate\":[1]}}")
+                                            << "1: \"burst\" needs an \"update\" object or an \"actuate\" array" << 0;
+    QTest::newRow("probe without datagrams") << QByteArray("{\"probe\":{\"count\":3}}")
+                                             << "1: \"probe\" needs a \"device\" array" << 0;
+    QTest::newRow("probe of none") << QByteArray("{\"probe\":{\"count\":0,\"device\":[{}]}}")
+                                   << "1: \"probe\" needs a \"count\" of 1 or more" << 0;
 }
 
 void TestServiceSim::scriptLines()

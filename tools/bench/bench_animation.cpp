@@ -5,7 +5,13 @@
 //   bench_animation [records per kind, default 20000]
 //
 // Runs headless (offscreen platform, software scene graph) unless told otherwise.
+//
+// What it leaves out: there is no window, so no frame is ever drawn (the scene graph, the rasteriser and
+// the copy to the screen, where most of an actuation's cost lies in the application), no heads-up
+// display is shown for the record, and the WebSocket's own reading is not timed. The CPU of
+// continuous actuation in the running application is measured by bench_runningapp.
 
+#include "DemoKit.h"
 #include "assignments/Assignment.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
@@ -35,15 +41,7 @@
 
 namespace {
 
-// The stand-in service's demonstration kit with a Rotunel in its free port.
-const char* const kKit = R"({"u": "Cr1aZ7pL", "t": 25, "i": 0, "c": [
-    {"u": "Bt4x9Qa1", "t": 1, "i": 1, "c": [null, {"u": "Dl7mPz2K", "t": 2, "i": 2, "c": [null, null, null]}, null]},
-    {"u": "Dl0cV8rT", "t": 2, "i": 3, "c": [null, null, null]},
-    {"u": "Sl5nW3eY", "t": 3, "i": 4, "c": [null, null, null, null, null]},
-    {"u": "Qx7rT2uV", "t": 24, "i": 7, "c": [null, null, null, null, null, null, null]},
-    {"u": "Bt2hJ6uX", "t": 1, "i": 5, "c": [null, null, null]},
-    {"u": "D3kR8sQw", "t": 9, "i": 6, "c": [null, null, null, null, null]},
-    null]})";
+const char* const kKit = kDemoKitWithRotunel;
 
 struct Kind
 {

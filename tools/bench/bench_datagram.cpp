@@ -14,6 +14,11 @@
 // service's fixed ones: run it where nothing else holds them, e.g.
 //     unshare -n sh -c 'ip link set lo up; build/bin/bench_datagram > /dev/null'
 // Options: --iterations N (default 5000 per case).
+//
+// What it leaves out: no window and no views are built (a new layout redraws every live layout view
+// in the application), the clock stops when the flip command has been handed to the WebSocket, before
+// the service has read it, and the service's end shares this process. bench_runningapp measures the
+// same road in the running application, to the flip command read by the service and to the next frame.
 
 #include "platform/SocketTable.h"
 #include "servicelink/Brenix.h"

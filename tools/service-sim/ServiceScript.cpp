@@ -1,6 +1,7 @@
 #include "ServiceScript.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -15,11 +16,23 @@ const struct
                 {"exit", ServiceScript::EXIT},
                 {"crash", ServiceScript::CRASH},
                 {"burst", ServiceScript::BURST},
-                {"big", ServiceScript::BIG}};
+                {"big", ServiceScript::BIG},
+                {"probe", ServiceScript::PROBE}};
 
 bool isWholeNumber(const QJsonValue& value)
 {
     return value.isDouble() && value.toDouble() == static_cast<double>(value.toInt());
+}
+
+bool isArrayOfObjects(const QJsonValue& value)
+{
+    if (!value.isArray() || value.toArray().isEmpty())
+        return false;
+    for (const QJsonValue& element : value.toArray()) {
+        if (!element.isObject())
+            return false;
+    }
+    return true;
 }
 
 // Reads one step; the text of what is wrong with it otherwise.
@@ -57,15 +70,21 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
     }
     if (actions != 1)
         return QStringLiteral("each line needs exactly one of \"update\", \"actuate\", \"device\", \"exit\", "
-                              "\"crash\", \"burst\", \"big\"");
-    if (step->kind == ServiceScript::BURST
+                              "\"crash\", \"burst\", \"big\", \"probe\"");
+    const bool repeated = step->kind == ServiceScript::BURST || step->kind == ServiceScript::PROBE;
+    if (repeated
         && (!isWholeNumber(step->payload.value(QStringLiteral("count")))
-            || step->payload.value(QStringLiteral("count")).toInt() < 1
-            || !step->payload.value(QStringLiteral("update")).isObject()))
-        return QStringLiteral("\"burst\" needs a \"count\" of 1 or more and an \"update\" object");
+            || step->payload.value(QStringLiteral("count")).toInt() < 1))
+        return QStringLiteral("\"%1\" needs a \"count\" of 1 or more").arg(step->kind == ServiceScript::BURST
+                                                                               ? QStringLiteral("burst")
+                                                                               : QStringLiteral("probe"));
+    if (step->kind == ServiceScript::BURST && !step->payload.value(QStringLiteral("update")).isObject()
+        && !isArrayOfObjects(step->payload.value(QStringLiteral("actuate"))))
+        return QStringLiteral("\"burst\" needs an \"update\" object or an \"actuate\" array of records");
+    if (step->kind == ServiceScript::PROBE && !isArrayOfObjects(step->payload.value(QStringLiteral("device"))))
+        return QStringLiteral("\"probe\" needs a \"device\" array of device-state messages");
     const QJsonValue interval = step->payload.value(QStringLiteral("interval"));
-    if (step->kind == ServiceScript::BURST && !interval.isUndefined()
-        && (!isWholeNumber(interval) || interval.toInt() < 0))
+    if (repeated && !interval.isUndefined() && (!isWholeNumber(interval) || interval.toInt() < 0))
         return QStringLiteral("\"interval\" must be a whole number of milliseconds, 0 or more");
     if (step->kind == ServiceScript::BIG
         && (!isWholeNumber(step->payload.value(QStringLiteral("bytes")))

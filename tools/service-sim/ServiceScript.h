@@ -20,13 +20,23 @@
 //                        follows the last copy; with "answer", then a link loss and a link return,
 //                        whose request for the layout shows that the application has handled
 //                        everything before it. Times go to the report file (FABRANE_SERVICE_SIM_REPORT).
+//                        With "actuate" (an array of animation records) in place of "update", copy k
+//                        is the actuation of record k modulo their number, and the copies keep to
+//                        their times ("interval" after the burst's start times k), whatever a step
+//                        costs; "burst-begun" goes to the report as the first one leaves.
 //   {"big": {"bytes": N, "valid": true}}
 //                        one message of N bytes: an unknown topic holding a text, or (valid false) a
 //                        JSON array that never ends
+//   {"probe": {"count": N, "interval": ms, "device": [{...}, ...]}}
+//                        N device-state datagrams, one every "interval" milliseconds, datagram k being
+//                        entry k modulo their number; for each, the report gets "probe <k> <sent>
+//                        <flip>": when the datagram was sent and when the first flip command after it
+//                        arrived, in nanoseconds of the monotonic clock (0 when none came before the
+//                        next datagram); "probe-done" after the last
 class ServiceScript
 {
 public:
-    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH, BURST, BIG };
+    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH, BURST, BIG, PROBE };
 
     struct Step
     {

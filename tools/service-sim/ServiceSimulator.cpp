@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +41,15 @@ bool sameKey(const QByteArray& a, const QByteArray& b)
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The clock that other processes on the machine read too (the benchmarks, the application's frame
+// stamps), in nanoseconds.
+qint64 monotonicNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace
@@ -199,6 +209,9 @@ void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payl
         if (qEnvironmentVariableIsSet(ENDS_ONLY_ON_SIGTERM_VARIABLE))
             return;
         emit finished(0);
+    } else if (name == QLatin1String("core") && payload.toObject().contains(QStringLiteral("flip"))) {
+        noteFlipCommand();
+        log(QStringLiteral("received ") + name);
     } else if (kLoggedCommands.contains(name)) {
         log(QStringLiteral("received ") + name);
     } else {
@@ -295,6 +308,10 @@ void ServiceSimulator::runStep()
     case ServiceScript::BIG:
         sendBigMessage(step.payload);
         break;
+    case ServiceScript::PROBE:
+        // The next step follows the probe's last datagram.
+        startProbe(step.payload);
+        return;
     case ServiceScript::CRASH:
         log(QStringLiteral("script crashes the service"));
         // Killed by a signal, as a crash ends a process, without leaving a core file behind.
@@ -317,9 +334,17 @@ void ServiceSimulator::continueBurst()
 {
     const int count = m_burst.value(QStringLiteral("count")).toInt();
     const int interval = m_burst.value(QStringLiteral("interval")).toInt();
+    const QJsonArray actuations = m_burst.value(QStringLiteral("actuate")).toArray();
     const QString number = QStringLiteral("%n");
     const QString quotedNumber = QStringLiteral("\"%N\"");
+    if (m_burstNext == 1 && !actuations.isEmpty())
+        report(QStringLiteral("burst-begun"));
     do {
+        if (!actuations.isEmpty()) {
+            actuate(actuations.at((m_burstNext - 1) % actuations.size()).toObject());
+            ++m_burstNext;
+            continue;
+        }
         const QByteArray bytes = QString(m_burstUpdate)
                                      .replace(quotedNumber, QString::number(m_burstNext))
                                      .replace(number, QString::number(m_burstNext))
@@ -329,7 +354,11 @@ void ServiceSimulator::continueBurst()
         ++m_burstNext;
     } while (interval == 0 && m_burstNext <= count);
     if (m_burstNext <= count) {
-        QTimer::singleShot(interval, this, &ServiceSimulator::continueBurst);
+        // Actuations keep to their rate: the next one is due at its own time, not an interval after
+        // this one was done.
+        const qint64 due = qint64(m_burstNext - 1) * interval;
+        const int wait = actuations.isEmpty() ? interval : int(qMax<qint64>(0, due - m_burstClock.elapsed()));
+        QTimer::singleShot(wait, Qt::PreciseTimer, this, &ServiceSimulator::continueBurst);
         return;
     }
 
@@ -366,6 +395,45 @@ void ServiceSimulator::sendBigMessage(const QJsonObject& big)
     for (QWebSocket* client : qAsConst(m_clients))
         client->sendBinaryMessage(message);
     report(QStringLiteral("big-sent %1").arg(message.size()));
+}
+
+void ServiceSimulator::startProbe(const QJsonObject& probe)
+{
+    m_probe = probe;
+    m_probeNext = 0;
+    m_probeSentNs = 0;
+    continueProbe();
+}
+
+void ServiceSimulator::continueProbe()
+{
+    if (m_probeSentNs != 0)
+        reportProbedDatagram();
+    const int count = m_probe.value(QStringLiteral("count")).toInt();
+    if (m_probeNext >= count) {
+        report(QStringLiteral("probe-done"));
+        scheduleNextStep();
+        return;
+    }
+    const QJsonArray datagrams = m_probe.value(QStringLiteral("device")).toArray();
+    m_probeFlipNs = 0;
+    m_probeSentNs = monotonicNs();
+    sendDeviceData(datagrams.at(m_probeNext % datagrams.size()).toObject());
+    ++m_probeNext;
+    QTimer::singleShot(m_probe.value(QStringLiteral("interval")).toInt(), Qt::PreciseTimer, this,
+                       &ServiceSimulator::continueProbe);
+}
+
+void ServiceSimulator::noteFlipCommand()
+{
+    if (m_probeSentNs != 0 && m_probeFlipNs == 0)
+        m_probeFlipNs = monotonicNs();
+}
+
+void ServiceSimulator::reportProbedDatagram()
+{
+    report(QStringLiteral("probe %1 %2 %3").arg(m_probeNext).arg(m_probeSentNs).arg(m_probeFlipNs));
+    m_probeSentNs = 0;
 }
 
 void ServiceSimulator::report(const QString& line)

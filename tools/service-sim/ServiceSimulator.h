@@ -64,6 +64,12 @@ private:
     // Sends the burst's next messages: all of them, or with an interval the next one.
     void continueBurst();
     void sendBigMessage(const QJsonObject& big);
+    void startProbe(const QJsonObject& probe);
+    // Sends the probe's next datagram, or ends the probe.
+    void continueProbe();
+    // A flip command has arrived: the answer to the probe's datagram, if one waits for it.
+    void noteFlipCommand();
+    void reportProbedDatagram();
     // One line in the report file, if there is one.
     static void report(const QString& line);
 
@@ -86,4 +92,8 @@ private:
     int m_burstNext = 0;
     QElapsedTimer m_answerClock;
     bool m_burstAwaitsAnswer = false;
+    QJsonObject m_probe;
+    int m_probeNext = 0;
+    qint64 m_probeSentNs = 0;
+    qint64 m_probeFlipNs = 0;
 };

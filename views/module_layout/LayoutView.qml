@@ -174,6 +174,7 @@ Item {
             // The picture flashes for half a minute when it appears; once the hardware is there, or
             // the page is hidden, the flash stops rather than run on unseen.
             readonly property bool shown: visible && root.shown
+            readonly property bool flashing: usbFlash.running
             function followShown() {
                 if (shown) {
                     usbFlash.restart()

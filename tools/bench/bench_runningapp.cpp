@@ -1,0 +1,285 @@
+// The running application with its main window and views (build/bin/VellacorFabrane, offscreen, software
+// scene graph), driven by the stand-in service it starts, as the user runs it. Three measurements, each
+// in runs of its own:
+//
+//   datagram   device datagrams that each bring a new layout: the demonstration kit with and without
+//              one button module in turn, one every 150 ms once the views are up (the service client applies at
+//              most one layout in 100 ms and holds back one that follows sooner), so that every datagram
+//              makes three flip commands and a new picture. Per datagram, from the moment the service
+//              sends it to
+//                - the first flip command arriving at the service: the application has read the datagram,
+//                  rebuilt the layout and written the command to its socket, and the service's event loop
+//                  has read it (so the figure is a little longer than the application's part);
+//                - the next frame the views draw, from the application's frame stamps (ui/FrameStamps):
+//                  the page has rendered its scene; the copy to the window follows.
+//   actuation  module actuation records at 100 a second for 10 seconds, as the service sends them (each
+//              an animation update and a heads-up notification), one run per kind: a dial turning, a
+//              slider moving to and fro, a button pressed and released, the Rotunel turning with its pad
+//              moving. The application's CPU time (all threads) over the stream against the wall time,
+//              and per record.
+//   idle       nothing happens after start-up: the main (GUI) thread's wake-ups per second and the CPU
+//              time in 10-second windows over the first 50 seconds of the process.
+//
+//   bench_runningapp [--datagrams N] [--platform xcb] [datagram] [actuation] [idle]
+//
+// With no names, all three. --platform xcb draws on the X display of the environment (for instance under
+// xvfb-run -s "-screen 0 1600x1000x24") instead of offscreen. Run it inside a network namespace of its
+// own (the service's ports are fixed):
+//   unshare -n -i sh -c 'ip link set lo up; build/bin/bench_runningapp'
+//
+// bench_datagram and bench_animation measure the same roads inside one process without the window.
+
+#include "DemoKit.h"
+#include "RunningApplication.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kViewsUpMs = 6000;
+// Longer than the service client's spacing of layout snapshots (Brenix::SNAPSHOT_INTERVAL_MS), which
+// holds back a layout that follows the one before within that time.
+constexpr int kDatagramIntervalMs = 150;
+constexpr int kActuationIntervalMs = 10;
+constexpr int kActuationCount = 1000;
+constexpr int kIdleWindowSeconds = 10;
+constexpr int kIdleWindows = 5;
+
+QString g_platform = QStringLiteral("offscreen");
+
+QJsonObject json(const char* text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+QJsonObject kitWithRotunel()
+{
+    return json(kDemoKitWithRotunel);
+}
+
+// The demonstration kit (no Rotunel), whole or without the button at the core's fifth port.
+QJsonObject kit(bool withButton)
+{
+    QJsonObject core = kitWithRotunel();
+    QJsonArray ports = core.value(QStringLiteral("c")).toArray();
+    ports[3] = QJsonValue();
+    if (!withButton)
+        ports[4] = QJsonValue();
+    core.insert(QStringLiteral("c"), ports);
+    return core;
+}
+
+QByteArray line(const QJsonObject& step)
+{
+    return QJsonDocument(step).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QProcessEnvironment platformEnvironment()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), g_platform);
+    if (g_platform != QLatin1String("offscreen"))
+        environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    return environment;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(std::ceil(fraction * double(values.size()))) - 1);
+    return values.at(index);
+}
+
+void printRow(const char* name, const std::vector<double>& values)
+{
+    std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.2f |\n", name, values.size(), percentile(values, 0.5),
+                percentile(values, 0.9), percentile(values, 0.99), percentile(values, 1.0));
+}
+
+void measureDatagrams(int count)
+{
+    QProcessEnvironment environment = platformEnvironment();
+    const QString stampsName = QStringLiteral("frames");
+    QTemporaryDir stamps;
+    environment.insert(QStringLiteral("FABRANE_FRAME_STAMPS"), stamps.filePath(stampsName));
+    QJsonArray datagrams{QJsonObject{{QStringLiteral("l"), kit(false)}}, QJsonObject{{QStringLiteral("l"), kit(true)}}};
+    RunningApplication run(line({{QStringLiteral("delay"), kViewsUpMs},
+                                 {QStringLiteral("probe"), QJsonObject{{QStringLiteral("count"), count},
+                                                                       {QStringLiteral("interval"), kDatagramIntervalMs},
+                                                                       {QStringLiteral("device"), datagrams}}}}),
+                           environment);
+    if (run.waitForReport(QStringLiteral("probe-done"), 1).isEmpty() && run.reportLines("probe").isEmpty()) {
+        std::printf("datagram: the application ended or nothing was reported\n");
+        return;
+    }
+    std::vector<qint64> frames;
+    QFile file(stamps.filePath(stampsName));
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& stamp : file.readAll().split('\n')) {
+            if (!stamp.isEmpty())
+                frames.push_back(stamp.toLongLong());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+
+    std::vector<double> toFlip;
+    std::vector<double> toFrame;
+    int withoutFlip = 0;
+    int withoutFrame = 0;
+    const QList<QList<qint64>> probes = run.reportLines(QStringLiteral("probe"));
+    for (const QList<qint64>& probe : probes) {
+        const qint64 sent = probe.value(1);
+        const qint64 flip = probe.value(2);
+        if (flip > sent)
+            toFlip.push_back(double(flip - sent) / 1000.0);
+        else
+            ++withoutFlip;
+        const auto frame = std::upper_bound(frames.begin(), frames.end(), sent);
+        if (frame != frames.end() && *frame - sent < qint64(kDatagramIntervalMs) * 1000000)
+            toFrame.push_back(double(*frame - sent) / 1000.0);
+        else
+            ++withoutFrame;
+    }
+    std::printf("\n| new layout by datagram (%s) | datagrams | p50 µs | p90 µs | p99 µs | max µs |\n"
+                "|---|---|---|---|---|---|\n",
+                qPrintable(g_platform));
+    printRow("to the first flip command at the service", toFlip);
+    printRow("to the next frame drawn", toFrame);
+    std::printf("\nwithout a flip command: %d; without a frame within %d ms: %d\n", withoutFlip, kDatagramIntervalMs,
+                withoutFrame);
+    std::fflush(stdout);
+}
+
+struct ActuationKind
+{
+    const char* name;
+    QJsonArray records;
+};
+
+QJsonObject record(const char* uuid, const char* type, const QJsonObject& info)
+{
+    return {{QStringLiteral("uuid"), QLatin1String(uuid)},
+            {QStringLiteral("moduleType"), QLatin1String(type)},
+            {QStringLiteral("info"), info}};
+}
+
+QList<ActuationKind> actuationKinds()
+{
+    QJsonArray dial{record("Dl0cV8rT", "dial", {{QStringLiteral("ticks"), 1}, {QStringLiteral("pressed"), false}})};
+    QJsonArray slider;
+    for (int position = 0; position <= 255; position += 5)
+        slider.append(record("Sl5nW3eY", "slider", {{QStringLiteral("position"), position}}));
+    for (int position = 250; position > 0; position -= 5)
+        slider.append(record("Sl5nW3eY", "slider", {{QStringLiteral("position"), position}}));
+    QJsonArray button{record("Bt4x9Qa1", "button", {{QStringLiteral("pressed"), true}}),
+                      record("Bt4x9Qa1", "button", {{QStringLiteral("pressed"), false}})};
+    QJsonArray rotunel;
+    for (int step = 0; step < 60; ++step) {
+        const double angle = 2 * M_PI * step / 60;
+        rotunel.append(record("Qx7rT2uV", "rotunel",
+                              {{QStringLiteral("ticks"), 1},
+                               {QStringLiteral("xPercentage"), 0.5 + 0.4 * std::cos(angle)},
+                               {QStringLiteral("yPercentage"), 0.5 + 0.4 * std::sin(angle)}}));
+    }
+    return {{"dial turning", dial}, {"slider moving", slider}, {"button pressed and released", button},
+            {"Rotunel turning, pad moving", rotunel}};
+}
+
+void measureActuation()
+{
+    std::printf("\n| actuation, %d records at %d a second (%s) | records/s | CPU of one core | CPU per record |\n"
+                "|---|---|---|---|\n",
+                kActuationCount, 1000 / kActuationIntervalMs, qPrintable(g_platform));
+    for (const ActuationKind& kind : actuationKinds()) {
+        const QByteArray script =
+            line({{QStringLiteral("delay"), kViewsUpMs / 2},
+                  {QStringLiteral("device"), QJsonObject{{QStringLiteral("l"), kitWithRotunel()}}}})
+            + line({{QStringLiteral("delay"), kViewsUpMs / 2},
+                    {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), kActuationCount},
+                                                          {QStringLiteral("interval"), kActuationIntervalMs},
+                                                          {QStringLiteral("actuate"), kind.records}}}});
+        RunningApplication run(script, platformEnvironment());
+        if (run.waitForReport(QStringLiteral("burst-begun"), 1).isEmpty() && run.reportLines("burst-begun").isEmpty()) {
+            std::printf("| %s | the application ended | | |\n", kind.name);
+            continue;
+        }
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 cpuBefore = RunningApplication::cpuMs(run.pid());
+        run.waitForReport(QStringLiteral("burst-sent"), 1);
+        const qint64 cpu = RunningApplication::cpuMs(run.pid()) - cpuBefore;
+        const double seconds = double(wall.elapsed()) / 1000.0;
+        std::printf("| %s | %.0f | %.1f %% | %.2f ms |\n", kind.name, kActuationCount / seconds,
+                    100.0 * double(cpu) / double(wall.elapsed()), double(cpu) / kActuationCount);
+        std::fflush(stdout);
+    }
+}
+
+void measureIdle()
+{
+    // A script that does nothing for longer than the measurement.
+    RunningApplication run(line({{QStringLiteral("delay"), 600000}, {QStringLiteral("exit"), 0}}), platformEnvironment());
+    QElapsedTimer clock;
+    clock.start();
+    std::printf("\n| idle, seconds after the start (%s) | GUI-thread wake-ups per second | CPU of one core |\n"
+                "|---|---|---|\n",
+                qPrintable(g_platform));
+    qint64 switches = RunningApplication::voluntarySwitches(run.pid(), run.pid());
+    qint64 cpu = RunningApplication::cpuMs(run.pid());
+    for (int window = 0; window < kIdleWindows; ++window) {
+        const qint64 end = qint64(window + 1) * kIdleWindowSeconds * 1000;
+        QThread::msleep(static_cast<unsigned long>(qMax<qint64>(0, end - clock.elapsed())));
+        const qint64 nowSwitches = RunningApplication::voluntarySwitches(run.pid(), run.pid());
+        const qint64 nowCpu = RunningApplication::cpuMs(run.pid());
+        if (nowSwitches < 0) {
+            std::printf("| the application ended | | |\n");
+            return;
+        }
+        std::printf("| %d–%d | %.1f | %.1f %% |\n", window * kIdleWindowSeconds, (window + 1) * kIdleWindowSeconds,
+                    double(nowSwitches - switches) / kIdleWindowSeconds,
+                    100.0 * double(nowCpu - cpu) / (kIdleWindowSeconds * 1000.0));
+        std::fflush(stdout);
+        switches = nowSwitches;
+        cpu = nowCpu;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int datagrams = 400;
+    QStringList wanted;
+    const QStringList arguments = app.arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--datagrams") && i + 1 < arguments.size())
+            datagrams = qMax(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--platform") && i + 1 < arguments.size())
+            g_platform = arguments.at(++i);
+        else
+            wanted << arguments.at(i);
+    }
+    const auto runs = [&wanted](const char* name) { return wanted.isEmpty() || wanted.contains(QLatin1String(name)); };
+    if (runs("datagram"))
+        measureDatagrams(datagrams);
+    if (runs("actuation"))
+        measureActuation();
+    if (runs("idle"))
+        measureIdle();
+    return 0;
+}
