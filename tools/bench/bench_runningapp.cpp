@@ -3,9 +3,9 @@
 // in runs of its own:
 //
 //   datagram   device datagrams that each bring a new layout: the demonstration kit with and without
-//              one button module in turn, one every 150 ms once the views are up (the service client applies at
-//              most one layout in 100 ms and holds back one that follows sooner), so that every datagram
-//              makes three flip commands and a new picture. Per datagram, from the moment the service
+//              one button module in turn, one every 150 ms once the start-up has settled (15 s; the
+//              service client applies at most one layout in 100 ms and holds back one that follows
+//              sooner), so that every datagram makes three flip commands and a new picture. Per datagram, from the moment the service
 //              sends it to
 //                - the first flip command arriving at the service: the application has read the datagram,
 //                  rebuilt the layout and written the command to its socket, and the service's event loop
@@ -49,6 +49,9 @@
 namespace {
 
 constexpr int kViewsUpMs = 6000;
+// The datagrams begin once the start-up's own later work (the scans and registrations that follow the
+// first frame) is over: they measure the device road, not what the start-up still has to do.
+constexpr int kStartUpSettledMs = 15000;
 // Longer than the service client's spacing of layout snapshots (Brenix::SNAPSHOT_INTERVAL_MS), which
 // holds back a layout that follows the one before within that time.
 constexpr int kDatagramIntervalMs = 150;
@@ -117,7 +120,7 @@ void measureDatagrams(int count)
     QTemporaryDir stamps;
     environment.insert(QStringLiteral("FABRANE_FRAME_STAMPS"), stamps.filePath(stampsName));
     QJsonArray datagrams{QJsonObject{{QStringLiteral("l"), kit(false)}}, QJsonObject{{QStringLiteral("l"), kit(true)}}};
-    RunningApplication run(line({{QStringLiteral("delay"), kViewsUpMs},
+    RunningApplication run(line({{QStringLiteral("delay"), kStartUpSettledMs},
                                  {QStringLiteral("probe"), QJsonObject{{QStringLiteral("count"), count},
                                                                        {QStringLiteral("interval"), kDatagramIntervalMs},
                                                                        {QStringLiteral("device"), datagrams}}}}),
