@@ -21,6 +21,7 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/FullViewProbe.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
@@ -405,6 +406,7 @@ void QuorvelWindow::addApplicationView()
     tabController = new TabController();
     if (mainLayout)
         mainLayout->addWidget(tabController);
+    FullViewProbe::watch(tabController);
     if (isFirstAppLaunch && QLocale::system().language() == QLocale::German)
         showTranslationsBanner();
     presetController = new PresetController();
