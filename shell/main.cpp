@@ -51,6 +51,7 @@
 #include <QQmlContext>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 #include <QtQml>
@@ -190,6 +191,16 @@ bool forwardToRunningInstance(const QByteArray& argument)
     return writeToSocket(socket, fileName);
 }
 
+// Whether Qt Quick is told to draw with its software renderer (by the environment, as on machines
+// without a graphics driver, or in code), before the application object exists.
+bool quickDrawsInSoftware()
+{
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    const QByteArray device = qgetenv("QMLSCENE_DEVICE");
+    return backend == "software" || (backend.isEmpty() && (device == "software" || device == "softwarecontext"))
+           || QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+}
+
 // Runs a job once the window has drawn its first frame (its first update after it is shown), or a
 // few seconds into the event loop when no window is shown by then.
 class AfterFirstFrame : public QObject
@@ -245,6 +256,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationName(QStringLiteral("Fabrane"));
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // When Qt Quick draws in software, nothing of the window needs OpenGL: its widgets then take plain
+    // raster surfaces, and the process loads no OpenGL driver (with Mesa's software driver, a whole
+    // compiler) for them.
+    if (quickDrawsInSoftware())
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 
     // The run guards come before the crash check and the log, so that a start that ends here touches
     // neither the running instance's crash flags nor its log folder.
