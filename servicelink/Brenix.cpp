@@ -295,6 +295,7 @@ Brenix::~Brenix()
     for (const QMetaObject::Connection& connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();
+    disconnect(m_attemptWritten);
 
     m_actuationSocket->close();
     m_actuationSocket->deleteLater();
