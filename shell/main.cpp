@@ -49,9 +49,9 @@
 #include <QLocalSocket>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 #include <QtQml>
