@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark of tools/bench/ one after the other, in a network namespace of their
-# own (the service's and the plug-in's ports are fixed), and prints their figures. Needs root for the
-# namespace (as tools/run-tests.sh); docs/performance.md holds the figures with the machine they ran on.
-set -euo pipefail
+# Runs every benchmark of tools/bench/ one after the other, each with its default sizes, and prints
+# their figures (docs/performance.md says what each one measures). Build first (tools/build.sh); run
+# as root: the benchmarks take a network namespace of their own for the service's fixed ports.
+#   tools/bench/run-all.sh
+set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${FABRANE_BUILD_DIR:-$root/build}"
+bin="$build/bin"
+status=0
 
-bash "$root/tools/build.sh"
+# One benchmark program in a network namespace of its own, headless.
+in_namespace() {
+    QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software unshare --net --ipc sh -c 'ip link set lo up &&
+        sysctl -q -w net.ipv4.ip_local_reserved_ports=52100-52101,59177-59179 && exec "$@"' sh "$@"
+}
 
-benchmarks=(
-    "tessaron-bench"
-    "bench_datagram"
-    "bench_animation"
-    "bench_serviceupdates"
-    "bench_analytics"
-    "bench_servicebursts"
-    "bench_runningapp"
-)
-for benchmark in "${benchmarks[@]}"; do
+for benchmark in tessaron-bench bench_animation bench_datagram bench_serviceupdates bench_servicebursts \
+    bench_analytics bench_runningapp; do
     echo "== $benchmark"
-    # Log lines go to standard output, figures to standard error, in some of them: both are shown.
-    unshare --net --ipc sh -c "ip link set lo up && QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-        '$build/bin/$benchmark'" 2>&1 | grep -v -E '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]+Z (Info|Debug|Warning|Critical):' \
-        || echo "($benchmark ended with an error)"
+    # The figures only: the application's own log lines (which begin with their time) are left out.
+    in_namespace "$bin/$benchmark" 2>&1 | grep -Ev '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z '
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+        echo "$benchmark failed" >&2
+        status=1
+    fi
 done
+
+echo "== startup.sh"
+bash "$root/tools/bench/startup.sh" || status=1
+exit "$status"
