@@ -29,6 +29,7 @@ qint64 statusNumber(const QString& path, const QString& field)
 
 RunningApplication::RunningApplication(const QByteArray& script, const QProcessEnvironment& extra)
 {
+    m_folder.setAutoRemove(false);
     for (const char* folder : {"config/Vellacor", "data", "run", "home"})
         QDir(m_folder.path()).mkpath(QLatin1String(folder));
     QFile::setPermissions(m_folder.filePath(QStringLiteral("run")),
@@ -67,6 +68,11 @@ RunningApplication::~RunningApplication()
         m_process.kill();
         m_process.waitForFinished();
     }
+    // The crash-report handler the application started outlives it by a moment and may still write
+    // into the folder: the folder is removed once it is left alone.
+    QDir folder(m_folder.path());
+    for (int attempt = 0; attempt < 40 && !folder.removeRecursively(); ++attempt)
+        QThread::msleep(50);
 }
 
 QList<QList<qint64>> RunningApplication::reportLines(const QString& word) const
