@@ -25,6 +25,8 @@ Item {
     readonly property bool appHasStatus: app !== null && app !== undefined && app.status !== App.UNDEFINED_CONNECTION
     readonly property var installMessages: installModel
     readonly property alias moduleWindow: moduleWindow
+    // A page built when its tab was first shown: the tabs asked for the plug-in when they made the tab.
+    property bool installAskedByTabs: typeof tabInstallRequested !== "undefined" && tabInstallRequested === true
 
     // A main window without the hotkey switch (tests, a build without it) simply skips the call.
     function enableHotkeys(enable) {
@@ -84,7 +86,7 @@ Item {
     }
 
     Component.onCompleted: {
-        if (app && typeof tabController !== "undefined" && tabController)
+        if (app && !installAskedByTabs && typeof tabController !== "undefined" && tabController)
             tabController.scheduleAppInstall(app.id)
         rebuildInstallMessages()
         followStatus()
