@@ -142,6 +142,7 @@ private slots:
     void refusesClientOfAnotherUser();
     void subscriptionSendsDeviceData();
     void scriptIsReplayed();
+    void scriptWaitsForATopic();
     void exitCommandEndsService();
     void endsWithTheProcessThatStartedIt();
     void badInputEndsWithMessage_data();
@@ -351,6 +352,8 @@ void TestServiceSim::scriptLines_data()
     QTest::newRow("fractional exit") << QByteArray("{\"exit\":1.5}") << "1: \"exit\" must be a whole number" << 0;
     QTest::newRow("update not an object") << QByteArray("{\"update\":\"x\"}") << "1: \"update\" must be a JSON object"
                                           << 0;
+    QTest::newRow("await a topic") << QByteArray("{\"await\":\"profiles\"}") << QString() << 1;
+    QTest::newRow("await no topic") << QByteArray("{\"await\":\"\"}") << "1: \"await\" must name a topic" << 0;
 }
 
 void TestServiceSim::scriptLines()
@@ -682,6 +685,28 @@ void TestServiceSim::scriptIsReplayed()
     while (receiver.hasPendingDatagrams())
         datagrams << receiver.receiveDatagram().data();
     QVERIFY(datagrams.contains(QByteArray(R"({"state":"closed"})")));
+}
+
+void TestServiceSim::scriptWaitsForATopic()
+{
+    QTemporaryDir folder;
+    QFile scriptFile(folder.filePath(QStringLiteral("script.jsonl")));
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("{\"await\":\"profiles\"}\n{\"update\":{\"preview\":true}}\n");
+    scriptFile.close();
+
+    ServiceProcess service({QStringLiteral("--useAuth"), QStringLiteral("k"), QStringLiteral("--script"),
+                            scriptFile.fileName()});
+    QVERIFY(service.waitUntilListening());
+    Client client("k");
+    QTRY_COMPARE_WITH_TIMEOUT(client.updates.size(), 1, kWaitMs);
+    client.send("{\"get\":[\"apps\"]}");
+    QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("apps")).isEmpty(), kWaitMs);
+    QVERIFY(client.find(QStringLiteral("preview")).isEmpty());
+    // The step after the wait follows the answer to the topic.
+    client.send("{\"get\":[\"profiles\"]}");
+    QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("preview")).isEmpty(), kWaitMs);
+    QVERIFY(!client.find(QStringLiteral("profiles")).isEmpty());
 }
 
 void TestServiceSim::exitCommandEndsService()

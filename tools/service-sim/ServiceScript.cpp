@@ -15,7 +15,8 @@ const struct
                 {"exit", ServiceScript::EXIT},
                 {"crash", ServiceScript::CRASH},
                 {"burst", ServiceScript::BURST},
-                {"big", ServiceScript::BIG}};
+                {"big", ServiceScript::BIG},
+                {"await", ServiceScript::AWAIT}};
 
 bool isWholeNumber(const QJsonValue& value)
 {
@@ -48,6 +49,11 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
             if (value != QJsonValue(true))
                 return QStringLiteral("\"crash\" must be true");
             break;
+        case ServiceScript::AWAIT:
+            if (!value.isString() || value.toString().isEmpty())
+                return QStringLiteral("\"await\" must name a topic");
+            step->payload = QJsonObject{{QStringLiteral("topic"), value}};
+            break;
         default:
             if (!value.isObject())
                 return QStringLiteral("\"%1\" must be a JSON object").arg(QLatin1String(action.member));
@@ -57,7 +63,7 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
     }
     if (actions != 1)
         return QStringLiteral("each line needs exactly one of \"update\", \"actuate\", \"device\", \"exit\", "
-                              "\"crash\", \"burst\", \"big\"");
+                              "\"crash\", \"burst\", \"big\", \"await\"");
     if (step->kind == ServiceScript::BURST
         && (!isWholeNumber(step->payload.value(QStringLiteral("count")))
             || step->payload.value(QStringLiteral("count")).toInt() < 1

@@ -20,13 +20,16 @@
 //                        follows the last copy; with "answer", then a link loss and a link return,
 //                        whose request for the layout shows that the application has handled
 //                        everything before it. Times go to the report file (FABRANE_SERVICE_SIM_REPORT).
+//   {"await": "topic"}  wait until the application has asked for this topic ("get") and has been
+//                        answered, which may have happened before; the next step's delay counts
+//                        from then
 //   {"big": {"bytes": N, "valid": true}}
 //                        one message of N bytes: an unknown topic holding a text, or (valid false) a
 //                        JSON array that never ends
 class ServiceScript
 {
 public:
-    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH, BURST, BIG };
+    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH, BURST, BIG, AWAIT };
 
     struct Step
     {

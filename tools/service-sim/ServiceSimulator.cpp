@@ -163,6 +163,7 @@ void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payl
     }
     if (name == QLatin1String("get")) {
         answerTopics(payload);
+        resumeAwaitingScript(payload);
     } else if (name == QLatin1String("reload")) {
         log(QStringLiteral("reload"));
         broadcast(m_state->answer(QStringLiteral("apps")));
@@ -217,6 +218,18 @@ void ServiceSimulator::answerTopics(const QJsonValue& topics)
         else
             broadcast(answer);
     }
+}
+
+void ServiceSimulator::resumeAwaitingScript(const QJsonValue& topics)
+{
+    const QJsonArray list = topics.isString() ? QJsonArray{topics} : topics.toArray();
+    for (const QJsonValue& topic : list)
+        m_requestedTopics.insert(topic.toString());
+    if (m_awaitedTopic.isEmpty() || !m_requestedTopics.contains(m_awaitedTopic))
+        return;
+    report(QStringLiteral("awaited ") + m_awaitedTopic);
+    m_awaitedTopic.clear();
+    scheduleNextStep();
 }
 
 void ServiceSimulator::subscribe(const QJsonValue& payload)
@@ -295,6 +308,13 @@ void ServiceSimulator::runStep()
     case ServiceScript::BIG:
         sendBigMessage(step.payload);
         break;
+    case ServiceScript::AWAIT: {
+        const QString topic = step.payload.value(QStringLiteral("topic")).toString();
+        if (m_requestedTopics.contains(topic))
+            break;
+        m_awaitedTopic = topic;
+        return;
+    }
     case ServiceScript::CRASH:
         log(QStringLiteral("script crashes the service"));
         // Killed by a signal, as a crash ends a process, without leaving a core file behind.
