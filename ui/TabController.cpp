@@ -166,7 +166,10 @@ TabController::TabController()
     newTabButton->setObjectName(QStringLiteral("newTabButton"));
 
     QMLAdder::setContextObject(QStringLiteral("tabController"), this);
-    setTabsClosable(true);
+    // Closable tabs, each with its close button once it is in view; the bar's close requests are the
+    // tab widget's, as with the widget's own close buttons.
+    tabBarController()->setCloseButtonsShown(true);
+    connect(tabBar(), &QTabBar::tabCloseRequested, this, &QTabWidget::tabCloseRequested);
 }
 
 TabController::~TabController() = default;
@@ -486,7 +489,7 @@ bool TabController::onNewTab()
 
 void TabController::closeTab(int index)
 {
-    if (!tabsClosable())
+    if (!tabBarController()->closeButtonsShown())
         return;
     PreviewLayoutDialog::getInstance()->hide();
     newTabButton->setEnabled(true);

@@ -82,6 +82,7 @@ private slots:
     void pagesShowGridOrLayout();
     void pagesAreBuiltWhenFirstShown();
     void unshownPagesStillAskForTheirPlugins();
+    void closeButtonsOfTheTabsInView();
     void newTabLimit_data();
     void newTabLimit();
 
@@ -329,6 +330,29 @@ void TestTabController::unshownPagesStillAskForTheirPlugins()
     };
     QCOMPARE(askedByTabs("p"), QVariant(true));
     QCOMPARE(askedByTabs("n"), QVariant(false));
+}
+
+void TestTabController::closeButtonsOfTheTabsInView()
+{
+    QStringList entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append(QStringLiteral("p%1:P%1::%2").arg(i).arg(i == 0 ? 100 : 1));
+    syncProfiles(entries);
+    TabBarController* bar = m_tabs->tabBarController();
+    const auto side = QTabBar::RightSide;
+    QTRY_VERIFY(bar->tabButton(0, side));
+    // The tabs out of view get theirs once they come into view.
+    QVERIFY(!bar->tabButton(39, side));
+    m_tabs->setCurrentIndex(39);
+    QTRY_VERIFY(bar->tabButton(39, side));
+
+    // A tab's button closes that tab.
+    QWidget* button = bar->tabButton(39, side);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QList<QVariantMap> closes = actionsOfType(*m_dispatched, QStringLiteral("CLOSE_PROFILE"));
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(closes.first().value(QStringLiteral("profileId")).toString(), QStringLiteral("p39"));
+    QCOMPARE(m_tabs->count(), 39);
 }
 
 void TestTabController::newTabLimit_data()

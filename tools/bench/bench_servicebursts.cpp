@@ -18,6 +18,8 @@
 // Run it inside a network namespace of its own (the service's ports are fixed):
 //   unshare -n -i sh -c 'ip link set lo up; build/bin/bench_servicebursts'
 
+#include "ApplicationRun.h"
+
 #include "servicelink/Brenix.h"
 
 #include <QCoreApplication>
@@ -38,7 +40,6 @@
 namespace {
 
 const QString kDemo = QStringLiteral(FABRANE_SOURCE_DIR "/tools/service-sim/demo/");
-constexpr int kTimeoutMs = 600000;
 
 QJsonValue readDemo(const QString& name)
 {
@@ -102,104 +103,6 @@ QByteArray line(const QJsonObject& step)
 {
     return QJsonDocument(step).toJson(QJsonDocument::Compact) + '\n';
 }
-
-qint64 peakResidentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
-    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
-}
-
-// The application in folders of its own, running one script of the stand-in service.
-class Run
-{
-public:
-    explicit Run(const QByteArray& script)
-    {
-        for (const char* folder : {"config/Vellacor", "data", "run", "home"})
-            QDir(m_folder.path()).mkpath(QLatin1String(folder));
-        QFile::setPermissions(m_folder.filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        // A registered user, so that the application view (and with it the service) starts at once.
-        QFile settings(m_folder.filePath(QStringLiteral("config/Vellacor/Fabrane.conf")));
-        settings.open(QIODevice::WriteOnly);
-        settings.write("[General]\nliqp%217dafe=true\n");
-        settings.close();
-        QFile scriptFile(m_folder.filePath(QStringLiteral("script.jsonl")));
-        scriptFile.open(QIODevice::WriteOnly);
-        scriptFile.write(script);
-        scriptFile.close();
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_folder.filePath(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        environment.insert(QStringLiteral("FABRANE_SERVICE_SIM_SCRIPT"), scriptFile.fileName());
-        environment.insert(QStringLiteral("FABRANE_SERVICE_SIM_REPORT"), m_folder.filePath(QStringLiteral("report")));
-        environment.remove(QStringLiteral("DISPLAY"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"), QStringList());
-        m_process.waitForStarted();
-    }
-    ~Run()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    // The numbers of the `n`th report line that starts with `word`, waiting for it; empty on time-out.
-    QList<qint64> waitForReport(const QString& word, int n, qint64* peakBeforeKb = nullptr)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < kTimeoutMs && m_process.state() != QProcess::NotRunning) {
-            const qint64 peak = peakResidentKb(m_process.processId());
-            QFile file(m_folder.filePath(QStringLiteral("report")));
-            if (file.open(QIODevice::ReadOnly)) {
-                int seen = 0;
-                for (const QByteArray& reportLine : file.readAll().split('\n')) {
-                    const QList<QByteArray> words = reportLine.split(' ');
-                    if (words.first() != word.toUtf8() || ++seen != n)
-                        continue;
-                    QList<qint64> numbers;
-                    for (const QByteArray& number : words.mid(1))
-                        numbers << number.toLongLong();
-                    return numbers;
-                }
-            }
-            if (peakBeforeKb)
-                *peakBeforeKb = peak;
-            QThread::msleep(10);
-        }
-        return {};
-    }
-
-    // Milliseconds from the signal to the end of the process, or -1.
-    qint64 terminate()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-        if (!m_process.waitForFinished(kTimeoutMs))
-            return -1;
-        return timer.elapsed();
-    }
-
-    qint64 pid() const { return m_process.processId(); }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-};
 
 } // namespace
 
