@@ -169,6 +169,7 @@ int main(int argc, char** argv)
         const qint64 usableRssKb = statusKb(run.pid(), "VmRSS");
 
         std::vector<double> applied, cpu;
+        bool overlapped = false;
         for (int k = 1; k <= updates; ++k) {
             // Burst 1 made the window usable; update k is burst k + 1. The GUI thread's time is read
             // until the service reports the update sent: the last reading before it is from before.
@@ -182,10 +183,17 @@ int main(int argc, char** argv)
             const qint64 after = settledCpuNs(run);
             if (answered.isEmpty() || before < 0 || after < 0)
                 break;
-            std::fprintf(stderr, "%d profiles, update %d: applied %lld ms, GUI-thread CPU %.1f ms\n", count, k,
-                         answered.value(0), (after - before) / 1e6);
-            applied.push_back(double(answered.value(0)));
-            cpu.push_back((after - before) / 1e6);
+            // Updates that met, the next one coming while this one was still settling, share their time:
+            // neither is counted.
+            const bool nextCame = !run.waitForReport(QStringLiteral("burst-sent"), k + 2, nullptr, 0).isEmpty();
+            const bool counted = !overlapped && !nextCame;
+            overlapped = nextCame;
+            std::fprintf(stderr, "%d profiles, update %d: applied %lld ms, GUI-thread CPU %.1f ms%s\n", count, k,
+                         answered.value(0), (after - before) / 1e6, counted ? "" : " (not counted)");
+            if (counted) {
+                applied.push_back(double(answered.value(0)));
+                cpu.push_back((after - before) / 1e6);
+            }
         }
         const qint64 afterRssKb = statusKb(run.pid(), "VmRSS");
         const qint64 peakKb = peakResidentKb(run.pid());
