@@ -1,5 +1,6 @@
 #include "servicelink/Brenix.h"
 
+#include "platform/ConnectionProbe.h"
 #include "platform/ServiceExecutable.h"
 #include "platform/SocketTable.h"
 #include "profiles/AppModel.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
@@ -204,7 +206,7 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(false);
     m_retryTimer->setInterval(kRetryAfterErrorMs);
-    m_connections << connect(m_retryTimer, &QTimer::timeout, this, &Brenix::retryConnection);
+    m_connections << connect(m_retryTimer, &QTimer::timeout, this, &Brenix::handleRetryTimeout);
 
     // Not shared: another user binding the port as well would receive the device data in our place.
     // When someone holds it already, any free port does; the subscription tells the service which.
@@ -293,6 +295,7 @@ Brenix::~Brenix()
     for (const QMetaObject::Connection& connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();
+    disconnect(m_attemptWritten);
 
     m_actuationSocket->close();
     m_actuationSocket->deleteLater();
@@ -368,6 +371,67 @@ void Brenix::retryConnection()
         openIfOurServiceListens();
 }
 
+void Brenix::followAttempt()
+{
+    disconnect(m_attemptWritten);
+    m_requestSent.invalidate();
+    m_attemptWaitLogged = false;
+    // The WebSocket carries each attempt on a TCP socket of its own, its newest child.
+    const QList<QTcpSocket*> sockets = m_webSocket->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly);
+    m_attemptSocket = sockets.isEmpty() ? nullptr : sockets.last();
+    if (m_attemptSocket)
+        m_attemptWritten = connect(m_attemptSocket, &QAbstractSocket::bytesWritten, this, [this]() {
+            if (!m_requestSent.isValid())
+                m_requestSent.start();
+        });
+}
+
+void Brenix::handleRetryTimeout()
+{
+    const QAbstractSocket::SocketState state = m_webSocket->state();
+    // Connected while the timer was due: the connect sequence has run or is on its way.
+    if (state == QAbstractSocket::ConnectedState) {
+        m_retryTimer->stop();
+        return;
+    }
+    if (state == QAbstractSocket::ConnectingState) {
+        const int waitLeftMs = attemptWaitLeftMs();
+        if (waitLeftMs > 0) {
+            if (!m_attemptWaitLogged) {
+                m_attemptWaitLogged = true;
+                Logger::getStream() << Logger::INFO
+                                    << "Brenix: the service accepted the connection; waiting for the handshake"
+                                    << Qt::endl;
+            }
+            m_retryTimer->start(waitLeftMs);
+            return;
+        }
+    }
+    retryConnection();
+}
+
+int Brenix::attemptWaitLeftMs() const
+{
+    QAbstractSocket* socket = m_attemptSocket;
+    if (!socket)
+        return 0;
+    const qintptr descriptor = socket->socketDescriptor();
+    // Not accepted by the service within the wait: abandoned, as every attempt always was.
+    if (!ConnectionProbe::isEstablished(descriptor))
+        return 0;
+    // The next step is this thread's, which was busy: the connection is not taken in yet, our
+    // request is not yet handed to the system, or the service's answer waits to be read.
+    // (What the socket has read already and the WebSocket left there is an answer in part, which
+    // only the service can complete.)
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0
+        || ConnectionProbe::unreadBytes(descriptor) > 0)
+        return kConnectingTimeoutMs;
+    // The service has our request: it gets the whole wait from when it got it.
+    if (!m_requestSent.isValid())
+        return 0;
+    return static_cast<int>(qMax<qint64>(0, kConnectingTimeoutMs - m_requestSent.elapsed()));
+}
+
 bool Brenix::ourServiceListens() const
 {
     const qint64 pid = m_serviceProcess->processId();
@@ -384,6 +448,7 @@ void Brenix::openIfOurServiceListens()
     // process this run started. Until it listens, the attempt counts as failed and is retried.
     if (ourServiceListens()) {
         m_webSocket->open(m_connectRequest);
+        followAttempt();
         return;
     }
     if (m_foreignListenerWarnings.admit())

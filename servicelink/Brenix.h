@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QUrl>
@@ -265,6 +266,13 @@ private:
     void openIfOurServiceListens();
     bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
     void retryConnection();
+    // The retry timer's end: an attempt still connecting is abandoned only when the service has not
+    // accepted it, or has had our request for the whole wait without answering.
+    void handleRetryTimeout();
+    // How much longer the attempt under way may wait, judged by its socket's real state; 0: abandon it.
+    int attemptWaitLeftMs() const;
+    // Follows the attempt just opened: the TCP socket that carries it and when our request went out.
+    void followAttempt();
     void runConnectSequence();
     void logServiceOutput(const QByteArray& output);
     void drainActuationSocket();
@@ -275,6 +283,12 @@ private:
     QWebSocket* m_webSocket = nullptr;
     QProcess* m_serviceProcess = nullptr;
     QTimer* m_retryTimer = nullptr;
+    // The TCP socket of the attempt under way and when our handshake request reached it; invalid
+    // until it has.
+    QPointer<QAbstractSocket> m_attemptSocket;
+    QMetaObject::Connection m_attemptWritten;
+    QElapsedTimer m_requestSent;
+    bool m_attemptWaitLogged = false;
     QUdpSocket* m_actuationSocket = nullptr;
     QByteArray m_authKey;
     QList<QByteArray> m_pendingQueue;

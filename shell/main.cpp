@@ -49,9 +49,14 @@
 #include <QLocalSocket>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QtQml>
+
+#include <functional>
 
 namespace {
 
@@ -186,6 +191,62 @@ bool forwardToRunningInstance(const QByteArray& argument)
     return writeToSocket(socket, fileName);
 }
 
+// Whether Qt Quick is told to draw with its software renderer (by the environment, as on machines
+// without a graphics driver, or in code), before the application object exists.
+bool quickDrawsInSoftware()
+{
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    const QByteArray device = qgetenv("QMLSCENE_DEVICE");
+    return backend == "software" || (backend.isEmpty() && (device == "software" || device == "softwarecontext"))
+           || QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+}
+
+// Runs a job once the window has drawn its first frame (its first update after it is shown), or a
+// few seconds into the event loop when no window is shown by then.
+class AfterFirstFrame : public QObject
+{
+public:
+    static void run(QWidget* window, QObject* parent, std::function<void()> job)
+    {
+        auto* waiter = new AfterFirstFrame(parent, std::move(job));
+        if (window)
+            window->installEventFilter(waiter);
+        QTimer::singleShot(kNoFrameWaitMs, waiter, &AfterFirstFrame::runJob);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The update request paints the window and hands it to the screen; the job follows it.
+        if (event->type() == QEvent::UpdateRequest && !m_queued) {
+            m_queued = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, &AfterFirstFrame::runJob);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kNoFrameWaitMs = 5000;
+
+    AfterFirstFrame(QObject* parent, std::function<void()> job)
+        : QObject(parent)
+        , m_job(std::move(job))
+    {
+    }
+
+    void runJob()
+    {
+        if (m_job)
+            m_job();
+        m_job = nullptr;
+        deleteLater();
+    }
+
+    std::function<void()> m_job;
+    bool m_queued = false;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -195,6 +256,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationName(QStringLiteral("Fabrane"));
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // When Qt Quick draws in software, nothing of the window needs OpenGL: its widgets then take plain
+    // raster surfaces, and the process loads no OpenGL driver (with Mesa's software driver, a whole
+    // compiler) for them.
+    if (quickDrawsInSoftware())
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 
     // The run guards come before the crash check and the log, so that a start that ends here touches
     // neither the running instance's crash flags nor its log folder.
@@ -352,10 +418,23 @@ int main(int argc, char* argv[])
     QObject::connect(system, &System::didFetchApps, &app, &didFetchAdobeApps, Qt::DirectConnection);
     system->fetchAdobeApps(adobeApplicationNames);
 
-    // Kept for the exit path; the file-type registration runs on its own.
+    // Kept for the exit path.
     QSettings settings;
-    ProfileFileTypeRegistration registration;
-    registration.start();
+    // The file-type registration waits for the window's first frame and then runs on a thread of its
+    // own, so that its files and tools take nothing from building the view.
+    QThread registrationThread;
+    registrationThread.setObjectName(QStringLiteral("FileTypeRegistration"));
+    QObject::connect(&registrationThread, &QThread::started, [&registrationThread]() {
+        // Made on the thread, so that it and its processes belong to it.
+        auto* registration = new ProfileFileTypeRegistration();
+        QObject::connect(registration, &ProfileFileTypeRegistration::finished, registration, [registration]() {
+            registration->deleteLater();
+            QThread::currentThread()->quit();
+        });
+        registration->start();
+    });
+    AfterFirstFrame::run(QuorvelWindow::getInstance(), &app,
+                         [&registrationThread]() { registrationThread.start(QThread::LowPriority); });
 
     // The URL scheme.
     QuorvelProtocolHandler* protocolHandler = QuorvelProtocolHandler::getInstance(&app);
@@ -366,6 +445,10 @@ int main(int argc, char* argv[])
     Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
 
     const int exitCode = app.exec();
+
+    // A registration still under way ends with its thread (its tools are left to finish on their own).
+    registrationThread.quit();
+    registrationThread.wait();
 
     // Exit path.
     settings.setValue(kCrashedKey, false);

@@ -21,6 +21,7 @@
 #include "shell/SingleApplication.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
+#include "ui/FullViewProbe.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
@@ -362,6 +363,13 @@ void QuorvelWindow::addOnboardingView()
 
 void QuorvelWindow::addApplicationView()
 {
+    // The service starts first, so that its start and the wait before the connection overlap the
+    // building of the view. The entry point creates the service client before the window; without
+    // one (tests) there is no service to start.
+    Brenix* brenix = Brenix::_instance;
+    if (brenix)
+        brenix->start();
+
     AmplitudeAnalytics* analytics = AmplitudeAnalytics::getInstance();
     UserPreferences* preferences = getUserPreferences();
 
@@ -390,19 +398,15 @@ void QuorvelWindow::addApplicationView()
         log(Logger::INFO) << "First time user launch: " << settings.value(kFirstLaunchKey).toLongLong() << Qt::endl;
     }
 
-    // The entry point creates the service client before the window; without one (tests) there is no
-    // service to start.
-    Brenix* brenix = Brenix::_instance;
-    if (brenix) {
-        brenix->start();
+    if (brenix)
         QMLAdder::setContextObject(QStringLiteral("brenix"), brenix);
-    }
 
     QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
 
     tabController = new TabController();
     if (mainLayout)
         mainLayout->addWidget(tabController);
+    FullViewProbe::watch(tabController);
     if (isFirstAppLaunch && QLocale::system().language() == QLocale::German)
         showTranslationsBanner();
     presetController = new PresetController();

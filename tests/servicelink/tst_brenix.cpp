@@ -24,6 +24,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -85,6 +87,24 @@ QList<QByteArray> preferenceSync()
             update("dynamicColorEnabled", preferences->isDynamicColorEnabled())};
 }
 
+// The test's socket table, which keeps the client's thread busy for `busyMs` right after the client
+// has looked for the service's listener and opened its connection attempt, as a view being built
+// would: the attempt's 1000 ms run out before the thread sees the service's answer.
+class BusyAfterOpeningTable : public ServiceInTestProcessTable
+{
+public:
+    QSet<quint64> socketInodesOf(qint64 pid) const override
+    {
+        if (busyMs > 0) {
+            const int ms = busyMs;
+            busyMs = 0;
+            QTimer::singleShot(0, [ms]() { QThread::msleep(static_cast<unsigned long>(ms)); });
+        }
+        return ServiceInTestProcessTable::socketInodesOf(pid);
+    }
+    mutable int busyMs = 0;
+};
+
 const QByteArray kSubscription = line("{\"actuationSubscribe\":{\"port\":59179}}");
 const QByteArray kTopicRequest =
     line("{\"get\":[\"apps\",\"profiles\",\"layout\",\"runningApps\",\"preferences\",\"firmwareInfo\"]}");
@@ -106,6 +126,7 @@ private slots:
     void noConnectionAttemptBeforeStart();
     void queueFlushedOldestFirstAfterFailedAttempts();
     void hangingAttemptAbandonedAndRetried();
+    void acceptedAttemptOutlivesABusyThread();
     void lostConnectionReopened();
     void noRetryAfterProcessEnded();
     void processEnd_data();
@@ -302,6 +323,31 @@ void TestBrenix::hangingAttemptAbandonedAndRetried()
     QVERIFY(logText().contains(QStringLiteral("Info: Brenix::Brenix retrying socket connection")));
     QVERIFY(logText().contains(QStringLiteral(
         "Info: Brenix::handleSocketStateChanged: Connecting (times out in 1 second if connection not established)")));
+}
+
+void TestBrenix::acceptedAttemptOutlivesABusyThread()
+{
+    // The service (here on the same busy thread) has accepted the connection when the wait ends:
+    // the attempt goes on and connects; it is neither abandoned nor made again.
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    BusyAfterOpeningTable table;
+    table.busyMs = 2500;
+    Brenix::useSocketTable(&table);
+    const auto restoreTable = std::shared_ptr<void>(nullptr, [](void*) { ServiceInTestProcessTable::install(); });
+    const int retriesBefore = logCount(QStringLiteral("Brenix::Brenix retrying socket connection"));
+
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 1, kConnectWaitMs);
+    // Long enough for a wrongly abandoned attempt to be made again.
+    QTest::qWait(1500);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(service.parentKeys.size(), 1);
+    QCOMPARE(logCount(QStringLiteral("Brenix::Brenix retrying socket connection")), retriesBefore);
 }
 
 void TestBrenix::lostConnectionReopened()

@@ -117,6 +117,7 @@ private slots:
     void quitClosesTheConnectionBeforeTerminatingTheService();
     void killedInstanceDoesNotBlockTheNextStart();
     void crashLeavesReport();
+    void fileTypesRegisteredOncePerStart();
     void filesOfARunAreThisUsersOnly();
     void killedRunIsSeenAtTheNextStart();
     void killWhileClosingIsReportedAtTheNextStart();
@@ -342,6 +343,24 @@ void TestMain::killedInstanceDoesNotBlockTheNextStart()
     QVERIFY(next.waitForOutput("handleReadyRead: File read from the socket: /tmp/after-crash.vellacor"));
     next.signal(SIGTERM);
     QVERIFY(next.waitForEnd());
+}
+
+void TestMain::fileTypesRegisteredOncePerStart()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        QSKIP("the desktop's MIME tools are not installed");
+    // The registration runs beside the event loop once the window is drawn: the first start
+    // registers, the next one finds that done; each start runs it once.
+    const QByteArray prefix = QByteArrayLiteral("ProfileFileTypeRegistration: ");
+    for (const QByteArray& outcome : {QByteArrayLiteral("profile file types registered"),
+                                      QByteArrayLiteral("profile file types already registered")}) {
+        Application application;
+        QVERIFY2(application.waitForOutput(prefix + outcome), application.output().constData());
+        application.signal(SIGTERM);
+        QVERIFY(application.waitForEnd());
+        QCOMPARE(application.output().count(prefix), 1);
+    }
 }
 
 void TestMain::crashLeavesReport()

@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Runs every benchmark of tools/bench/ one after the other, each with its default sizes, in a network
-# namespace of its own (the service's and the plug-in's ports are fixed), and prints their figures.
-# Build first (tools/build.sh); run as root for the namespace, as tools/run-tests.sh. docs/performance.md
-# says what each one measures and holds the figures with the machine they ran on.
+# Runs every benchmark of tools/bench/ one after the other, each with its default sizes, and prints
+# their figures (docs/performance.md says what each one measures). Build first (tools/build.sh); run
+# as root: the benchmarks take a network namespace of their own for the service's fixed ports.
 #   tools/bench/run-all.sh
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${FABRANE_BUILD_DIR:-$root/build}"
+bin="$build/bin"
 status=0
+
+# One benchmark program in a network namespace of its own, headless.
+in_namespace() {
+    QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software unshare --net --ipc sh -c 'ip link set lo up &&
+        sysctl -q -w net.ipv4.ip_local_reserved_ports=52100-52101,59177-59179 && exec "$@"' sh "$@"
+}
 
 for benchmark in tessaron-bench bench_animation bench_datagram bench_serviceupdates bench_servicebursts \
     bench_analytics bench_profileviews; do
     echo "== $benchmark"
     # The figures only: the application's own log lines (which begin with their time) are left out.
-    QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software unshare --net --ipc sh -c 'ip link set lo up &&
-        sysctl -q -w net.ipv4.ip_local_reserved_ports=52100-52101,59177-59179 && exec "$@"' sh \
-        "$build/bin/$benchmark" 2>&1 | grep -Ev '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z '
+    in_namespace "$bin/$benchmark" 2>&1 | grep -Ev '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z '
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then
         echo "$benchmark failed" >&2
         status=1
     fi
 done
+
+echo "== startup.sh"
+bash "$root/tools/bench/startup.sh" || status=1
 exit "$status"

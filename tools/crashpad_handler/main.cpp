@@ -1,148 +1,85 @@
-// The crash-report handler: started by the application with its report database, waits until the
-// application has ended (its pipe reads end-of-file), then uploads the pending reports when uploads
-// are on and an upload address is set. A report whose upload fails stays pending for the next run.
+// The crash-report handler that the application starts beside itself with its report database and
+// the read end of a pipe (--client-fd=N). It waits, as a small process without Qt, until the
+// application has ended (the pipe reads end-of-file), then runs the uploader beside it with the same
+// arguments but the descriptor. A crash report itself is written by the application's own signal
+// handler (platform/CrashReportClient).
 
-#include "platform/CrashReportClient.h"
-#include "platform/CrashReportDatabase.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSocketNotifier>
-#include <QUrl>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
-constexpr int kUploadTimeoutMs = 30000;
-const QByteArray kReportFormField = QByteArrayLiteral("upload_file_minidump");
+const char kClientFdOption[] = "--client-fd=";
+const char kUploaderName[] = "crash-report-uploader";
 
-struct Options
+// The descriptor named by the option, or -1.
+int clientDescriptor(const char* argument)
 {
-    QString database;
-    QString url;
-    QMap<QString, QString> annotations;
-    int clientFd = -1;
-};
-
-Options readOptions(const QStringList& arguments)
-{
-    Options options;
-    for (const QString& argument : arguments) {
-        if (argument.startsWith(CrashReportClient::DATABASE_OPTION)) {
-            options.database = argument.mid(CrashReportClient::DATABASE_OPTION.size());
-        } else if (argument.startsWith(CrashReportClient::URL_OPTION)) {
-            options.url = argument.mid(CrashReportClient::URL_OPTION.size());
-        } else if (argument.startsWith(CrashReportClient::CLIENT_FD_OPTION)) {
-            bool ok = false;
-            const int fd = argument.mid(CrashReportClient::CLIENT_FD_OPTION.size()).toInt(&ok);
-            options.clientFd = ok ? fd : -1;
-        } else if (argument.startsWith(CrashReportClient::ANNOTATION_OPTION)) {
-            const QString pair = argument.mid(CrashReportClient::ANNOTATION_OPTION.size());
-            const int equals = pair.indexOf(QLatin1Char('='));
-            if (equals > 0)
-                options.annotations.insert(pair.left(equals), pair.mid(equals + 1));
-        }
-    }
-    return options;
+    if (std::strncmp(argument, kClientFdOption, sizeof(kClientFdOption) - 1) != 0)
+        return -1;
+    const char* digits = argument + sizeof(kClientFdOption) - 1;
+    char* end = nullptr;
+    errno = 0;
+    const long fd = std::strtol(digits, &end, 10);
+    if (errno != 0 || end == digits || *end != '\0' || fd < 0 || fd > INT_MAX)
+        return -1;
+    return static_cast<int>(fd);
 }
 
-QHttpMultiPart* uploadForm(const QString& reportPath, const QMap<QString, QString>& annotations)
+// Returns when the other end of `fd` is closed by every process that held it.
+void waitForEndOfFile(int fd)
 {
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
-        part.setBody(it.value().toUtf8());
-        form->append(part);
+    char buffer[64];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got > 0 || (got < 0 && errno == EINTR))
+            continue;
+        return;
     }
-    auto* file = new QFile(reportPath, form);
-    if (!file->open(QIODevice::ReadOnly)) {
-        delete form;
-        return nullptr;
-    }
-    QHttpPart report;
-    report.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    report.setHeader(QNetworkRequest::ContentDispositionHeader,
-                     QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                         .arg(QLatin1String(kReportFormField), QFileInfo(reportPath).fileName()));
-    report.setBodyDevice(file);
-    form->append(report);
-    return form;
 }
 
-// Uploads the pending reports one after the other and calls `done` after the last.
-void uploadPending(QNetworkAccessManager* network, CrashReportDatabase* database, const Options& options,
-                   QStringList reports, std::function<void()> done)
+std::string ownFolder()
 {
-    if (reports.isEmpty()) {
-        done();
-        return;
-    }
-    const QString report = reports.takeFirst();
-    QHttpMultiPart* form = uploadForm(report, options.annotations);
-    if (!form) {
-        uploadPending(network, database, options, reports, done);
-        return;
-    }
-    QNetworkRequest request{QUrl(options.url)};
-    request.setTransferTimeout(kUploadTimeoutMs);
-    QNetworkReply* reply = network->post(request, form);
-    form->setParent(reply);
-    QObject::connect(reply, &QNetworkReply::finished, [=]() {
-        if (reply->error() == QNetworkReply::NoError)
-            database->markCompleted(report);
-        reply->deleteLater();
-        uploadPending(network, database, options, reports, done);
-    });
-}
-
-void processReports(QNetworkAccessManager* network, CrashReportDatabase* database, const Options& options,
-                    std::function<void()> done)
-{
-    const QStringList reports = database->pendingReports();
-    if (!database->uploadsEnabled()) {
-        // Nothing will upload them: they stay in the database for the application's crash check.
-        for (const QString& report : reports)
-            database->markCompleted(report);
-        done();
-        return;
-    }
-    if (options.url.isEmpty()) {
-        done();
-        return;
-    }
-    uploadPending(network, database, options, reports, done);
+    std::vector<char> path(PATH_MAX + 1, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), PATH_MAX);
+    if (length <= 0)
+        return std::string();
+    const std::string executable(path.data(), static_cast<size_t>(length));
+    const size_t slash = executable.rfind('/');
+    return slash == std::string::npos ? std::string() : executable.substr(0, slash);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const Options options = readOptions(app.arguments());
-    const auto database = CrashReportDatabase::initialize(options.database);
-    if (options.database.isEmpty() || !database)
+    const std::string folder = ownFolder();
+    if (folder.empty())
         return 1;
+    const std::string uploader = folder + '/' + kUploaderName;
 
-    QNetworkAccessManager network;
-    if (options.clientFd < 0) {
-        processReports(&network, database.get(), options, [] { QCoreApplication::quit(); });
-        return app.exec();
+    std::vector<char*> arguments;
+    arguments.push_back(const_cast<char*>(uploader.c_str()));
+    int clientFd = -1;
+    for (int i = 1; i < argc; ++i) {
+        const int fd = clientDescriptor(argv[i]);
+        if (fd >= 0)
+            clientFd = fd;
+        else
+            arguments.push_back(argv[i]);
     }
+    arguments.push_back(nullptr);
 
-    QSocketNotifier clientEnd(options.clientFd, QSocketNotifier::Read);
-    QObject::connect(&clientEnd, &QSocketNotifier::activated, [&]() {
-        char byte;
-        if (::read(options.clientFd, &byte, 1) > 0)
-            return;
-        clientEnd.setEnabled(false);
-        processReports(&network, database.get(), options, [] { QCoreApplication::quit(); });
-    });
-    return app.exec();
+    if (clientFd >= 0) {
+        waitForEndOfFile(clientFd);
+        ::close(clientFd);
+    }
+    ::execv(uploader.c_str(), arguments.data());
+    return 1;
 }

@@ -44,6 +44,8 @@ wait_for_log() {
 status=0
 wait_for_log "QuorvelWindow::addApplicationView : end" 30 || status=1
 wait_for_log "TabController::sync" 30 || status=1
+# The start-up benchmark's mark: tabs, the drawn kit and its labels are on screen.
+wait_for_log "FullViewProbe::report first full view drawn" 30 || status=1
 # The preview request is the script's last step, after the actuations.
 wait_for_log "PreviewLayoutDialog::show" 30 || status=1
 sleep 1
