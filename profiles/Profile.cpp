@@ -46,6 +46,15 @@ qint64 timeOf(const QVariant& value)
     return ok && std::isfinite(ms) && std::fabs(ms) < kLimit ? static_cast<qint64>(ms) : 0;
 }
 
+// The picture of a profile without its own: one icon shared by every profile, so that opening many
+// profiles does not read the file once per profile. Never destroyed: a picture it drew must not be
+// freed after the application object.
+const QIcon& placeholderPicture()
+{
+    static const QIcon* const picture = new QIcon(kPlaceholderPicture);
+    return *picture;
+}
+
 QUrl fileUrl(const QString& path)
 {
     return QUrl(QUrl::fromLocalFile(path).toString());
@@ -97,8 +106,8 @@ const QSet<QString> Profile::ADOBE_EXTENSION_APP_IDS = {
 Profile::Profile(QString id, QObject* parent)
     : QObject(parent)
     , m_id(id)
-    , m_iconPicture(kPlaceholderPicture)
-    , m_imagePicture(kPlaceholderPicture)
+    , m_iconPicture(placeholderPicture())
+    , m_imagePicture(placeholderPicture())
     , m_appKey(QStringLiteral(""))
     , m_lastActivated(QDateTime::currentMSecsSinceEpoch())
 {

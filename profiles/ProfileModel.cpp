@@ -6,6 +6,7 @@
 #include "shell/UserNotices.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -42,9 +43,21 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// A profile record as the service client hands it on (a JSON object) or as a map.
 bool isMap(const QVariant& value)
 {
-    return value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantHash;
+    const int type = value.userType();
+    return type == QMetaType::QJsonObject || type == QMetaType::QVariantMap || type == QMetaType::QVariantHash;
+}
+
+// One member of a record, without converting the whole record.
+QVariant member(const QVariant& record, const QString& key)
+{
+    if (record.userType() == QMetaType::QJsonObject)
+        return static_cast<const QJsonObject*>(record.constData())->value(key).toVariant();
+    if (record.userType() == QMetaType::QVariantMap)
+        return static_cast<const QVariantMap*>(record.constData())->value(key);
+    return record.toMap().value(key);
 }
 
 // The title a profile gets when its application is chosen: the base followed by the number after the
@@ -172,6 +185,7 @@ bool ProfileModel::removeRows(int row, int count, const QModelIndex& parent)
     emit dispatch({{kType, kCloseProfile}, {kProfileId, _profiles.at(row)->id()}});
     // The row goes at once; the service's next update confirms it.
     _profiles.removeAt(row);
+    indexRows();
     endRemoveRows();
     emit dataChanged(_profiles);
     return true;
@@ -196,11 +210,18 @@ QStringList ProfileModel::profileIds() const
 
 int ProfileModel::indexFromId(const QString& id) const
 {
+    return _rowOfId.value(id, -1);
+}
+
+void ProfileModel::indexRows()
+{
+    _rowOfId.clear();
+    _rowOfId.reserve(_profiles.size());
     for (int row = 0; row < _profiles.size(); ++row) {
-        if (_profiles.at(row)->id() == id)
-            return row;
+        // The first row of an id counts, as a search from the top would find it.
+        if (!_rowOfId.contains(_profiles.at(row)->id()))
+            _rowOfId.insert(_profiles.at(row)->id(), row);
     }
-    return -1;
 }
 
 QSharedPointer<Profile> ProfileModel::profileById(const QString& id) const
@@ -334,16 +355,17 @@ void ProfileModel::sync(QVariantList profilesData)
     _syncing = true;
     beginResetModel();
 
-    QList<QVariantMap> records;
+    QVariantList records;
+    records.reserve(profilesData.size());
     QSet<QString> incoming;
+    incoming.reserve(profilesData.size());
     for (const QVariant& element : qAsConst(profilesData)) {
         if (!isMap(element)) {
             Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received invalid Brenix profile (not a map)"
                                 << Qt::endl;
             continue;
         }
-        const QVariantMap record = element.toMap();
-        const QString id = record.value(kIdKey).toString();
+        const QString id = member(element, kIdKey).toString();
         if (id.isEmpty()) {
             Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received invalid Brenix profile with no ID"
                                 << Qt::endl;
@@ -355,7 +377,7 @@ void ProfileModel::sync(QVariantList profilesData)
                                 << quoted(id) << "; skipping it" << Qt::endl;
             continue;
         }
-        records.append(record);
+        records.append(element);
         incoming.insert(id);
     }
 
@@ -384,15 +406,16 @@ void ProfileModel::sync(QVariantList profilesData)
     }
 
     _profiles.clear();
+    _rowOfId.clear();
 
     // After the first update only the profile the service activated last is re-read, and every
     // profile that is new: a new profile left unread would show no title and, with its creation
     // time as its activation, would be taken for the active one.
     double latest = 0;
     QSharedPointer<Profile> candidate;
-    QVariantMap candidateRecord;
-    for (const QVariantMap& record : qAsConst(records)) {
-        const QString id = record.value(kIdKey).toString();
+    QVariant candidateRecord;
+    for (const QVariant& record : qAsConst(records)) {
+        const QString id = member(record, kIdKey).toString();
         const QSharedPointer<Profile> profile = byId.value(id);
         if (!profile) {
             Logger::getStream() << Logger::CRITICAL << "ProfileModel::sync cannot get profile for ID " << quoted(id)
@@ -400,19 +423,20 @@ void ProfileModel::sync(QVariantList profilesData)
             continue;
         }
         if (_firstSync || added.contains(id)) {
-            profile->sync(record);
+            profile->sync(record.toMap());
         } else {
-            const double lastActivated = record.value(kLastActivatedKey).toDouble();
+            const double lastActivated = member(record, kLastActivatedKey).toDouble();
             if (lastActivated > latest) {
                 latest = lastActivated;
                 candidate = profile;
                 candidateRecord = record;
             }
         }
+        _rowOfId.insert(id, _profiles.size());
         _profiles.append(profile);
     }
     if (!_firstSync && candidate)
-        candidate->sync(candidateRecord);
+        candidate->sync(candidateRecord.toMap());
 
     endResetModel();
 

@@ -111,8 +111,13 @@ private:
     // Module edits act for the active profile only: the actions carry no profile id.
     bool isActiveForModuleEdit(const char* slot, const char* verb, const QString& profileId) const;
 
+    // Rebuilds the row of each id after every change of the list.
+    void indexRows();
+
     bool _firstSync = true;
     ProfileList _profiles;
+    // The row of each listed id: look-ups by id stay cheap with many open profiles.
+    QHash<QString, int> _rowOfId;
     QSharedPointer<Profile> _defaultProfile;
     QString _activeProfileId;
     bool _syncing = true;

@@ -715,6 +715,17 @@ void Brenix::handleWaitingUpdates(bool withinTurnBudget)
     }
 }
 
+QVariantList Brenix::profileRecords(const QJsonArray& profiles)
+{
+    QVariantList records;
+    records.reserve(profiles.size());
+    for (const QJsonValue& profile : profiles) {
+        // Anything but an object is handed on as it is, for the profile list to refuse.
+        records.append(profile.isObject() ? QVariant(profile.toObject()) : profile.toVariant());
+    }
+    return records;
+}
+
 void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDateTime& timestamp)
 {
     switch (kind) {
@@ -724,8 +735,11 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
     case PROFILES:
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received profiles" << Qt::endl;
         // Anything but a list is no list of profiles; taken as one, it would close every tab.
+        // Each record stays the JSON object it arrived as: the profile list reads two members of
+        // most records and converts only those it re-reads, so an update of many profiles costs no
+        // deep copy of every one of them.
         if (data.isArray())
-            emit profilesData(data.toArray().toVariantList());
+            emit profilesData(profileRecords(data.toArray()));
         else
             Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
                                 << Qt::endl;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -203,7 +204,8 @@ signals:
     void connected();
     void update(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
     void coreDataReceived(const QJsonObject& data, const QDateTime& timestamp);
-    // The open profiles, as the service reports them in every profiles update.
+    // The open profiles, as the service reports them in every profiles update: each record a
+    // QJsonObject in a QVariant (toMap() gives the QVariantMap form).
     void profilesData(QVariantList profilesData);
     void screenRotationChanged(int rotation);
     void brenixProcessCrashed(int exitCode);
@@ -259,6 +261,7 @@ private:
     void failRunningFirmwareUpdate(const QString& reason);
     void openConnection();
     static SocketTable* socketTable();
+    static QVariantList profileRecords(const QJsonArray& profiles);
     bool ourServiceListens() const;
     void openIfOurServiceListens();
     bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);

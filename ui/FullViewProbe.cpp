@@ -3,6 +3,7 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "shell/Logger.h"
+#include "ui/ProfilePage.h"
 
 #include <QEvent>
 #include <QQuickWidget>
@@ -46,7 +47,9 @@ void FullViewProbe::check()
     if (!m_tabs || ProfileModel::getInstance()->profiles().isEmpty()
         || QuorvelLayout::getInstance()->getModules().isEmpty())
         return;
-    auto* page = qobject_cast<QQuickWidget*>(m_tabs->currentWidget());
+    // A tab's page holds its view once the page has been shown.
+    auto* profilePage = qobject_cast<ProfilePage*>(m_tabs->currentWidget());
+    QQuickWidget* page = profilePage ? profilePage->view() : qobject_cast<QQuickWidget*>(m_tabs->currentWidget());
     if (!page || !page->rootObject() || !page->quickWindow())
         return;
     // The next render of the page holds the kit; the paint after it puts that on screen.

@@ -1,7 +1,11 @@
 #include "ui/TabBarController.h"
 
 #include "profiles/ProfileModel.h"
+#include "ui/TabCloseButton.h"
 #include "ui/TabLineEdit.h"
+
+#include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -83,6 +87,72 @@ void TabBarController::endEditing()
     lineEdit->abandonEdit();
 }
 
+QTabBar::ButtonPosition TabBarController::closeSide() const
+{
+    return static_cast<ButtonPosition>(style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, this));
+}
+
+void TabBarController::setCloseButtonsShown(bool shown)
+{
+    if (shown == closeButtons)
+        return;
+    closeButtons = shown;
+    if (shown) {
+        addCloseButtonsInView();
+        return;
+    }
+    const ButtonPosition side = closeSide();
+    for (int i = 0; i < count(); ++i) {
+        if (QWidget* button = tabButton(i, side)) {
+            setTabButton(i, side, nullptr);
+            button->deleteLater();
+        }
+    }
+}
+
+QList<int> TabBarController::tabsInViewWithoutCloseButton() const
+{
+    QList<int> missing;
+    if (!closeButtons)
+        return missing;
+    const ButtonPosition side = closeSide();
+    const QRect view = rect();
+    for (int i = 0; i < count(); ++i) {
+        if (!tabButton(i, side) && tabRect(i).intersects(view))
+            missing.append(i);
+    }
+    return missing;
+}
+
+void TabBarController::addCloseButtonsInView()
+{
+    const ButtonPosition side = closeSide();
+    for (const int i : tabsInViewWithoutCloseButton()) {
+        auto* button = new TabCloseButton(this);
+        // The bar's own handler finds the tab by its button and asks to close it.
+        connect(button, SIGNAL(clicked()), this, SLOT(_q_closeTab()));
+        setTabButton(i, side, button);
+    }
+}
+
+void TabBarController::scheduleCloseButtons()
+{
+    if (!closeButtons || closeButtonsScheduled)
+        return;
+    closeButtonsScheduled = true;
+    QTimer::singleShot(0, this, [this]() {
+        closeButtonsScheduled = false;
+        addCloseButtonsInView();
+    });
+}
+
+void TabBarController::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    // Tabs came, went, moved or the bar changed its size: the tabs now in view may lack their button.
+    scheduleCloseButtons();
+}
+
 void TabBarController::mouseReleaseEvent(QMouseEvent* event)
 {
     QTabBar::mouseReleaseEvent(event);
@@ -92,6 +162,9 @@ void TabBarController::mouseReleaseEvent(QMouseEvent* event)
 void TabBarController::paintEvent(QPaintEvent* event)
 {
     QTabBar::paintEvent(event);
+    // Scrolling the tabs brings others into view without a new layout.
+    if (!tabsInViewWithoutCloseButton().isEmpty())
+        scheduleCloseButtons();
     const QRect current = tabRect(currentIndex());
     lineEdit->move(current.left() + kFieldLeft, current.top() + kFieldTop);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTabBar>
 
@@ -20,6 +21,11 @@ public:
     int editingIndex() const { return editing ? editIndex : -1; }
     TabLineEdit* nameField() const { return lineEdit; }
 
+    // Whether tabs have a close button. The bar lays out every tab again for each button it is given,
+    // so with many tabs only the tabs in view get theirs, as they come into view.
+    void setCloseButtonsShown(bool shown);
+    bool closeButtonsShown() const { return closeButtons; }
+
 public slots:
     void tabBarDoubleClicked(int index);
     void setTabNameAtIndex(QString name, int index);
@@ -32,13 +38,21 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabLayoutChange() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void endEditing();
+    ButtonPosition closeSide() const;
+    QList<int> tabsInViewWithoutCloseButton() const;
+    // Gives the tabs in view that have none their close button.
+    void addCloseButtonsInView();
+    void scheduleCloseButtons();
 
     TabLineEdit* lineEdit = nullptr;
     bool editing = false;
     QString textBeforeEdit;
     int editIndex = -1;
+    bool closeButtons = false;
+    bool closeButtonsScheduled = false;
 };

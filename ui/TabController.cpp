@@ -10,6 +10,7 @@
 #include "shell/QMLAdder.h"
 #include "shell/QuorvelDefinitions.h"
 #include "ui/PreviewLayoutDialog.h"
+#include "ui/ProfilePage.h"
 #include "ui/QuorvelWindow.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabBarController.h"
@@ -20,11 +21,6 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPushButton>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QQuickWidget>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
 
@@ -42,8 +38,34 @@ const QString kExtensionDescriptionSuffix = QStringLiteral("adobe.json");
 constexpr int kTabWidth = 152;
 // Room the new-tab button needs after the last tab before it moves into the corner.
 constexpr int kNewTabButtonRoom = 30;
-constexpr int kPageMinimumWidth = 300;
 constexpr int kInstallDebounceMs = 500;
+
+// Tabs removed and re-inserted in one sync beyond which the tab widget is hidden while it changes.
+constexpr int kTabBatchSize = 16;
+
+// While the tab widget is visible, it lays out its whole tab bar again after every tab removed or
+// inserted, which makes a sync of many tabs cost the square of their number. Hidden, it only notes
+// that the layout is due and lays the tabs out once when shown again, before anything is painted.
+class TabBarBatch
+{
+public:
+    TabBarBatch(QTabWidget* tabs, int changes)
+        : m_tabs(changes > kTabBatchSize && tabs->isVisible() ? tabs : nullptr)
+    {
+        if (m_tabs)
+            m_tabs->hide();
+    }
+    ~TabBarBatch()
+    {
+        if (m_tabs)
+            m_tabs->show();
+    }
+    TabBarBatch(const TabBarBatch&) = delete;
+    TabBarBatch& operator=(const TabBarBatch&) = delete;
+
+private:
+    QTabWidget* m_tabs;
+};
 
 Logger& log(Logger::LogLevel level)
 {
@@ -144,7 +166,10 @@ TabController::TabController()
     newTabButton->setObjectName(QStringLiteral("newTabButton"));
 
     QMLAdder::setContextObject(QStringLiteral("tabController"), this);
-    setTabsClosable(true);
+    // Closable tabs, each with its close button once it is in view; the bar's close requests are the
+    // tab widget's, as with the widget's own close buttons.
+    tabBarController()->setCloseButtonsShown(true);
+    connect(tabBar(), &QTabBar::tabCloseRequested, this, &QTabWidget::tabCloseRequested);
 }
 
 TabController::~TabController() = default;
@@ -175,39 +200,25 @@ void TabController::setupSignals()
 // ---------------------------------------------------------------------------------------------------
 // Pages and their profiles
 
-QQuickWidget* TabController::createPage(const QUrl& url, Profile* profile)
+ProfilePage* TabController::createPage(const QUrl& url, Profile* profile, const QString& profileId)
 {
-    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
-    auto* page = engine ? new QQuickWidget(engine, this) : new QQuickWidget(this);
-    LocalOnlyNetworkAccess::install(page->engine());
-    if (engine) {
-        auto* context = new QQmlContext(engine->rootContext(), page);
-        if (profile)
-            context->setContextProperty(QStringLiteral("tabProfile"), profile);
-        auto* component = new QQmlComponent(engine, url, QQmlComponent::PreferSynchronous, page);
-        QObject* root = component->create(context);
-        if (!root) {
-            for (const QQmlError& error : component->errors())
-                log(Logger::WARNING) << "TabController::createPage " << error.toString() << Qt::endl;
-        }
-        page->setContent(url, component, qobject_cast<QQuickItem*>(root));
-    }
-    page->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    page->setAttribute(Qt::WA_AlwaysStackOnTop);
-    page->setMinimumWidth(kPageMinimumWidth);
-    page->show();
+    // A bare page: its view is built when the tab is first shown.
+    auto* page = new ProfilePage(url, profile, profileId, this);
     return page;
+}
+
+void TabController::buildShownPage()
+{
+    if (auto* page = qobject_cast<ProfilePage*>(currentWidget()))
+        page->buildIfShown();
 }
 
 QString TabController::profileIdOfPage(const QWidget* page) const
 {
-    if (!page)
+    const auto* profilePage = qobject_cast<const ProfilePage*>(page);
+    if (!profilePage || profileWidgets.value(profilePage->profileId()) != profilePage)
         return QString();
-    for (auto it = profileWidgets.cbegin(); it != profileWidgets.cend(); ++it) {
-        if (it.value() == page)
-            return it.key();
-    }
-    return QString();
+    return profilePage->profileId();
 }
 
 QSharedPointer<Profile> TabController::profileOfTab(int index) const
@@ -246,7 +257,9 @@ void TabController::sync(ProfileList profiles)
     if (profiles.isEmpty() && profileWidgets.isEmpty()) {
         log(Logger::INFO) << "TabController::sync show loading view" << Qt::endl;
         const QSharedPointer<Profile> placeholder = ProfileModel::getInstance()->defaultProfile();
-        loadingWidget = createPage(QUrl(kLoadingPageUrl), nullptr);
+        loadingWidget = createPage(QUrl(kLoadingPageUrl), nullptr, placeholder->id());
+        // The loading view is all there is to see: built at once.
+        loadingWidget->build();
         profileWidgets.insert(placeholder->id(), loadingWidget);
         addTab(loadingWidget, ProfileModel::defaultIcon(), placeholder->title());
         setCurrentIndex(0);
@@ -257,13 +270,44 @@ void TabController::sync(ProfileList profiles)
     log(Logger::INFO) << "TabController::sync start" << Qt::endl;
     QuorvelWindow::setLastState(QStringLiteral("tab sync start"));
 
+    QList<ProfilePage*> createdPages;
+    int activeIndex = -1;
+    {
+        // Removing and re-inserting tabs shows one neighbour after another: none of them is built
+        // until the tabs are in place.
+        const ProfilePage::BuildHold hold;
+        activeIndex = syncTabs(profiles, &createdPages);
+    }
+    buildShownPage();
+
+    // A page shows its view only once its tab is shown, and the view asks for the host plug-in of the
+    // profile's application when it completes; for the pages not built now the tabs ask in their
+    // place, so that every open profile's plug-in is installed as before.
+    for (ProfilePage* page : qAsConst(createdPages)) {
+        if (page->isBuilt())
+            continue;
+        const QSharedPointer<Profile> profile = ProfileModel::getInstance()->profileById(page->profileId());
+        if (profile && profile->hasApp()) {
+            scheduleAppInstall(profile->appId());
+            page->setInstallRequested(true);
+        }
+    }
+
+    setSaveShortCutsFor(activeIndex >= 0 ? profiles.at(activeIndex) : QSharedPointer<Profile>());
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    QuorvelWindow::setLastState(QStringLiteral("tab sync end"));
+    log(Logger::INFO) << "TabController::sync end" << Qt::endl;
+}
+
+int TabController::syncTabs(const ProfileList& profiles, QList<ProfilePage*>* createdPages)
+{
     const QStringList listedIds = ProfileModel::ids(profiles);
     const QSet<QString> listed(listedIds.cbegin(), listedIds.cend());
     const QStringList pageIds = profileWidgets.keys();
     for (const QString& id : pageIds) {
         if (listed.contains(id))
             continue;
-        QQuickWidget* page = profileWidgets.take(id);
+        ProfilePage* page = profileWidgets.take(id);
         const int index = indexOf(page);
         if (index >= 0)
             removeTab(index);
@@ -278,7 +322,6 @@ void TabController::sync(ProfileList profiles)
 
     int activeIndex = -1;
     qint64 latest = 0;
-    int created = 0;
     for (int i = 0; i < profiles.size(); ++i) {
         const QSharedPointer<Profile>& profile = profiles.at(i);
         if (!profile)
@@ -288,22 +331,28 @@ void TabController::sync(ProfileList profiles)
             latest = profile->lastActivated();
         }
         if (!profileWidgets.contains(profile->id())) {
-            profileWidgets.insert(profile->id(), createPage(QUrl(kProfilePageUrl), profile.data()));
-            ++created;
+            ProfilePage* page = createPage(QUrl(kProfilePageUrl), profile.data(), profile->id());
+            profileWidgets.insert(profile->id(), page);
+            createdPages->append(page);
         }
     }
-    if (created > 0)
-        log(Logger::INFO) << "TabController::sync created " << created << " new tab(s)" << Qt::endl;
+    if (!createdPages->isEmpty())
+        log(Logger::INFO) << "TabController::sync created " << createdPages->size() << " new tab(s)" << Qt::endl;
 
     untitledTabCounter = 0;
     int i = 0;
-    for (; i < profiles.size(); ++i) {
+    for (; i < profiles.size() && i < count(); ++i) {
         const QSharedPointer<Profile>& profile = profiles.at(i);
-        if (!profile || indexOf(profileWidgets.value(profile->id())) != i)
+        if (!profile || widget(i) != profileWidgets.value(profile->id()))
             break;
-        // A titled tab follows its profile's title as the service confirms it.
-        setTabText(i, profile->title().isEmpty() ? numberedDefaultTitle(*profile) : profile->title());
-        setTabIcon(i, iconFor(*profile));
+        // A titled tab follows its profile's title as the service confirms it. Only what changed is
+        // set: each change lays out the whole tab bar again.
+        const QString text = profile->title().isEmpty() ? numberedDefaultTitle(*profile) : profile->title();
+        if (tabText(i) != text)
+            setTabText(i, text);
+        const QIcon icon = iconFor(*profile);
+        if (tabIcon(i).cacheKey() != icon.cacheKey())
+            setTabIcon(i, icon);
     }
     if (i == 0 && count() > 0)
         log(Logger::INFO) << "TabController::sync no tabs (out of " << count() << ") stayed in the same position"
@@ -315,18 +364,21 @@ void TabController::sync(ProfileList profiles)
         bar->cancelCurrentTabNameChange();
 
     int removed = 0;
-    while (i < count()) {
-        removeTab(i);
-        ++removed;
-    }
     int inserted = 0;
-    for (int j = i; j < profiles.size(); ++j) {
-        const QSharedPointer<Profile>& profile = profiles.at(j);
-        if (!profile)
-            break;
-        const QString text = profile->title().isEmpty() ? numberedDefaultTitle(*profile) : profile->title();
-        insertTab(j, profileWidgets.value(profile->id()), iconFor(*profile), text);
-        ++inserted;
+    {
+        const TabBarBatch batch(this, count() - i + profiles.size() - i);
+        while (i < count()) {
+            removeTab(i);
+            ++removed;
+        }
+        for (int j = i; j < profiles.size(); ++j) {
+            const QSharedPointer<Profile>& profile = profiles.at(j);
+            if (!profile)
+                break;
+            const QString text = profile->title().isEmpty() ? numberedDefaultTitle(*profile) : profile->title();
+            insertTab(j, profileWidgets.value(profile->id()), iconFor(*profile), text);
+            ++inserted;
+        }
     }
     if (removed > 0)
         log(Logger::INFO) << "TabController::sync replaced " << removed << " tab(s) with " << inserted << " tab(s)"
@@ -336,11 +388,7 @@ void TabController::sync(ProfileList profiles)
 
     if (activeIndex >= 0 && activeIndex != currentIndex())
         setCurrentIndex(activeIndex);
-    setSaveShortCutsFor(activeIndex >= 0 ? profiles.at(activeIndex) : QSharedPointer<Profile>());
-
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    QuorvelWindow::setLastState(QStringLiteral("tab sync end"));
-    log(Logger::INFO) << "TabController::sync end" << Qt::endl;
+    return activeIndex;
 }
 
 void TabController::repositionNewTabButton()
@@ -441,7 +489,7 @@ bool TabController::onNewTab()
 
 void TabController::closeTab(int index)
 {
-    if (!tabsClosable())
+    if (!tabBarController()->closeButtonsShown())
         return;
     PreviewLayoutDialog::getInstance()->hide();
     newTabButton->setEnabled(true);
@@ -466,8 +514,12 @@ void TabController::removeAndDeleteTab(int index)
         return;
 
     const QString id = profile->id();
-    removeTab(index);
-    if (QQuickWidget* page = profileWidgets.take(id))
+    {
+        // The neighbour that becomes current for a moment is not built: the sync below picks the tab.
+        const ProfilePage::BuildHold hold;
+        removeTab(index);
+    }
+    if (ProfilePage* page = profileWidgets.take(id))
         page->deleteLater();
     repositionNewTabButton();
     ProfileModel* profiles = ProfileModel::getInstance();

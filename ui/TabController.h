@@ -9,8 +9,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+class ProfilePage;
 class QPushButton;
-class QQuickWidget;
 class QUrl;
 class TabBarController;
 
@@ -45,7 +45,8 @@ public:
     TabBarController* tabBarController() const;
     QPushButton* newTabPushButton() const { return newTabButton; }
     int pageCount() const { return profileWidgets.size(); }
-    QQuickWidget* pageOf(const QString& profileId) const { return profileWidgets.value(profileId); }
+    // The page of a profile's tab; its view exists once the tab has been shown.
+    ProfilePage* pageOf(const QString& profileId) const { return profileWidgets.value(profileId); }
 
     // Asks for the host plug-in of an application; requests are handled together 500 ms after the last.
     Q_INVOKABLE void scheduleAppInstall(const QString& app);
@@ -71,7 +72,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QQuickWidget* createPage(const QUrl& url, Profile* profile);
+    ProfilePage* createPage(const QUrl& url, Profile* profile, const QString& profileId);
+    // Builds the view of the page on screen, once nothing holds the builds any more.
+    void buildShownPage();
+    // The tabs brought into line with the list; returns the index of the most recently activated
+    // profile (-1 for none). The pages it creates are added to `createdPages`.
+    int syncTabs(const ProfileList& profiles, QList<ProfilePage*>* createdPages);
     QString profileIdOfPage(const QWidget* page) const;
     QString numberedDefaultTitle(const Profile& profile);
     static QIcon iconFor(const Profile& profile);
@@ -80,8 +86,8 @@ private:
     static void setSaveShortCutsFor(const QSharedPointer<Profile>& profile);
 
     int untitledTabCounter = 0;
-    QMap<QString, QQuickWidget*> profileWidgets;
-    QQuickWidget* loadingWidget = nullptr;
+    QMap<QString, ProfilePage*> profileWidgets;
+    ProfilePage* loadingWidget = nullptr;
     bool profileSkipMode = true;
     QPushButton* newTabButton = nullptr;
     QString tabSwitchMode;

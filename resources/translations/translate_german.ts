@@ -2246,6 +2246,13 @@ Versuche es mit anderen Suchkriterien.</translation>
     </message>
 </context>
 <context>
+    <name>TabCloseButton</name>
+    <message>
+        <source>Close Tab</source>
+        <translation>Tab schließen</translation>
+    </message>
+</context>
+<context>
     <name>TabController</name>
     <message>
         <source>Please restart Adobe Premiere Pro if it is open. Navigate to Premiere Pro &gt; Preferences &gt; Control Surface.

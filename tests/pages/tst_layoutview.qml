@@ -90,6 +90,11 @@ Rectangle {
             verify(!cover.flashing)
         }
 
+        function test_pageOfATabThatAskedForThePluginDoesNotAskAgain() {
+            createTemporaryObject(pageComponent, root, { "installAskedByTabs": true })
+            compare(tabController.calls.length, 0)
+        }
+
         function test_resetSavesBeforeClearing_data() {
             return [
                 { tag: "save went out", button: StandardButton.Save, saved: true, cleared: 1 },

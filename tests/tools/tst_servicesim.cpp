@@ -142,6 +142,7 @@ private slots:
     void refusesClientOfAnotherUser();
     void subscriptionSendsDeviceData();
     void scriptIsReplayed();
+    void scriptWaitsForATopic();
     void exitCommandEndsService();
     void endsWithTheProcessThatStartedIt();
     void badInputEndsWithMessage_data();
@@ -363,6 +364,8 @@ void TestServiceSim::scriptLines_data()
                                              << "1: \"probe\" needs a \"device\" array" << 0;
     QTest::newRow("probe of none") << QByteArray("{\"probe\":{\"count\":0,\"device\":[{}]}}")
                                    << "1: \"probe\" needs a \"count\" of 1 or more" << 0;
+    QTest::newRow("await a topic") << QByteArray("{\"await\":\"profiles\"}") << QString() << 1;
+    QTest::newRow("await no topic") << QByteArray("{\"await\":\"\"}") << "1: \"await\" must name a topic" << 0;
 }
 
 void TestServiceSim::scriptLines()
@@ -694,6 +697,28 @@ void TestServiceSim::scriptIsReplayed()
     while (receiver.hasPendingDatagrams())
         datagrams << receiver.receiveDatagram().data();
     QVERIFY(datagrams.contains(QByteArray(R"({"state":"closed"})")));
+}
+
+void TestServiceSim::scriptWaitsForATopic()
+{
+    QTemporaryDir folder;
+    QFile scriptFile(folder.filePath(QStringLiteral("script.jsonl")));
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("{\"await\":\"profiles\"}\n{\"update\":{\"preview\":true}}\n");
+    scriptFile.close();
+
+    ServiceProcess service({QStringLiteral("--useAuth"), QStringLiteral("k"), QStringLiteral("--script"),
+                            scriptFile.fileName()});
+    QVERIFY(service.waitUntilListening());
+    Client client("k");
+    QTRY_COMPARE_WITH_TIMEOUT(client.updates.size(), 1, kWaitMs);
+    client.send("{\"get\":[\"apps\"]}");
+    QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("apps")).isEmpty(), kWaitMs);
+    QVERIFY(client.find(QStringLiteral("preview")).isEmpty());
+    // The step after the wait follows the answer to the topic.
+    client.send("{\"get\":[\"profiles\"]}");
+    QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("preview")).isEmpty(), kWaitMs);
+    QVERIFY(!client.find(QStringLiteral("profiles")).isEmpty());
 }
 
 void TestServiceSim::exitCommandEndsService()

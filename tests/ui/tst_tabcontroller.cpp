@@ -9,6 +9,7 @@
 #include "shell/Logger.h"
 #include "ui/QuorvelWindow.h"
 #include "ui/SystemTrayController.h"
+#include "ui/ProfilePage.h"
 #include "ui/TabBarController.h"
 #include "ui/TabController.h"
 #include "ui/TabLineEdit.h"
@@ -79,6 +80,9 @@ private slots:
     void syncKeepsPagesAndLogsWhatItDid();
     void newTabButtonPlacement();
     void pagesShowGridOrLayout();
+    void pagesAreBuiltWhenFirstShown();
+    void unshownPagesStillAskForTheirPlugins();
+    void closeButtonsOfTheTabsInView();
     void newTabLimit_data();
     void newTabLimit();
 
@@ -165,9 +169,9 @@ void TestTabController::loadingViewUntilFirstProfiles()
     QCOMPARE(m_tabs->tabText(0), QStringLiteral(" "));
     QCOMPARE(m_tabs->currentIndex(), 0);
     QVERIFY(m_tabs->testAttribute(Qt::WA_TransparentForMouseEvents));
-    auto* page = qobject_cast<QQuickWidget*>(m_tabs->widget(0));
-    QVERIFY(page && page->rootObject());
-    QVERIFY(page->rootObject()->findChild<QQuickItem*>(QStringLiteral("busyIndicator")));
+    auto* page = qobject_cast<ProfilePage*>(m_tabs->widget(0));
+    QVERIFY(page && page->view() && page->view()->rootObject());
+    QVERIFY(page->view()->rootObject()->findChild<QQuickItem*>(QStringLiteral("busyIndicator")));
 
     QPointer<QWidget> loading = page;
     syncProfiles({QStringLiteral("a:Alpha:com.adobe.photoshop:10")});
@@ -229,7 +233,7 @@ void TestTabController::syncKeepsPagesAndLogsWhatItDid()
     QVERIFY(log.lines().contains(QStringLiteral("Info: TabController::sync created 1 new tab(s)")));
     QVERIFY(log.lines().filter(QStringLiteral("replaced")).isEmpty());
 
-    const QPointer<QQuickWidget> a = m_tabs->pageOf("a"), b = m_tabs->pageOf("b"), c = m_tabs->pageOf("c");
+    const QPointer<ProfilePage> a = m_tabs->pageOf("a"), b = m_tabs->pageOf("b"), c = m_tabs->pageOf("c");
     log.reset();
     syncProfiles({"b:B::2", "c:C::3", "a:A::1"});
     QVERIFY(log.lines().contains(QStringLiteral("Info: TabController::sync no tabs (out of 3) stayed in the same position")));
@@ -267,8 +271,9 @@ void TestTabController::newTabButtonPlacement()
 void TestTabController::pagesShowGridOrLayout()
 {
     syncProfiles({"a:A::1"});
-    auto* page = m_tabs->pageOf("a");
-    QVERIFY(page->rootObject());
+    // The only tab, current in a shown window: its view is built at once.
+    QQuickWidget* page = m_tabs->pageOf("a")->view();
+    QVERIFY(page && page->rootObject());
     auto* loader = page->rootObject()->findChild<QObject*>(QStringLiteral("myLoader"));
     QVERIFY(loader);
     QCOMPARE(loader->property("source").toUrl(), QUrl(QStringLiteral("qrc:/views/app_grid/AppGrid.qml")));
@@ -279,6 +284,75 @@ void TestTabController::pagesShowGridOrLayout()
     // Whole tiles, at most eight columns.
     const int width = qRound(grid->property("width").toReal());
     QVERIFY(width > 0 && width % 200 == 0 && width <= 1600);
+}
+
+void TestTabController::pagesAreBuiltWhenFirstShown()
+{
+    syncProfiles({"a:A:com.adobe.photoshop:1", "b::com.adobe.premierepro:3", "c:C::2"});
+    // The tab bar is complete; only the page on screen has its view.
+    QCOMPARE(tabTexts(*m_tabs), (QStringList{"A", "Premiere 1", "C"}));
+    QCOMPARE(m_tabs->currentIndex(), 1);
+    QVERIFY(m_tabs->pageOf("b")->isBuilt());
+    QVERIFY(!m_tabs->pageOf("a")->isBuilt());
+    QVERIFY(!m_tabs->pageOf("c")->isBuilt());
+
+    // Every tab moves: the tabs that pass through the current place for a moment stay unbuilt.
+    syncProfiles({"c:C::2", "a:A:com.adobe.photoshop:1", "b::com.adobe.premierepro:3"});
+    QCOMPARE(m_tabs->currentIndex(), 2);
+    QVERIFY(!m_tabs->pageOf("a")->isBuilt());
+    QVERIFY(!m_tabs->pageOf("c")->isBuilt());
+
+    // Shown: built, with its profile.
+    m_tabs->setCurrentIndex(0);
+    QQuickWidget* view = m_tabs->pageOf("c")->view();
+    QVERIFY(view && view->rootObject());
+    QVERIFY(view->rootObject()->findChild<QObject*>(QStringLiteral("myLoader")));
+    QVERIFY(!m_tabs->pageOf("a")->isBuilt());
+    // Tab actions know the profile of a tab whose page was never shown.
+    QCOMPARE(m_tabs->getTabUuid(1), QStringLiteral("a"));
+}
+
+void TestTabController::unshownPagesStillAskForTheirPlugins()
+{
+    // The page on screen has no application; the two others are not built.
+    syncProfiles({"p:P:com.adobe.premierepro:1", "l:L:com.adobe.lightroom:2", "n:N::3"});
+    QVERIFY(!m_tabs->pageOf("p")->isBuilt());
+    QTRY_COMPARE_WITH_TIMEOUT(m_installer.calls.size(), 2, 5000);
+    QVERIFY(m_installer.calls.contains(QuorvelDefinitions::PPRO_PLUGIN));
+    QVERIFY(m_installer.calls.contains(QuorvelDefinitions::LR_PLUGIN));
+
+    // The page shown later is told that its plug-in was asked for (its view then does not ask again);
+    // a page built at once is not.
+    m_tabs->setCurrentIndex(0);
+    const auto askedByTabs = [this](const char* id) {
+        QQuickWidget* view = m_tabs->pageOf(QLatin1String(id))->view();
+        return QQmlEngine::contextForObject(view->rootObject())->contextProperty(QStringLiteral("tabInstallRequested"));
+    };
+    QCOMPARE(askedByTabs("p"), QVariant(true));
+    QCOMPARE(askedByTabs("n"), QVariant(false));
+}
+
+void TestTabController::closeButtonsOfTheTabsInView()
+{
+    QStringList entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append(QStringLiteral("p%1:P%1::%2").arg(i).arg(i == 0 ? 100 : 1));
+    syncProfiles(entries);
+    TabBarController* bar = m_tabs->tabBarController();
+    const auto side = QTabBar::RightSide;
+    QTRY_VERIFY(bar->tabButton(0, side));
+    // The tabs out of view get theirs once they come into view.
+    QVERIFY(!bar->tabButton(39, side));
+    m_tabs->setCurrentIndex(39);
+    QTRY_VERIFY(bar->tabButton(39, side));
+
+    // A tab's button closes that tab.
+    QWidget* button = bar->tabButton(39, side);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QList<QVariantMap> closes = actionsOfType(*m_dispatched, QStringLiteral("CLOSE_PROFILE"));
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(closes.first().value(QStringLiteral("profileId")).toString(), QStringLiteral("p39"));
+    QCOMPARE(m_tabs->count(), 39);
 }
 
 void TestTabController::newTabLimit_data()

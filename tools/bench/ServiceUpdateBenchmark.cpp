@@ -1,9 +1,15 @@
 // Measures the service road of the desktop application on this machine: decoding a profiles update
-// of 100 profiles with 12 module assignments each and applying it through ProfileModel::sync, and
-// encoding the commands the application sends. Prints one line per measurement; no assertions, the
-// figures are read and written down (docs/performance.md).
+// of 100 and of 1000 profiles with 12 module assignments each and applying it through
+// ProfileModel::sync, and encoding the commands the application sends. Prints one line per
+// measurement; no assertions, the figures are read and written down (docs/performance.md).
 //
-// Usage: bench_serviceupdates [rounds]   (default 200)
+// What it leaves out: there is no window, no tab and no QML engine, so nothing follows the profile
+// list's dataChanged (the tabs' sync, their pages and icons), nothing is drawn, and the clock stops
+// when the update has been applied to the model rather than when the views have settled. The message
+// arrives as bytes handed to the client, not through the WebSocket. bench_profileviews measures the
+// same update against the running application with its views.
+//
+// Usage: bench_serviceupdates [rounds] [profiles ...]   (default 200 rounds; 100 and 1000 profiles)
 
 #include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
@@ -28,7 +34,6 @@
 
 namespace {
 
-constexpr int kProfiles = 100;
 constexpr int kModulesPerProfile = 12;
 constexpr int kCorePorts = 7;
 const QString kAppId = QStringLiteral("com.vellacor.bench");
@@ -52,10 +57,10 @@ QJsonObject layoutRecord()
 }
 
 // One profiles update; `generation` moves the activation times, so that each update differs.
-QByteArray profilesUpdate(int generation)
+QByteArray profilesUpdate(int profileCount, int generation)
 {
     QJsonArray profiles;
-    for (int p = 0; p < kProfiles; ++p) {
+    for (int p = 0; p < profileCount; ++p) {
         QJsonObject assignments;
         for (int m = 0; m < kModulesPerProfile; ++m) {
             assignments.insert(moduleUuid(m),
@@ -73,7 +78,7 @@ QByteArray profilesUpdate(int generation)
         profile.insert("icon", QString());
         profile.insert("image", QString());
         // The active profile moves with each generation.
-        const qint64 activated = 1700000000000LL + p + (p == generation % kProfiles ? 1000000 : 0);
+        const qint64 activated = 1700000000000LL + p + (p == generation % profileCount ? 1000000 : 0);
         profile.insert("lastActivated", double(activated));
         profile.insert("filename", QString(id + QStringLiteral(".vellacor")));
         profile.insert("assignments", assignments);
@@ -126,34 +131,48 @@ int main(int argc, char* argv[])
     Logger::initPLogger();
     QTemporaryDir integration;
     AppModel::getInstance(&app)->sync({QVariantMap{{"path", integration.path()}, {"id", kAppId}, {"name", "Bench"}}}, {});
-    ProfileModel* profiles = ProfileModel::getInstance(&app);
     QuorvelLayout::getInstance()->buildFromJSON(layoutRecord());
-    Brenix client;
 
-    const QByteArray first = profilesUpdate(0);
-    std::printf("profiles update: %d profiles x %d modules, %d bytes of JSON\n", kProfiles, kModulesPerProfile,
-                int(first.size()));
+    QList<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.append(std::max(1, QByteArray(argv[i]).toInt()));
+    if (sizes.isEmpty())
+        sizes = {100, 1000};
 
-    QElapsedTimer timer;
-    timer.start();
-    client.handleBinaryMessage(first);
-    std::printf("%-58s %9.4f ms\n", "first profiles update (profiles created), once", timer.nsecsElapsed() / 1e6);
-    if (profiles->rowCount() != kProfiles || profiles->activeProfile()->assignments().size() != kModulesPerProfile) {
-        std::fprintf(stderr, "the update did not arrive whole: %d profiles\n", profiles->rowCount());
-        return 1;
+    for (const int profileCount : qAsConst(sizes)) {
+        // A list and a client of their own for each size: every size starts with its first update.
+        delete ProfileModel::_instance;
+        ProfileModel* profiles = ProfileModel::getInstance(&app);
+        Brenix client;
+
+        const QByteArray first = profilesUpdate(profileCount, 0);
+        std::printf("\nprofiles update: %d profiles x %d modules, %d bytes of JSON\n", profileCount, kModulesPerProfile,
+                    int(first.size()));
+
+        QElapsedTimer timer;
+        timer.start();
+        client.handleBinaryMessage(first);
+        std::printf("%-58s %9.4f ms\n", "first profiles update (profiles created), once", timer.nsecsElapsed() / 1e6);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (profiles->rowCount() != profileCount
+            || profiles->activeProfile()->assignments().size() != kModulesPerProfile) {
+            std::fprintf(stderr, "the update did not arrive whole: %d profiles\n", profiles->rowCount());
+            return 1;
+        }
+
+        std::vector<QByteArray> updates;
+        for (int g = 1; g <= 8; ++g)
+            updates.push_back(profilesUpdate(profileCount, g));
+        report("later profiles update: decode + dispatch + sync", measure(rounds, [&](int r) {
+                   client.handleBinaryMessage(updates[static_cast<size_t>(r) % updates.size()]);
+               }));
+        report("  of which decoding the message alone", measure(rounds, [&](int r) {
+                   const ServiceUpdateMessage message(updates[static_cast<size_t>(r) % updates.size()]);
+                   if (message.members().isEmpty())
+                       std::abort();
+               }));
     }
-
-    std::vector<QByteArray> updates;
-    for (int g = 1; g <= 8; ++g)
-        updates.push_back(profilesUpdate(g));
-    report("later profiles update: decode + dispatch + sync",
-           measure(rounds, [&](int r) { client.handleBinaryMessage(updates[static_cast<size_t>(r) % updates.size()]); }));
-    report("  of which decoding the message alone",
-           measure(rounds, [&](int r) {
-               const ServiceUpdateMessage message(updates[static_cast<size_t>(r) % updates.size()]);
-               if (message.members().isEmpty())
-                   std::abort();
-           }));
+    std::printf("\n");
 
     const QJsonObject assign{{"type", "ASSIGN_MODULE"},
                              {"uuid", moduleUuid(3)},

@@ -30,7 +30,7 @@
 // bench_datagram and bench_animation measure the same roads inside one process without the window.
 
 #include "DemoKit.h"
-#include "RunningApplication.h"
+#include "ApplicationRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,11 +120,11 @@ void measureDatagrams(int count)
     QTemporaryDir stamps;
     environment.insert(QStringLiteral("FABRANE_FRAME_STAMPS"), stamps.filePath(stampsName));
     QJsonArray datagrams{QJsonObject{{QStringLiteral("l"), kit(false)}}, QJsonObject{{QStringLiteral("l"), kit(true)}}};
-    RunningApplication run(line({{QStringLiteral("delay"), kStartUpSettledMs},
+    Run run(line({{QStringLiteral("delay"), kStartUpSettledMs},
                                  {QStringLiteral("probe"), QJsonObject{{QStringLiteral("count"), count},
                                                                        {QStringLiteral("interval"), kDatagramIntervalMs},
                                                                        {QStringLiteral("device"), datagrams}}}}),
-                           environment);
+            QString(), environment);
     if (run.waitForReport(QStringLiteral("probe-done"), 1).isEmpty() && run.reportLines("probe").isEmpty()) {
         std::printf("datagram: the application ended or nothing was reported\n");
         return;
@@ -215,16 +215,16 @@ void measureActuation()
                     {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), kActuationCount},
                                                           {QStringLiteral("interval"), kActuationIntervalMs},
                                                           {QStringLiteral("actuate"), kind.records}}}});
-        RunningApplication run(script, platformEnvironment());
+        Run run(script, QString(), platformEnvironment());
         if (run.waitForReport(QStringLiteral("burst-begun"), 1).isEmpty() && run.reportLines("burst-begun").isEmpty()) {
             std::printf("| %s | the application ended | | |\n", kind.name);
             continue;
         }
         QElapsedTimer wall;
         wall.start();
-        const qint64 cpuBefore = RunningApplication::cpuMs(run.pid());
+        const qint64 cpuBefore = processCpuMs(run.pid());
         run.waitForReport(QStringLiteral("burst-sent"), 1);
-        const qint64 cpu = RunningApplication::cpuMs(run.pid()) - cpuBefore;
+        const qint64 cpu = processCpuMs(run.pid()) - cpuBefore;
         const double seconds = double(wall.elapsed()) / 1000.0;
         std::printf("| %s | %.0f | %.1f %% | %.2f ms |\n", kind.name, kActuationCount / seconds,
                     100.0 * double(cpu) / double(wall.elapsed()), double(cpu) / kActuationCount);
@@ -235,19 +235,19 @@ void measureActuation()
 void measureIdle()
 {
     // A script that does nothing for longer than the measurement.
-    RunningApplication run(line({{QStringLiteral("delay"), 600000}, {QStringLiteral("exit"), 0}}), platformEnvironment());
+    Run run(line({{QStringLiteral("delay"), 600000}, {QStringLiteral("exit"), 0}}), QString(), platformEnvironment());
     QElapsedTimer clock;
     clock.start();
     std::printf("\n| idle, seconds after the start (%s) | GUI-thread wake-ups per second | CPU of one core |\n"
                 "|---|---|---|\n",
                 qPrintable(g_platform));
-    qint64 switches = RunningApplication::voluntarySwitches(run.pid(), run.pid());
-    qint64 cpu = RunningApplication::cpuMs(run.pid());
+    qint64 switches = guiThreadVoluntarySwitches(run.pid());
+    qint64 cpu = processCpuMs(run.pid());
     for (int window = 0; window < kIdleWindows; ++window) {
         const qint64 end = qint64(window + 1) * kIdleWindowSeconds * 1000;
         QThread::msleep(static_cast<unsigned long>(qMax<qint64>(0, end - clock.elapsed())));
-        const qint64 nowSwitches = RunningApplication::voluntarySwitches(run.pid(), run.pid());
-        const qint64 nowCpu = RunningApplication::cpuMs(run.pid());
+        const qint64 nowSwitches = guiThreadVoluntarySwitches(run.pid());
+        const qint64 nowCpu = processCpuMs(run.pid());
         if (nowSwitches < 0) {
             std::printf("| the application ended | | |\n");
             return;

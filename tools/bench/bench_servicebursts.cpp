@@ -18,16 +18,23 @@
 // Run it inside a network namespace of its own (the service's ports are fixed):
 //   unshare -n -i sh -c 'ip link set lo up; build/bin/bench_servicebursts'
 
-#include "RunningApplication.h"
+#include "ApplicationRun.h"
+
 #include "servicelink/Brenix.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -123,7 +130,7 @@ int main(int argc, char** argv)
             + line({{QStringLiteral("delay"), 2000},
                     {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), count},
                                                           {QStringLiteral("update"), burst.update}}}});
-        RunningApplication run(script);
+        Run run(script);
         const QList<qint64> sent = run.waitForReport(QStringLiteral("burst-sent"), 1);
         const QList<qint64> answered = run.waitForReport(QStringLiteral("burst-answered"), 1);
         const QList<qint64> secondSent = run.waitForReport(QStringLiteral("burst-sent"), 2);
@@ -154,7 +161,7 @@ int main(int argc, char** argv)
                                                                {QStringLiteral("interval"), 1},
                                                                {QStringLiteral("answer"), answer}}}});
         };
-        RunningApplication run(trickleStep(4000, true) + trickleStep(0, false));
+        Run run(trickleStep(4000, true) + trickleStep(0, false));
         const QList<qint64> sent = run.waitForReport(QStringLiteral("burst-sent"), 1);
         const QList<qint64> answered = run.waitForReport(QStringLiteral("burst-answered"), 1);
         QThread::msleep(1000);
@@ -173,13 +180,13 @@ int main(int argc, char** argv)
                 "|---|---|---|---|---|\n",
                 bytes);
     for (const bool valid : {true, false}) {
-        RunningApplication run(line({{QStringLiteral("delay"), 5000},
+        Run run(line({{QStringLiteral("delay"), 5000},
                       {QStringLiteral("big"), QJsonObject{{QStringLiteral("bytes"), bytes}, {QStringLiteral("valid"), valid}}}}));
         qint64 before = -1;
         run.waitForReport(QStringLiteral("big-sent"), 1, &before);
         // Received, parsed and dropped well within this time; the peak stays.
         QThread::msleep(3000);
-        const qint64 after = RunningApplication::peakResidentKb(run.pid());
+        const qint64 after = peakResidentKb(run.pid());
         std::printf("| %s | %lld kB | %lld kB | %lld kB | %.1f |\n",
                     valid ? "unknown topic holding a text" : "JSON array that never ends", before, after,
                     after - before, (after - before) * 1024.0 / bytes);

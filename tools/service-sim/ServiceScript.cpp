@@ -17,6 +17,7 @@ const struct
                 {"crash", ServiceScript::CRASH},
                 {"burst", ServiceScript::BURST},
                 {"big", ServiceScript::BIG},
+                {"await", ServiceScript::AWAIT},
                 {"probe", ServiceScript::PROBE}};
 
 bool isWholeNumber(const QJsonValue& value)
@@ -61,6 +62,11 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
             if (value != QJsonValue(true))
                 return QStringLiteral("\"crash\" must be true");
             break;
+        case ServiceScript::AWAIT:
+            if (!value.isString() || value.toString().isEmpty())
+                return QStringLiteral("\"await\" must name a topic");
+            step->payload = QJsonObject{{QStringLiteral("topic"), value}};
+            break;
         default:
             if (!value.isObject())
                 return QStringLiteral("\"%1\" must be a JSON object").arg(QLatin1String(action.member));
@@ -70,7 +76,7 @@ QString readStep(const QJsonObject& object, ServiceScript::Step* step)
     }
     if (actions != 1)
         return QStringLiteral("each line needs exactly one of \"update\", \"actuate\", \"device\", \"exit\", "
-                              "\"crash\", \"burst\", \"big\", \"probe\"");
+                              "\"crash\", \"burst\", \"big\", \"await\", \"probe\"");
     const bool repeated = step->kind == ServiceScript::BURST || step->kind == ServiceScript::PROBE;
     if (repeated
         && (!isWholeNumber(step->payload.value(QStringLiteral("count")))

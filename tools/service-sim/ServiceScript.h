@@ -24,6 +24,9 @@
 //                        is the actuation of record k modulo their number, and the copies keep to
 //                        their times ("interval" after the burst's start times k), whatever a step
 //                        costs; "burst-begun" goes to the report as the first one leaves.
+//   {"await": "topic"}  wait until the application has asked for this topic ("get") and has been
+//                        answered, which may have happened before; the next step's delay counts
+//                        from then
 //   {"big": {"bytes": N, "valid": true}}
 //                        one message of N bytes: an unknown topic holding a text, or (valid false) a
 //                        JSON array that never ends
@@ -36,7 +39,7 @@
 class ServiceScript
 {
 public:
-    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH, BURST, BIG, PROBE };
+    enum Kind { UPDATE, ACTUATE, DEVICE, EXIT, CRASH, BURST, BIG, AWAIT, PROBE };
 
     struct Step
     {

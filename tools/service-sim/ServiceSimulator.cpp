@@ -173,6 +173,7 @@ void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payl
     }
     if (name == QLatin1String("get")) {
         answerTopics(payload);
+        resumeAwaitingScript(payload);
     } else if (name == QLatin1String("reload")) {
         log(QStringLiteral("reload"));
         broadcast(m_state->answer(QStringLiteral("apps")));
@@ -230,6 +231,18 @@ void ServiceSimulator::answerTopics(const QJsonValue& topics)
         else
             broadcast(answer);
     }
+}
+
+void ServiceSimulator::resumeAwaitingScript(const QJsonValue& topics)
+{
+    const QJsonArray list = topics.isString() ? QJsonArray{topics} : topics.toArray();
+    for (const QJsonValue& topic : list)
+        m_requestedTopics.insert(topic.toString());
+    if (m_awaitedTopic.isEmpty() || !m_requestedTopics.contains(m_awaitedTopic))
+        return;
+    report(QStringLiteral("awaited ") + m_awaitedTopic);
+    m_awaitedTopic.clear();
+    scheduleNextStep();
 }
 
 void ServiceSimulator::subscribe(const QJsonValue& payload)
@@ -312,6 +325,13 @@ void ServiceSimulator::runStep()
         // The next step follows the probe's last datagram.
         startProbe(step.payload);
         return;
+    case ServiceScript::AWAIT: {
+        const QString topic = step.payload.value(QStringLiteral("topic")).toString();
+        if (m_requestedTopics.contains(topic))
+            break;
+        m_awaitedTopic = topic;
+        return;
+    }
     case ServiceScript::CRASH:
         log(QStringLiteral("script crashes the service"));
         // Killed by a signal, as a crash ends a process, without leaving a core file behind.

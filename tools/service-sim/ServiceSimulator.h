@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QWebSocketServer>
@@ -53,6 +54,8 @@ private:
     void handleMessage(QWebSocket* client, const QByteArray& message);
     void handleCommand(const QString& name, const QJsonValue& payload);
     void answerTopics(const QJsonValue& topics);
+    // Notes the topics of a "get" and runs the script on when it waits for one of them.
+    void resumeAwaitingScript(const QJsonValue& topics);
     void subscribe(const QJsonValue& payload);
     void broadcast(const QJsonObject& update);
     void sendDeviceData(const QJsonObject& message);
@@ -96,4 +99,7 @@ private:
     int m_probeNext = 0;
     qint64 m_probeSentNs = 0;
     qint64 m_probeFlipNs = 0;
+    // Topics the application has asked for, and the one the script waits for (empty: none).
+    QSet<QString> m_requestedTopics;
+    QString m_awaitedTopic;
 };

@@ -30,6 +30,8 @@ Item {
     // to the tray, is hidden with its window while its items stay "visible". Nothing flashes then, so
     // that a hidden page never wakes the application.
     readonly property bool shown: visible && Window.visibility !== Window.Hidden
+    // A page built when its tab was first shown: the tabs asked for the plug-in when they made the tab.
+    property bool installAskedByTabs: typeof tabInstallRequested !== "undefined" && tabInstallRequested === true
 
     // A main window without the hotkey switch (tests, a build without it) simply skips the call.
     function enableHotkeys(enable) {
@@ -89,7 +91,7 @@ Item {
     }
 
     Component.onCompleted: {
-        if (app && typeof tabController !== "undefined" && tabController)
+        if (app && !installAskedByTabs && typeof tabController !== "undefined" && tabController)
             tabController.scheduleAppInstall(app.id)
         rebuildInstallMessages()
         followStatus()

@@ -1,0 +1,75 @@
+#include "ui/ProfilePage.h"
+
+#include "profiles/Profile.h"
+#include "shell/LocalOnlyNetworkAccess.h"
+#include "shell/Logger.h"
+#include "shell/QMLAdder.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPageMinimumWidth = 300;
+
+} // namespace
+
+int ProfilePage::s_holds = 0;
+
+ProfilePage::ProfilePage(const QUrl& url, Profile* profile, const QString& profileId, QWidget* parent)
+    : QWidget(parent)
+    , m_url(url)
+    , m_profile(profile)
+    , m_profileId(profileId)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setMinimumWidth(kPageMinimumWidth);
+}
+
+ProfilePage::~ProfilePage() = default;
+
+QQuickWidget* ProfilePage::build()
+{
+    if (m_view)
+        return m_view;
+    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
+    m_view = engine ? new QQuickWidget(engine, this) : new QQuickWidget(this);
+    LocalOnlyNetworkAccess::install(m_view->engine());
+    if (engine) {
+        auto* context = new QQmlContext(engine->rootContext(), m_view);
+        if (m_profile)
+            context->setContextProperty(QStringLiteral("tabProfile"), m_profile.data());
+        context->setContextProperty(QStringLiteral("tabInstallRequested"), m_installRequested);
+        auto* component = new QQmlComponent(engine, m_url, QQmlComponent::PreferSynchronous, m_view);
+        QObject* root = component->create(context);
+        if (!root) {
+            for (const QQmlError& error : component->errors())
+                Logger::getStream() << Logger::WARNING << "TabController::createPage " << error.toString() << Qt::endl;
+        }
+        m_view->setContent(m_url, component, qobject_cast<QQuickItem*>(root));
+    }
+    m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_view->setAttribute(Qt::WA_AlwaysStackOnTop);
+    layout()->addWidget(m_view);
+    m_view->show();
+    return m_view;
+}
+
+void ProfilePage::buildIfShown()
+{
+    if (!m_view && !buildsHeld() && isVisible())
+        build();
+}
+
+void ProfilePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The tab became current in a visible window (or the window appeared with it current).
+    buildIfShown();
+}
