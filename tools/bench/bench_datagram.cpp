@@ -13,7 +13,8 @@
 // standard output, as the application's do, and the figures to standard error. The ports are the
 // service's fixed ones: run it where nothing else holds them, e.g.
 //     unshare -n sh -c 'ip link set lo up; build/bin/bench_datagram > /dev/null'
-// Options: --iterations N (default 5000 per case).
+// Options: --iterations N (default 5000 ignored datagrams; a tenth as many new layouts, at least 100,
+// each sent once the client's layout snapshot interval has passed, so that the run takes about a minute).
 //
 // What it leaves out: no window and no views are built (a new layout redraws every live layout view
 // in the application), the clock stops when the flip command has been handed to the WebSocket, before
@@ -199,12 +200,22 @@ int main(int argc, char** argv)
 
     const QByteArray layouts[2] = {QString::fromLatin1(kLayoutDatagram).arg(4).toUtf8(),
                                    QString::fromLatin1(kLayoutDatagram).arg(7).toUtf8()};
-    const auto run = [&](const char* name, const char* handledName, const std::function<QByteArray(int)>& datagram) {
+    // `spacingMs` keeps the datagrams apart, untimed: the client applies at most one layout snapshot
+    // per interval and holds a newer one back until the interval has passed, which a run of layouts
+    // sent back to back would measure instead of the road.
+    const auto run = [&](const char* name, const char* handledName, int count, int spacingMs,
+                         const std::function<QByteArray(int)>& datagram) {
         std::vector<double> toSignal;
         std::vector<double> toHandled;
-        const int warmUp = 200;
-        for (int k = 0; k < warmUp + iterations; ++k) {
+        const int warmUp = qMax(count / 25, 10);
+        for (int k = 0; k < warmUp + count; ++k) {
             const QByteArray bytes = datagram(k);
+            if (spacingMs > 0) {
+                QElapsedTimer pause;
+                pause.start();
+                while (pause.elapsed() < spacingMs)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, spacingMs);
+            }
             signalled = handled = -1;
             const qint64 sent = clock.nsecsElapsed();
             device.writeDatagram(bytes, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
@@ -215,18 +226,21 @@ int main(int argc, char** argv)
                 toHandled.push_back((handled - sent) / 1000.0);
             }
         }
-        std::fprintf(stderr, "%s (%d datagrams)\n", name, iterations);
+        std::fprintf(stderr, "%s (%d datagrams)\n", name, count);
         print("  arrival to coreDataReceived", figures(toSignal));
         print(handledName, figures(toHandled));
+        return warmUp + count;
     };
-    run("new layout, 3 flip commands", "  arrival to the flip commands written",
-        [&layouts](int k) { return layouts[k % 2]; });
-    run("parsed and ignored", "  arrival to the proxy's return", [](int) { return kIgnoredDatagram; });
+    // A tenth as many new layouts: each one waits out the snapshot interval first.
+    const int layoutsSent = run("new layout, 3 flip commands", "  arrival to the flip commands written",
+                                qMax(iterations / 10, 100), Brenix::SNAPSHOT_INTERVAL_MS + 5,
+                                [&layouts](int k) { return layouts[k % 2]; });
+    run("parsed and ignored", "  arrival to the proxy's return", iterations, 0, [](int) { return kIgnoredDatagram; });
 
     // What the service received, as a check that the measured path really wrote the commands.
     QThread::msleep(500);
     std::fprintf(stderr, "flip commands received by the service: %d of %d\n", service->flipCommands.load(),
-                 3 * (200 + iterations));
+                 3 * layoutsSent);
 
     delete client;
     Brenix::_instance = nullptr;
