@@ -50,9 +50,11 @@ constexpr qint64 kMaxDatagramSize = 65536;
 constexpr int kTerminateWaitMs = 3000;
 // How long a datagram sender found to be this user's is trusted before its owner is looked up again.
 constexpr qint64 kSenderCheckValidMs = 1000;
-// Up to this age a check that has run out is made again after the datagram rather than before it:
-// looking the owner up reads the kernel's socket tables, which would hold up the device data it guards.
-constexpr qint64 kSenderCheckGraceMs = 3000;
+// From this age on, a datagram of the trusted sender has its owner looked up again on the next turn,
+// after the datagram: looking the owner up reads the kernel's socket tables, which would hold up the
+// device data it guards. A sender that sends steadily is thus never looked up on the data's road, and
+// no datagram is taken on a check older than the time above.
+constexpr qint64 kSenderCheckRefreshMs = 250;
 
 const QByteArray kParentKeyHeader = QByteArrayLiteral("parentkey");
 // Members of the dispatch actions.
@@ -879,10 +881,9 @@ bool Brenix::acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort)
     // The live path sees many datagrams a second from one sender: its owner is looked up now and then.
     if (m_trustedSender.port == senderPort && m_trustedSender.address == sender && m_trustedSender.checked.isValid()) {
         const qint64 age = m_trustedSender.checked.elapsed();
-        if (age < kSenderCheckValidMs)
-            return true;
-        if (age < kSenderCheckGraceMs) {
-            recheckTrustedSenderLater();
+        if (age < kSenderCheckValidMs) {
+            if (age >= kSenderCheckRefreshMs)
+                recheckTrustedSenderLater();
             return true;
         }
     }

@@ -938,8 +938,9 @@ void TestBrenix::senderIsCheckedAgainAfterTheDatagram()
     const int firstLookups = lookupsAtDelivery.first();
     QVERIFY(firstLookups >= 1);
 
-    // The check has run out and the owner is gone: this datagram still counts, the look-up follows it.
-    QTest::qWait(1100);
+    // The check is getting old (still within its second) and the owner is gone: this datagram still
+    // counts, the look-up follows it.
+    QTest::qWait(300);
     table.refuse = true;
     send();
     QTRY_COMPARE_WITH_TIMEOUT(lookupsAtDelivery.size(), 2, kConnectWaitMs);
