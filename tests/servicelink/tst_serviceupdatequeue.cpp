@@ -339,9 +339,14 @@ void TestServiceUpdateQueue::trickledBurstEndsWithTheNewest()
     QTRY_VERIFY_WITH_TIMEOUT(!rotations.isEmpty() && rotations.last().at(0).toInt() == kTrickle, 60000);
     QCOMPARE(burstsSent(report), 1);
     QVERIFY(ticksDuringBurst > 0);
+    // Each kind keeps its own pace: the newest list may still wait out its interval when the newest
+    // preferences are in.
+    const auto trickleName = [apps]() {
+        const QSharedPointer<App> app = apps->getById(QStringLiteral("com.example.trickle"));
+        return app ? app->name() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(trickleName(), QStringLiteral("Trickle %1").arg(kTrickle), 5000);
     const QSharedPointer<App> app = apps->getById(QStringLiteral("com.example.trickle"));
-    QVERIFY(app);
-    QCOMPARE(app->name(), QStringLiteral("Trickle %1").arg(kTrickle));
     // Copies that came while an earlier one of their kind had just been applied waited, and the newer
     // ones took their place.
     int listsApplied = 0;
