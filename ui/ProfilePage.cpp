@@ -50,7 +50,7 @@ QQuickWidget* ProfilePage::build()
         QObject* root = component->create(context);
         if (!root) {
             for (const QQmlError& error : component->errors())
-                Logger::getStream() << Logger::WARNING << "TabController::createPage " << error.toString() << Qt::endl;
+                Logger::getStream() << Logger::WARNING << "ProfilePage::build " << error.toString() << Qt::endl;
         }
         m_view->setContent(m_url, component, qobject_cast<QQuickItem*>(root));
     }

@@ -129,8 +129,16 @@ void TabBarController::addCloseButtonsInView()
     const ButtonPosition side = closeSide();
     for (const int i : tabsInViewWithoutCloseButton()) {
         auto* button = new TabCloseButton(this);
-        // The bar's own handler finds the tab by its button and asks to close it.
-        connect(button, SIGNAL(clicked()), this, SLOT(_q_closeTab()));
+        // The tab is found by its button when clicked: tabs move and go while the button stays.
+        connect(button, &QAbstractButton::clicked, this, [this, button]() {
+            const ButtonPosition buttonSide = closeSide();
+            for (int tab = 0; tab < count(); ++tab) {
+                if (tabButton(tab, buttonSide) == button) {
+                    emit tabCloseRequested(tab);
+                    return;
+                }
+            }
+        });
         setTabButton(i, side, button);
     }
 }
