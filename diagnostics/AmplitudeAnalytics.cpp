@@ -1,5 +1,6 @@
 #include "diagnostics/AmplitudeAnalytics.h"
 
+#include "diagnostics/AnalyticsRunFacts.h"
 #include "platform/OperatingSystem.h"
 #include "servicelink/Brenix.h"
 #include "shell/LogUtilities.h"
@@ -7,10 +8,9 @@
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
 #include "shell/QuorvelTranslations.h"
+#include "shell/SessionBreadcrumbs.h"
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
-#include "ui/QuorvelWindow.h"
-#include "ui/TabController.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -244,7 +244,7 @@ void AmplitudeAnalytics::sendEvent(QuorvelDefinitions::AnalyticsEventType type, 
 {
     if (cleanedUp || !admit())
         return;
-    QuorvelWindow::setLastState(kStartSending);
+    SessionBreadcrumbs::setLastState(kStartSending);
     QJsonObject metric = buildMetric();
     metric.insert(kEventType, QuorvelDefinitions::getEventTypeName(type));
     QJsonObject events;
@@ -255,7 +255,7 @@ void AmplitudeAnalytics::sendEvent(QuorvelDefinitions::AnalyticsEventType type, 
     metric.insert(kUserProperties, users);
     emit eventSent(type, events.toVariantMap(), users.toVariantMap());
     sendMetric(AnalyticsEvent, metric);
-    QuorvelWindow::setLastState(kFinishSending);
+    SessionBreadcrumbs::setLastState(kFinishSending);
 }
 
 void AmplitudeAnalytics::sendEventObject(int eventType, QVariantMap eventProperties, QVariantMap userProperties)
@@ -278,7 +278,7 @@ void AmplitudeAnalytics::sendEvent(QuorvelDefinitions::AnalyticsEventType type, 
     // would name the wrong last step of a run that then crashes.
     if (cleanedUp || !admit())
         return;
-    QuorvelWindow::setLastState(kStartSending);
+    SessionBreadcrumbs::setLastState(kStartSending);
 
     QJsonObject metric = buildMetric();
     QJsonObject users = metric.value(kUserProperties).toObject();
@@ -292,7 +292,7 @@ void AmplitudeAnalytics::sendEvent(QuorvelDefinitions::AnalyticsEventType type, 
     emit eventSent(type, events.toVariantMap(), users.toVariantMap());
     sendMetric(AnalyticsEvent, metric);
 
-    QuorvelWindow::setLastState(kFinishSending);
+    SessionBreadcrumbs::setLastState(kFinishSending);
 }
 
 void AmplitudeAnalytics::addTypeProperties(QuorvelDefinitions::AnalyticsEventType type, const QString& eventAction,
@@ -324,30 +324,30 @@ void AmplitudeAnalytics::addTypeProperties(QuorvelDefinitions::AnalyticsEventTyp
         events.insert(QStringLiteral("Action"), eventAction);
         events.insert(QStringLiteral("Version"), eventLabel);
         addComponentVersions(users);
-        UserPreferences* preferences = QuorvelWindow::getUserPreferences();
+        UserPreferences* preferences = UserPreferences::getInstance();
         users.insert(QStringLiteral("Launch at startup"), onOff(preferences->isRunAtLoad()));
         users.insert(QStringLiteral("Close to menubar/systray"), onOff(preferences->isCloseToTray()));
         users.insert(QStringLiteral("Show notifications"), onOff(preferences->isShowNotifications()));
         users.insert(QStringLiteral("Show module animations"), onOff(preferences->showAnimations()));
         users.insert(QStringLiteral("App switcher"), onOff(preferences->isAppListening()));
-        // Before the tab controller exists its flag has its initial value, true.
-        const TabController* tabs = QuorvelWindow::getTabController();
-        users.insert(QStringLiteral("Skip profiles of other apps"), onOff(tabs ? tabs->getProfileSkipMode() : true));
+        users.insert(QStringLiteral("Skip profiles of other apps"),
+                     onOff(AnalyticsRunFacts::current().profileSkipMode()));
         users.insert(QStringLiteral("App Language"), QuorvelTranslations::getInstance()->getCurrentLanguage());
         users.insert(QStringLiteral("Release Branch"), RELEASE_BRANCH);
         return;
     }
     case QuorvelDefinitions::CRASH_DETECTED: {
-        events.insert(QStringLiteral("Last State"), QuorvelWindow::getLastState());
+        events.insert(QStringLiteral("Last State"), SessionBreadcrumbs::previousState);
         events.insert(QStringLiteral("Logs Address"), LogUtilities::getAwsCrashLogsUrl());
         events.insert(QStringLiteral("Diagnostic File Present"), LogUtilities::isDiagFileExists());
         events.insert(QStringLiteral("Reason From User"), eventAction.isEmpty() ? kDidNotEnter : eventAction);
         events.insert(QStringLiteral("Description"), eventLabel.isEmpty() ? kDidNotEnter : eventLabel);
-        events.insert(QStringLiteral("App Closing Started"), QuorvelWindow::appClosingStartedPrevSession);
-        events.insert(QStringLiteral("Last Session Time"), QuorvelWindow::m_lastSessionTIme / 60000);
+        events.insert(QStringLiteral("App Closing Started"),
+                      AnalyticsRunFacts::current().appClosingStartedPrevSession());
+        events.insert(QStringLiteral("Last Session Time"), SessionBreadcrumbs::previousSessionTime / 60000);
         users.insert(QStringLiteral("Lifetime Crash Count"), QSettings().value(kCrashCountKey, 0).toInt());
         users.insert(QStringLiteral("Crash Folders Directory"), LogUtilities::getAwsUserFolderUrl());
-        UserPreferences* preferences = QuorvelWindow::getUserPreferences();
+        UserPreferences* preferences = UserPreferences::getInstance();
         events.insert(customDimensionString(QuorvelDefinitions::LAUNCH_AT_STARTUP),
                       trueFalse(preferences->isRunAtLoad()));
         events.insert(customDimensionString(QuorvelDefinitions::CLOSE_TO_MENU_BAR),
@@ -372,10 +372,10 @@ void AmplitudeAnalytics::addTypeProperties(QuorvelDefinitions::AnalyticsEventTyp
         return;
     }
     case QuorvelDefinitions::APP_STARTED:
-        events.insert(QStringLiteral("Last Session Time"), QuorvelWindow::m_lastSessionTIme / 60000);
+        events.insert(QStringLiteral("Last Session Time"), SessionBreadcrumbs::previousSessionTime / 60000);
         users.insert(QStringLiteral("Enabled Features"), eventAction);
-        addDisconnections(QuorvelWindow::m_moduleDisconnectionDataLifetime, users);
-        addDisconnections(QuorvelWindow::m_moduleDisconnectionDataLastSession, events);
+        addDisconnections(AnalyticsRunFacts::current().moduleDisconnectionsLifetime(), users);
+        addDisconnections(AnalyticsRunFacts::current().moduleDisconnectionsLastSession(), events);
         return;
     case QuorvelDefinitions::CORE_CONNECTED:
     case QuorvelDefinitions::CORE_DISCONNECTED:

@@ -26,6 +26,9 @@ class QApplication;
 // while the budget allows (a burst of BURST_LIMIT, then one more per REFILL_INTERVAL_MS); one that
 // is not admitted is dropped before it is composed. Admitted requests reach the service at most
 // SENDS_PER_TURN per event-loop turn.
+//
+// The facts of the run that only the window keeps (crash check, disconnection counters, the tabs'
+// skip mode) come through AnalyticsRunFacts, which the window hands in.
 class AmplitudeAnalytics : public QObject, public AnalyticsReporter
 {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "platform/AdminRunner.h"
 
 #include "platform/ToolRun.h"
-#include "shell/Logger.h"
 
 #include <QDir>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAdminRunner, "fabrane.platform.adminrunner")
 
 namespace {
 
@@ -33,13 +35,11 @@ bool PkexecAdminRunner::runAsAdministrator(const QString& program, const QString
 {
     // pkexec looks a bare name up in root's search path; only a fixed, absolute program is handed on.
     if (!QDir::isAbsolutePath(program)) {
-        Logger::getStream() << Logger::WARNING << "PkexecAdminRunner refuses the relative program " << program
-                            << Qt::endl;
+        qCWarning(lcAdminRunner).noquote().nospace() << "PkexecAdminRunner refuses the relative program " << program;
         return false;
     }
     const ToolRun::Result result = ToolRun::run(m_pkexecProgram, QStringList{program} + arguments, timeoutMs);
     if (!result.succeeded)
-        Logger::getStream() << Logger::WARNING << "PkexecAdminRunner: " << program << " " << result.failure
-                            << Qt::endl;
+        qCWarning(lcAdminRunner).noquote().nospace() << "PkexecAdminRunner: " << program << " " << result.failure;
     return result.succeeded;
 }

@@ -1,15 +1,16 @@
 #include "platform/ProfileFileTypeRegistration.h"
 
-#include "shell/Logger.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcFileTypeRegistration, "fabrane.platform.filetyperegistration")
 
 const QString ProfileFileTypeRegistration::PROFILE_MIME_TYPE = QStringLiteral("application/x-vellacor-profile");
 const QString ProfileFileTypeRegistration::LEGACY_PROFILE_MIME_TYPE =
@@ -75,8 +76,8 @@ void ProfileFileTypeRegistration::takeDefaultAnswer(const QString& handler)
     if (handler.isEmpty() || handler == DESKTOP_ENTRY_NAME)
         m_typesToClaim.append(m_queriedType);
     else
-        Logger::getStream() << Logger::INFO << kLogPrefix << "kept " << handler << " as the default application of "
-                            << m_queriedType << Qt::endl;
+        qCInfo(lcFileTypeRegistration).noquote().nospace()
+            << kLogPrefix << "kept " << handler << " as the default application of " << m_queriedType;
     m_queriedType.clear();
     // After the last question, the one command that claims the free types.
     const bool questionsLeft = std::any_of(m_steps.cbegin(), m_steps.cend(),
@@ -145,7 +146,7 @@ void ProfileFileTypeRegistration::start()
 {
     // Once per executable path and version: the desktop keeps the registration between runs.
     if (QSettings().value(kRegisteredKey).toString() == registrationStamp()) {
-        Logger::getStream() << Logger::INFO << kLogPrefix << "profile file types already registered" << Qt::endl;
+        qCInfo(lcFileTypeRegistration).noquote().nospace() << kLogPrefix << "profile file types already registered";
         QMetaObject::invokeMethod(this, [this]() { emit finished(true); }, Qt::QueuedConnection);
         return;
     }
@@ -167,7 +168,7 @@ void ProfileFileTypeRegistration::runNext()
 {
     if (m_steps.isEmpty()) {
         QSettings().setValue(kRegisteredKey, registrationStamp());
-        Logger::getStream() << Logger::INFO << kLogPrefix << "profile file types registered" << Qt::endl;
+        qCInfo(lcFileTypeRegistration).noquote().nospace() << kLogPrefix << "profile file types registered";
         emit finished(true);
         return;
     }
@@ -181,6 +182,6 @@ void ProfileFileTypeRegistration::runNext()
 void ProfileFileTypeRegistration::fail(const QString& reason)
 {
     m_steps.clear();
-    Logger::getStream() << Logger::WARNING << kLogPrefix << reason << Qt::endl;
+    qCWarning(lcFileTypeRegistration).noquote().nospace() << kLogPrefix << reason;
     emit finished(false);
 }

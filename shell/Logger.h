@@ -32,6 +32,8 @@ struct LogFilter
 //     Logger::getStream() << Logger::WARNING << "Foo::bar failed: " << code << Qt::endl;
 // The parts of a statement are kept per writing thread, and finished lines are written to every
 // output under one lock, so lines of different threads never mix.
+// The platform layer, which lies below the logger, writes the same lines through Qt logging
+// categories of its own (see LogEmitter).
 class Logger : public QObject
 {
     Q_OBJECT

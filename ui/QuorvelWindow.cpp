@@ -29,6 +29,7 @@
 #include "ui/TabController.h"
 #include "ui/ToastController.h"
 #include "ui/WindowNotices.h"
+#include "ui/WindowRunFacts.h"
 #include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
 #include "updates/SoftwareUpdater.h"
@@ -158,6 +159,7 @@ void QuorvelWindow::initializeWindow(CrashFinder* finder)
     QSettings settings;
     crashFinder = finder;
     WindowNotices::install();
+    WindowRunFacts::install();
     FrameStamps::installFromEnvironment();
     // Whether the previous run had begun closing is the crash check's finding; without a crash check
     // object the previous run counts as not closing.

@@ -8,6 +8,7 @@
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/WindowRunFacts.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -78,6 +79,8 @@ private:
 void TestAmplitudeAnalytics::initTestCase()
 {
     Logger::initPLogger();
+    // The window's facts of the run, as the window hands them in when it starts.
+    WindowRunFacts::install();
     QuorvelWindow::setBreadcrumbObserver(&recordBreadcrumb);
     m_capture = std::make_unique<AnalyticsCapture>();
     QVERIFY(m_capture->connect());

@@ -63,6 +63,7 @@ void TestProfileFileTypeRegistration::registersBothFileTypes()
 
 void TestProfileFileTypeRegistration::missingToolIsLogged()
 {
+    ApplicationMessageHandler handler;
     ProfileFileTypeRegistration::Tools tools;
     tools.mimeDatabase = TestEnvironment::root() + QStringLiteral("/no-such-tool");
     ProfileFileTypeRegistration registration(TestEnvironment::root() + QStringLiteral("/other-data"),

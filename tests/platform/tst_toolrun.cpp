@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "TestEnvironment.h"
 
 #include "platform/AdminRunner.h"
@@ -28,6 +29,8 @@ private slots:
     void outcome_data();
     void outcome();
     void administratorRunPassesArgumentsUntouched();
+    void administratorRunFailuresAreLogLines_data();
+    void administratorRunFailuresAreLogLines();
 };
 
 void TestToolRun::outcome_data()
@@ -84,6 +87,38 @@ void TestToolRun::administratorRunPassesArgumentsUntouched()
     QFile::remove(record);
     QVERIFY(!runner.runAsAdministrator(QStringLiteral("cp"), {QStringLiteral("-rf")}, 5000));
     QVERIFY(!QFile::exists(record));
+}
+
+void TestToolRun::administratorRunFailuresAreLogLines_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("line");
+
+    // Characters outside Latin-1 become question marks, as in every line of the log.
+    QTest::newRow("relative program")
+        << QStringLiteral("caf\u00e9/\u20ac")
+        << QStringLiteral("Warning: PkexecAdminRunner refuses the relative program caf\u00e9/?");
+    QTest::newRow("refused")
+        << QStringLiteral("/bin/cp")
+        << QStringLiteral("Warning: PkexecAdminRunner: /bin/cp exited with code 126: not authorized");
+}
+
+void TestToolRun::administratorRunFailuresAreLogLines()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, line);
+
+    QTemporaryDir dir;
+    const QString pkexec = dir.filePath(QStringLiteral("pkexec"));
+    QVERIFY(writeScript(pkexec, "echo 'not authorized' >&2\nexit 126\n"));
+    PkexecAdminRunner runner(pkexec);
+
+    // The application's log, as its message handler makes it: each failure is one plain line of the
+    // log, at once, without the source context of Qt's own messages.
+    ApplicationMessageHandler handler;
+    LogTail tail;
+    QVERIFY(!runner.runAsAdministrator(program, {QStringLiteral("-rf")}, 5000));
+    QCOMPARE(tail.lines(), QStringList{line});
 }
 
 FABRANE_TEST_MAIN(TestToolRun)

@@ -107,6 +107,8 @@ private slots:
     void unwritableLogFolderStillLogsToStdout();
     void qtMessagesCarryContext_data();
     void qtMessagesCarryContext();
+    void roomCategoriesWriteStreamLines_data();
+    void roomCategoriesWriteStreamLines();
     void consoleOnlyKeepsFileUnchanged();
     void linesOfThreadsNeverMix();
     void fatalMessageReachesFileBeforeAbort();
@@ -258,6 +260,40 @@ void TestLogger::qtMessagesCarryContext()
     QCOMPARE(fileLines(currentLogPath()).size(), before);
     QCoreApplication::processEvents();
     QCOMPARE(splitLine(fileLines(currentLogPath()).last()), qMakePair(level, text));
+}
+
+void TestLogger::roomCategoriesWriteStreamLines_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("level");
+
+    QTest::newRow("debug") << int(QtDebugMsg) << int(Logger::DEBUG);
+    QTest::newRow("info") << int(QtInfoMsg) << int(Logger::INFO);
+    QTest::newRow("warning") << int(QtWarningMsg) << int(Logger::WARNING);
+    QTest::newRow("critical") << int(QtCriticalMsg) << int(Logger::CRITICAL);
+}
+
+void TestLogger::roomCategoriesWriteStreamLines()
+{
+    QFETCH(int, type);
+    QFETCH(int, level);
+
+    // A room below the logger logs through its category; its line must be the one the stream writes
+    // for the same level and text, byte for byte, and come at once, not through the queue.
+    const QString text = QStringLiteral("Probe::run caf\u00e9 \u20ac ");
+    const QMessageLogContext context("file.cpp", 42, "void f()", "fabrane.platform.probe");
+    Logger::emitter->emitLogEvent(QtMsgType(type), context, text);
+    Logger::getStream() << Logger::LogLevel(level) << text << Qt::endl;
+
+    QFile file(currentLogPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.size() >= 3 && lines.last().isEmpty());
+    const QByteArray fromCategory = lines.at(lines.size() - 3);
+    const QByteArray fromStream = lines.at(lines.size() - 2);
+    QVERIFY2(kLinePattern.match(QString::fromLatin1(fromCategory)).hasMatch(), fromCategory.constData());
+    QCOMPARE(fromCategory.mid(fromCategory.indexOf(' ')), fromStream.mid(fromStream.indexOf(' ')));
+    QVERIFY(fromCategory.endsWith(": Probe::run caf\xe9 ? "));
 }
 
 void TestLogger::consoleOnlyKeepsFileUnchanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/LogEmitter.h"
 #include "shell/Logger.h"
 
 #include <QFile>
@@ -44,4 +45,30 @@ public:
 
 private:
     qint64 m_offset = 0;
+};
+
+// While alive, Qt messages take the road that the application's message handler gives them, into
+// this run's log (the rooms' categories at once, Qt's own through the relay), instead of into the
+// test's output.
+class ApplicationMessageHandler
+{
+public:
+    ApplicationMessageHandler()
+    {
+        Logger::initPLogger();
+        m_previous = qInstallMessageHandler(&handle);
+    }
+    ~ApplicationMessageHandler() { qInstallMessageHandler(m_previous); }
+
+    ApplicationMessageHandler(const ApplicationMessageHandler&) = delete;
+    ApplicationMessageHandler& operator=(const ApplicationMessageHandler&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (Logger::emitter)
+            Logger::emitter->emitLogEvent(type, context, message);
+    }
+
+    QtMessageHandler m_previous = nullptr;
 };

@@ -165,6 +165,8 @@ void TestQuorvelWindowApplicationView::startAfterACrashWhileClosing()
     QVERIFY(crash != m_events.cend());
     QCOMPARE(crash->second.value(QStringLiteral("Reason From User")).toString(),
              QStringLiteral("Closing the app - detected on start"));
+    // The window handed its facts of the run to analytics: the event knows how the last run ended.
+    QCOMPARE(crash->second.value(QStringLiteral("App Closing Started")).toBool(), true);
     QVERIFY(m_log.lines().contains(QStringLiteral("Debug: QuorvelWindow::launchNextDialog - Launching: ") + kConsent));
     QVERIFY(m_log.lines().contains(
         QStringLiteral("Warning: AWSS3Utility::uploadLogsToAWS - cloud storage is not configured; no logs uploaded")));
