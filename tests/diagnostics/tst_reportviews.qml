@@ -133,7 +133,11 @@ Item {
             verify(Helpers.findChild(page(dialog), "closeButton").enabled)
             screenshot(dialog.contentItem, "issue-report-result")
 
-            click(dialog, "retryButton")
+            var retry = Helpers.findChild(page(dialog), "retryButton")
+            var close = Helpers.findChild(page(dialog), "closeButton")
+            // The row of buttons takes the retry button in once it shows.
+            tryVerify(function() { return retry.visible && retry.x + retry.width <= close.x })
+            mouseClick(retry)
             compare(page(dialog), form)
             compare(Helpers.findChild(form, "emailField").text, "user@example.test")
             compare(Helpers.findChild(form, "ticketField").text, "4711")

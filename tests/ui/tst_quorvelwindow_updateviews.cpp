@@ -123,8 +123,14 @@ void TestQuorvelWindowUpdateViews::installHandsOverToTheMaintenanceToolAndCloses
     emit QuorvelWindow::softwareUpdater->triggerUpdateWindow();
     QQuickWindow* offer = openDialogTitled(QStringLiteral("Software Update"));
     QVERIFY(offer);
-    auto* install = offer->contentItem()->findChild<QQuickItem*>(QStringLiteral("installButton"));
+    // The dialog's content is the dialog's child, shown in the window's scene.
+    QQuickItem* install = nullptr;
+    for (QObject* dialog : QuorvelWindow::dialogs.keys()) {
+        if (QuorvelWindow::findDialogWindow(dialog) == offer)
+            install = dialog->findChild<QQuickItem*>(QStringLiteral("installButton"));
+    }
     QVERIFY(install);
+    QCOMPARE(install->window(), offer);
     QVERIFY(QTest::qWaitForWindowExposed(offer));
     const QPoint centre = install->mapToScene(QPointF(install->width() / 2, install->height() / 2)).toPoint();
 

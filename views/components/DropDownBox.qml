@@ -58,6 +58,9 @@ Item {
                 border.color: box.activeFocus ? Brand.PINK : Brand.BLUE
             }
 
+            // The text below keeps the room of the indicator itself.
+            leftPadding: 0
+            rightPadding: 0
             popup.width: Math.max(box.width, root.widestEntry + 2 * 12 + 4)
             // Kept inside the window when it is wider than the box.
             popup.leftMargin: 6
