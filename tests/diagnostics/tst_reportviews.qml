@@ -60,6 +60,11 @@ Item {
 
             var email = Helpers.findChild(page(dialog), "emailField")
             var submit = Helpers.findChild(page(dialog), "submitButton")
+            // The description's hint wraps within its frame.
+            var descriptionHint = Helpers.findChild(Helpers.findChild(page(dialog), "description"), "placeholder")
+            verify(descriptionHint.visible)
+            verify(descriptionHint.lineCount > 1)
+            verify(!descriptionHint.truncated)
             // A hint longer than the field (as translations have it) shrinks to fit, whole.
             var hint = Helpers.findChild(email, "placeholder")
             email.placeholderText = "E-Mail-Adresse (erforderlich)"
@@ -126,12 +131,12 @@ Item {
             verify(!Helpers.findChild(page(dialog), "retryButton").visible)
 
             zendeskReport.feedbackSent(false)
+            screenshot(dialog.contentItem, "issue-report-result")
             var message = Helpers.findChild(page(dialog), "message")
             compare(message.textFormat, Text.StyledText)
             compare(message.text, "Error sending feedback. If this continues, contact "
                     + "<a href=\"mailto:helpdesk@vellacor.test\">helpdesk@vellacor.test</a>")
             verify(Helpers.findChild(page(dialog), "closeButton").enabled)
-            screenshot(dialog.contentItem, "issue-report-result")
 
             var retry = Helpers.findChild(page(dialog), "retryButton")
             var close = Helpers.findChild(page(dialog), "closeButton")
@@ -139,6 +144,7 @@ Item {
             tryVerify(function() { return retry.visible && retry.x + retry.width <= close.x })
             mouseClick(retry)
             compare(page(dialog), form)
+            screenshot(dialog.contentItem, "issue-report-form-again")
             compare(Helpers.findChild(form, "emailField").text, "user@example.test")
             compare(Helpers.findChild(form, "ticketField").text, "4711")
             compare(Helpers.findChild(form, "description").text, "It stopped.")
