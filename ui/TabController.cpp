@@ -294,6 +294,16 @@ void TabController::sync(ProfileList profiles)
     }
 
     setSaveShortCutsFor(activeIndex >= 0 ? profiles.at(activeIndex) : QSharedPointer<Profile>());
+    if (activeIndex >= 0) {
+        // Switches made elsewhere (the menu, the hardware, the automatic switch by application) reach
+        // the tabs only through the profiles update: the tray's tooltip follows them here as it
+        // follows a tab click.
+        const QSharedPointer<Profile>& active = profiles.at(activeIndex);
+        if (!syncedActiveProfileId.isEmpty() && active->id() != syncedActiveProfileId
+            && SystemTrayController::_instance)
+            SystemTrayController::_instance->setSystemTrayToolTip(active->title());
+        syncedActiveProfileId = active->id();
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     QuorvelWindow::setLastState(QStringLiteral("tab sync end"));
     log(Logger::INFO) << "TabController::sync end" << Qt::endl;

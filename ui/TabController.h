@@ -96,4 +96,7 @@ private:
     int maxTabs = 15;
     QTimer installTimer;
     QSet<QString> pendingInstallApps;
+    // The active profile of the last synchronisation, whose name the tray's tooltip shows once the
+    // active profile has changed.
+    QString syncedActiveProfileId;
 };

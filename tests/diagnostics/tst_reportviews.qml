@@ -1,9 +1,11 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
 import "../views/ViewTestHelpers.js" as Helpers
 import "qrc:/views/dialogs"
 import "qrc:/views/menu_dialogs"
+import "qrc:/views/components"
 
 Item {
     id: root
@@ -12,6 +14,7 @@ Item {
 
     Component { id: issueReportComponent; IssueReport {} }
     Component { id: consentComponent; CrashReportConsent {} }
+    Component { id: questionComponent; DropdownQuestion {} }
 
     TestCase {
         name: "ReportViews"
@@ -57,11 +60,24 @@ Item {
 
             var email = Helpers.findChild(page(dialog), "emailField")
             var submit = Helpers.findChild(page(dialog), "submitButton")
-            // Red while empty and while the address has no domain part; Submit waits for a real one.
-            compare(email.background.border.color, email.errColor)
+            // The description's hint wraps within its frame.
+            var descriptionHint = Helpers.findChild(Helpers.findChild(page(dialog), "description"), "placeholder")
+            verify(descriptionHint.visible)
+            verify(descriptionHint.lineCount > 1)
+            verify(!descriptionHint.truncated)
+            // A hint longer than the field (as translations have it) shrinks to fit, whole.
+            var hint = Helpers.findChild(email, "placeholder")
+            email.placeholderText = "E-Mail-Adresse (erforderlich)"
+            verify(hint.visible)
+            verify(!hint.truncated)
+            verify(hint.contentWidth <= hint.width, hint.contentWidth + " > " + hint.width)
+            // Not red before anything is typed, red while the address has no domain part; Submit waits
+            // for a real one.
+            compare(email.background.border.color, email.focColor)
             verify(!submit.enabled)
             email.text = "user@example"
             verify(!email.acceptableInput)
+            compare(email.background.border.color, email.errColor)
             verify(!submit.enabled)
             email.text = "user@example.test"
             compare(email.background.border.color, email.focColor)
@@ -93,13 +109,57 @@ Item {
             compare(page(dialog).objectName, "resultPage")
             compare(Helpers.findChild(page(dialog), "message").text, "Waiting...")
             verify(!Helpers.findChild(page(dialog), "closeButton").enabled)
-            zendeskReport.feedbackSent(false)
-            compare(Helpers.findChild(page(dialog), "message").text,
-                    "Error sending feedback. If this continues, contact helpdesk@vellacor.test")
+            zendeskReport.feedbackSent(true)
+            compare(Helpers.findChild(page(dialog), "message").text, "Thanks for the feedback! We'll be in touch.")
+            verify(!Helpers.findChild(page(dialog), "retryButton").visible)
             verify(!dialog.isSubmitting)
-            screenshot(dialog.contentItem, "issue-report-result")
             click(dialog, "closeButton")
             compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // A report that did not go out (no relay, refused, no network) keeps the form as typed for
+        // another try, and names the help desk as a mail link.
+        function test_failedReportKeepsTheFormForAnotherTry() {
+            var dialog = openWizard()
+            click(dialog, "choice_other")
+            var form = page(dialog)
+            Helpers.findChild(form, "emailField").text = "user@example.test"
+            Helpers.findChild(form, "ticketField").text = "4711"
+            Helpers.findChild(form, "description").text = "It stopped."
+            click(dialog, "submitButton")
+            compare(zendeskReport.count("sendReport"), 1)
+            verify(!Helpers.findChild(page(dialog), "retryButton").visible)
+
+            zendeskReport.feedbackSent(false)
+            screenshot(dialog.contentItem, "issue-report-result")
+            var message = Helpers.findChild(page(dialog), "message")
+            compare(message.textFormat, Text.StyledText)
+            compare(message.text, "Error sending feedback. If this continues, contact "
+                    + "<a href=\"mailto:helpdesk@vellacor.test\">helpdesk@vellacor.test</a>")
+            verify(Helpers.findChild(page(dialog), "closeButton").enabled)
+
+            var retry = Helpers.findChild(page(dialog), "retryButton")
+            var close = Helpers.findChild(page(dialog), "closeButton")
+            // The row of buttons takes the retry button in once it shows.
+            tryVerify(function() { return retry.visible && retry.x + retry.width <= close.x })
+            mouseClick(retry)
+            compare(page(dialog), form)
+            screenshot(dialog.contentItem, "issue-report-form-again")
+            compare(Helpers.findChild(form, "emailField").text, "user@example.test")
+            compare(Helpers.findChild(form, "ticketField").text, "4711")
+            compare(Helpers.findChild(form, "description").text, "It stopped.")
+            click(dialog, "submitButton")
+            compare(zendeskReport.count("sendReport"), 2)
+            compare(zendeskReport.calls[1].args[0].comment, "It stopped.")
+            compare(Helpers.findChild(page(dialog), "message").text, "Waiting...")
+            zendeskReport.feedbackSent(true)
+            compare(Helpers.findChild(page(dialog), "message").text, "Thanks for the feedback! We'll be in touch.")
+        }
+
+        function test_failureTextEscapesTheAddress() {
+            var dialog = openWizard()
+            compare(dialog.failureText("a<b>&c@example.test"), "Error sending feedback. If this continues, contact "
+                    + "<a href=\"mailto:a&lt;b&gt;&amp;c@example.test\">a&lt;b&gt;&amp;c@example.test</a>")
         }
 
         function test_controlPathCollectsChoicesAndAnswers() {
@@ -172,6 +232,63 @@ Item {
             description.text = new Array(502).join("a")
             compare(description.text.length, 500)
             compare(Helpers.findChild(page(dialog), "counter").text, "500/500")
+        }
+
+        function test_escapeClosesFromTheForm() {
+            var dialog = openWizard()
+            click(dialog, "choice_other")
+            var email = Helpers.findChild(page(dialog), "emailField")
+            var window = email.Window.window
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+            email.forceActiveFocus()
+            verify(email.activeFocus)
+            keyClick(Qt.Key_Escape)
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // Answers as long as the translations make them: the chosen one shows whole in the box, and
+        // the open list is as wide as its longest entry.
+        function test_longAnswersShowWhole() {
+            var question = createTemporaryObject(questionComponent, root, {
+                "key": "q", "value": "Ist das Problem nach einem Update aufgetreten?",
+                "options": ["Ja: Update einer anderen App", "Ja: Update des Betriebssystems und der Treiber", "Nein"] })
+            var list = Helpers.findChild(question, "answers_q")
+            list.currentIndex = 1
+            var chosen = Helpers.findChild(list, "chosen")
+            verify(!chosen.truncated, chosen.text)
+            list.box.popup.open()
+            tryVerify(function() { return list.box.popup.opened })
+            var view = list.box.popup.contentItem
+            tryCompare(view, "count", 4)
+            for (var i = 1; i < view.count; ++i) {
+                var entry = view.itemAtIndex(i)
+                verify(entry)
+                verify(entry.contentItem.contentWidth <= entry.availableWidth,
+                       entry.contentItem.text + ": " + entry.contentItem.contentWidth + " > " + entry.availableWidth)
+                compare(Helpers.cutOff(entry), "")
+            }
+            list.box.popup.close()
+        }
+
+        function test_warningGoesOnceEveryQuestionIsAnswered() {
+            var dialog = openWizard()
+            click(dialog, "choice_cannot_control_software")
+            click(dialog, "option_cannot_control_any_application")
+            click(dialog, "nextButton")
+            compare(page(dialog).objectName, "twoQuestionPage")
+            var warning = Helpers.findChild(page(dialog), "warning")
+            verify(!warning.visible)
+            click(dialog, "nextButton")
+            verify(warning.visible)
+            Helpers.findChild(page(dialog), "answers_problem_since_first_use").currentIndex = 1
+            verify(warning.visible)
+            Helpers.findChild(page(dialog), "answers_problem_after_update").currentIndex = 1
+            verify(!warning.visible)
+            // Unanswered again: the warning was given, it shows again.
+            Helpers.findChild(page(dialog), "answers_problem_after_update").currentIndex = 0
+            verify(warning.visible)
         }
 
         function test_startPageCloseDestroysOnce() {

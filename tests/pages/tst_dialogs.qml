@@ -84,6 +84,11 @@ Item {
                 if (step === 3)
                     screenshot(onboarding, "getting-started-step3")
             }
+            // A longer (German) label widens the button instead of being cut.
+            var skip = Helpers.findChild(slide, "doneButton")
+            skip.text = "\u00dcberspringen"
+            tryVerify(function() { return skip.width >= skip.implicitWidth }, 1000, skip.width + " < " + skip.implicitWidth)
+            compare(Helpers.cutOff(skip), "")
             slide.goTo(1)
             screenshot(onboarding, "getting-started")
             mouseClick(Helpers.findChild(onboarding, "doneButton"))
@@ -141,6 +146,20 @@ Item {
             compare(_mainWindow.count("destroyObject"), 1)
         }
 
+        // A label as long as the German one wraps within the page's frame.
+        function test_advancedLabelsStayInTheFrame() {
+            var dialog = createTemporaryObject(preferencesComponent, root)
+            dialog.open()
+            var content = dialog.contentItem
+            mouseClick(Helpers.findChild(content, "entry_advanced"))
+            var box = Helpers.findChild(content, "manualEntryBox")
+            tryVerify(function() { return box.width > 0 })
+            box.text = "Debugging der Moduleinstellungen \u00fcber die Ansicht \u201eManuelle Eingabe\u201c aktivieren"
+            tryVerify(function() { return box.contentItem.lineCount > 1 })
+            compare(Helpers.cutOff(box), "")
+            verify(box.contentItem.contentWidth <= box.contentItem.width - box.contentItem.leftPadding + 0.5)
+        }
+
         function test_integrationsButtonsAreWhole() {
             var dialog = createTemporaryObject(preferencesComponent, root)
             dialog.open()
@@ -155,19 +174,30 @@ Item {
             }
         }
 
-        function test_escapeClosesThePreferences() {
-            var dialog = createTemporaryObject(preferencesComponent, root)
-            dialog.open()
-            var content = dialog.contentItem
-            content.Window.window.requestActivate()
-            tryVerify(function() { return content.Window.active })
-            // The dialog's window may hold the focus outside the content, as it does when the
-            // main window opens the dialog.
-            var elsewhere = Qt.createQmlObject("import QtQuick 2.15; Item {}", content.Window.window.contentItem)
-            elsewhere.forceActiveFocus()
-            verify(!content.activeFocus)
+        function test_escapeCloses_data() {
+            return [
+                { tag: "preferences", component: preferencesComponent, window: false },
+                { tag: "getting started", component: gettingStartedComponent, window: false },
+                { tag: "mode switching", component: modeTagsComponent, window: true }
+            ]
+        }
+
+        // Whatever holds the focus in the dialog's window.
+        function test_escapeCloses(data) {
+            var dialog = createTemporaryObject(data.component, root)
+            if (data.window)
+                dialog.show()
+            else
+                dialog.open()
+            // A plain window's own content item holds every focus of the window: its search is the content.
+            var content = data.window ? Helpers.findChild(dialog.contentItem, "modeSearch") : dialog.contentItem
+            tryVerify(function() { return content.Window.window !== null && content.Window.window.visible })
+            Helpers.focusOutside(this, content.Window.window, content)
             keyClick(Qt.Key_Escape)
-            compare(_mainWindow.count("destroyObject"), 1)
+            if (data.window)
+                tryVerify(function() { return !dialog.visible })
+            else
+                compare(_mainWindow.count("destroyObject"), 1)
         }
 
         function test_preferenceToggleSendsAnalyticsOnlyOnAChange() {

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Layouts 1.15
 import QtTest 1.15
 import "../views/ViewTestHelpers.js" as Helpers
 import "qrc:/views"
@@ -90,10 +91,20 @@ Item {
             // An empty name left behind shows its error, which covers no caption of the form.
             var givenName = Helpers.findChild(registration, "givenName")
             var field = Helpers.findChild(givenName, "field")
+            var emailField = Helpers.findChild(Helpers.findChild(registration, "email"), "field")
+            var submit = Helpers.findChild(registration, "submitButton")
+            var emailPlace = emailField.mapToItem(view, 0, 0)
+            var submitPlace = submit.mapToItem(view, 0, 0)
             mouseClick(field)
-            mouseClick(Helpers.findChild(Helpers.findChild(registration, "email"), "field"))
+            mouseClick(emailField)
             var tip = field.errorTip
             tryVerify(function() { return tip.opened })
+            // The error's line was kept free: once the form's layout has taken the error in, nothing
+            // below it has moved.
+            var room = Helpers.findChild(givenName, "errorRoom")
+            tryVerify(function() { return room.height === room.Layout.preferredHeight }, 2000)
+            compare(emailField.mapToItem(view, 0, 0), emailPlace)
+            compare(submit.mapToItem(view, 0, 0), submitPlace)
             var captions = Helpers.findVisibleChildren(registration, "caption")
             verify(captions.length >= 3)
             // The caption the error covers, or "" (the form makes room once its layout has run).

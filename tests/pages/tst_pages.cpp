@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTranslator>
 #include <QtQml>
 #include <QtQuickTest>
 
 // The pages and dialogs need the application's QML types besides the shared set-up; the folder
-// named by FABRANE_SCREENSHOT_DIR, when set, receives a picture of each page the tests render.
+// named by FABRANE_SCREENSHOT_DIR, when set, receives a picture of each page the tests render, and
+// FABRANE_TEST_LANGUAGE names a compiled translation (":/translations/translate_<name>.qm") to show
+// them in (the tests' own English texts then fail: a run for pictures only).
 class PagesTestSetup : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ public slots:
         SettingQmlTypes::registerQmlTypes();
         qmlRegisterType<QuickStartFilters>(uri, 1, 0, "QuickStartFilters");
         qmlRegisterType<LayoutViewController>(uri, 1, 0, "LayoutViewController");
+        const QString language = qEnvironmentVariable("FABRANE_TEST_LANGUAGE");
+        if (!language.isEmpty() && m_translator.load(QStringLiteral(":/translations/translate_%1.qm").arg(language)))
+            QCoreApplication::installTranslator(&m_translator);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -51,6 +57,7 @@ public slots:
 
 private:
     QmlTestSetup m_shared;
+    QTranslator m_translator;
 };
 
 int main(int argc, char** argv)

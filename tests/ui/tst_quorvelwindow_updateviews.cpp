@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "PlatformDoubles.h"
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
 
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QtQml>
@@ -56,6 +58,8 @@ private slots:
     void cleanup();
     void menuOpensTheUpdatesView();
     void updateOfferOpensThroughTheQueue();
+    // Last: it ends the application.
+    void installHandsOverToTheMaintenanceToolAndCloses();
 
 private:
     std::unique_ptr<GlobalEngine> m_engine;
@@ -110,6 +114,39 @@ void TestQuorvelWindowUpdateViews::updateOfferOpensThroughTheQueue()
     QVERIFY(QuorvelWindow::dialogUrls.isEmpty());
     QCOMPARE(m_log.lines().filter(QStringLiteral("Dropped dialog")), QStringList());
     QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(QLatin1Char('\n'))));
+}
+
+void TestQuorvelWindowUpdateViews::installHandsOverToTheMaintenanceToolAndCloses()
+{
+    RecordingProcessLauncher launcher;
+    Breadcrumbs breadcrumbs;
+    emit QuorvelWindow::softwareUpdater->triggerUpdateWindow();
+    QQuickWindow* offer = openDialogTitled(QStringLiteral("Software Update"));
+    QVERIFY(offer);
+    // The dialog's content is the dialog's child, shown in the window's scene.
+    QQuickItem* install = nullptr;
+    for (QObject* dialog : QuorvelWindow::dialogs.keys()) {
+        if (QuorvelWindow::findDialogWindow(dialog) == offer)
+            install = dialog->findChild<QQuickItem*>(QStringLiteral("installButton"));
+    }
+    QVERIFY(install);
+    QCOMPARE(install->window(), offer);
+    QVERIFY(QTest::qWaitForWindowExposed(offer));
+    const QPoint centre = install->mapToScene(QPointF(install->width() / 2, install->height() / 2)).toPoint();
+
+    // The click inside the event loop that the close ends.
+    QTimer::singleShot(0, offer, [offer, centre] { QTest::mouseClick(offer, Qt::LeftButton, Qt::NoModifier, centre); });
+    QCOMPARE(runUntilQuit(), 0);
+
+    // bash with the script the build ships in the setup folder, found from the executable's folder.
+    QCOMPARE(launcher.started.size(), 1);
+    QCOMPARE(launcher.started.first().first, QStringLiteral("bash"));
+    const QStringList arguments = launcher.started.first().second;
+    QCOMPARE(arguments.size(), 1);
+    const QFileInfo shipped(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/setup/maint")));
+    QVERIFY(shipped.isFile());
+    QCOMPARE(QFileInfo(arguments.first()).canonicalFilePath(), shipped.canonicalFilePath());
+    QVERIFY(breadcrumbs.written().contains(QStringLiteral("closing operations completed")));
 }
 
 FABRANE_TEST_MAIN(TestQuorvelWindowUpdateViews)

@@ -237,12 +237,15 @@ void TestTabActions::nextAndPrevious()
     waitForUpdate(seen);
     QCOMPARE(m_tabs->currentIndex(), 1);
     QCOMPARE(ProfileModel::getInstance()->activeProfileId(), kPhotoEditing);
+    // The switch came from the service: the tray's tooltip follows it all the same.
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), m_tabs->tabText(1));
 
     seen = m_updates->count();
     m_tabs->previousTab();
     QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("PREVIOUS_PROFILE")).size(), 1);
     waitForUpdate(seen);
     QCOMPARE(m_tabs->currentIndex(), 0);
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), m_tabs->tabText(0));
     // The service made the switches: nothing is sent back.
     QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("ACTIVATE_PROFILE")).size(), 0);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -94,6 +95,27 @@ public:
         file.write("echo \"handed over: $0\" > \"$(dirname \"$0\")/handed-over\"\n");
     }
 
+    // The script the build ships in the setup folder beside the tests' own executables.
+    void copyShippedScript() const
+    {
+        const QString shipped = QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QStringLiteral("../Resources/setup/maint"));
+        QVERIFY2(QFile::copy(shipped, script()), qPrintable(shipped));
+    }
+
+    // A stand-in for the maintenance tool at `relativePath`: it notes its arguments and the folder it
+    // runs in.
+    void writeTool(const QString& relativePath) const
+    {
+        const QString tool = path(relativePath);
+        QVERIFY(QDir().mkpath(QFileInfo(tool).path()));
+        QFile file(tool);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho \"$PWD|$*\" > \"" + path(QStringLiteral("tool-ran")).toUtf8() + "\"\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
+
     void attach(SoftwareUpdater& updater, int* closes) const
     {
         updater.setExecutableFolder(executableFolder());
@@ -121,6 +143,8 @@ private slots:
     void packageListFailures();
     void handOver_data();
     void handOver();
+    void shippedScriptStartsTheMaintenanceTool_data();
+    void shippedScriptStartsTheMaintenanceTool();
 
 private:
     // Runs start() against `server`'s package list and waits for the reply to be handled.
@@ -403,6 +427,44 @@ void TestSoftwareUpdater::handOver()
     }
     if (situation == QLatin1String("launcher fails"))
         QCOMPARE(failing.started, QStringList{QStringLiteral("bash ") + installation.script()});
+}
+
+void TestSoftwareUpdater::shippedScriptStartsTheMaintenanceTool_data()
+{
+    QTest::addColumn<QString>("tool");
+
+    QTest::newRow("tool beside the application") << "maintenancetool";
+    QTest::newRow("tool as an application bundle") << "maintenancetool.app/Contents/MacOS/maintenancetool";
+    QTest::newRow("no tool") << "";
+}
+
+// The script as the application runs it: bash with the script's path relative to the executable's
+// folder, from that folder.
+void TestSoftwareUpdater::shippedScriptStartsTheMaintenanceTool()
+{
+    QFETCH(QString, tool);
+
+    Installation installation;
+    installation.copyShippedScript();
+    if (!tool.isEmpty())
+        installation.writeTool(tool);
+
+    QProcess shell;
+    shell.setWorkingDirectory(installation.executableFolder());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("../Resources/setup/maint")});
+    QVERIFY(shell.waitForFinished(10000));
+
+    QFile ran(installation.path(QStringLiteral("tool-ran")));
+    if (tool.isEmpty()) {
+        QVERIFY(shell.exitCode() != 0);
+        QVERIFY2(shell.readAllStandardError().contains("no maintenance tool"), "the failure is not told");
+        QVERIFY(!ran.exists());
+        return;
+    }
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    const QString expected = QDir(installation.path(QString())).canonicalPath() + QStringLiteral("|--updater");
+    QCOMPARE(QString::fromUtf8(ran.readAll()).trimmed(), expected);
 }
 
 FABRANE_TEST_MAIN(TestSoftwareUpdater)

@@ -37,6 +37,16 @@ function saveScreenshot(item, folder, name, done) {
     })
 }
 
+// Activates `window` and gives the keyboard focus to an item of it outside `content`, as a window
+// opened by the main window may have it: keys the window should always take must still work.
+function focusOutside(testCase, window, content) {
+    window.requestActivate()
+    testCase.tryVerify(function() { return window.active })
+    var elsewhere = Qt.createQmlObject("import QtQuick 2.15; Item {}", window.contentItem)
+    elsewhere.forceActiveFocus()
+    testCase.verify(!content.activeFocus)
+}
+
 // Whether any part of `item` is cut off: by an ancestor that clips its children, or by the edges of
 // the window's content. Answers the first cutting ancestor's description, or "" when all is shown.
 function cutOff(item) {

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "ViewTestHelpers.js" as Helpers
 import "qrc:/views/components"
+import "qrc:/views/app_grid"
 
 Item {
     id: root
@@ -22,6 +23,8 @@ Item {
         }
     }
 
+    Component { id: tileComponent; AppGridIcon {} }
+
     TestCase {
         name: "ThoughtBubble"
         when: windowShown
@@ -36,6 +39,22 @@ Item {
 
         function layerOpacity(target) {
             return Helpers.findChild(target.bubble, "bubbleLayer").opacity
+        }
+
+        // The grid's badge of an integration that is not official: its bubble shows the bold words as
+        // bold and lies over the tile's name.
+        function test_communityBadgeBubble() {
+            var app = { "valid": true, "isDummy": false, "isSigned": false, "isSecondary": false,
+                        "iconUrl": "", "name": "Community Tool", "path": "/apps/Community Tool", "key": "tool" }
+            var tile = createTemporaryObject(tileComponent, root, { "tileApp": app, "x": 100, "y": 100 })
+            var badge = Helpers.findChild(Helpers.findChild(tile, "picture"), "badge")
+            verify(badge.visible)
+            mouseMove(badge, badge.width / 2, badge.height / 2)
+            tryVerify(function() { return badge.tooltipVisible })
+            var text = Helpers.findChild(Helpers.findChild(badge, "bubble"), "bubbleText")
+            compare(text.textFormat, Text.StyledText)
+            verify(text.text.indexOf("<b>") >= 0)
+            verify(Helpers.findChild(tile, "picture").z > Helpers.findChild(tile, "name").z)
         }
 
         function test_emptyTextNeverShows() {

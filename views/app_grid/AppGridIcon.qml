@@ -76,6 +76,9 @@ Item {
 
     Image {
         id: picture
+        objectName: "picture"
+        // The badge's bubble reaches below the picture: it is drawn over the tile's name.
+        z: badge.tooltipVisible ? 1 : 0
         readonly property int side: Math.round(gridItem.blockHeight * gridItem.imgSizeRatio)
         width: side
         height: side
@@ -105,6 +108,8 @@ Item {
                       .arg(gridItem.integrationFolderName(gridItem.tileApp ? gridItem.tileApp.path : ""))
                       .arg(gridItem.preferencesMenuPath)
                 : qsTr("This is a <b>community-developed integration</b>; it is not officially supported by Vellacor. Please contact the developer for support.")
+            // The failure names a folder from outside: only our own text is read as markup.
+            tooltipFormat: failed ? Text.PlainText : Text.StyledText
             // Below the badge and no wider than the tile left of it: the grid clips what leaves it,
             // and a longer (translated) text only grows downwards, where the tile is raised above
             // its neighbours while the bubble shows.

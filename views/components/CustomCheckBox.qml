@@ -34,9 +34,11 @@ CheckBox {
         }
     }
 
+    // A label longer than the width the box is given wraps.
     contentItem: Text {
         leftPadding: control.indicator.width + control.spacing
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
         textFormat: Text.PlainText
         text: control.text
         font: control.font

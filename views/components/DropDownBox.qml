@@ -12,8 +12,22 @@ Item {
     property alias currentIndex: box.currentIndex
     property alias box: box
     property int pixelSize: 14
+    // The widest entry as the list draws it: the list opens at least that wide, so that no answer is
+    // cut at the box's edge.
+    readonly property real widestEntry: {
+        var widest = 0
+        for (var i = 0; i < box.count; ++i)
+            widest = Math.max(widest, entryMetrics.advanceWidth(box.textAt(i)))
+        return Math.ceil(widest)
+    }
 
     height: 50
+
+    FontMetrics {
+        id: entryMetrics
+        font.pixelSize: root.pixelSize
+        font.weight: Font.DemiBold
+    }
 
     Column {
         anchors.fill: parent
@@ -44,23 +58,48 @@ Item {
                 border.color: box.activeFocus ? Brand.PINK : Brand.BLUE
             }
 
+            // The text below keeps the room of the indicator itself.
+            leftPadding: 0
+            rightPadding: 0
+            popup.width: Math.max(box.width, root.widestEntry + 2 * 12 + 4)
+            // Kept inside the window when it is wider than the box.
+            popup.leftMargin: 6
+            popup.rightMargin: 6
+
+            delegate: ItemDelegate {
+                width: ListView.view ? ListView.view.width : implicitWidth
+                highlighted: box.highlightedIndex === index
+                contentItem: Text {
+                    textFormat: Text.PlainText
+                    text: box.textAt(index)
+                    font.pixelSize: root.pixelSize
+                    font.weight: box.currentIndex === index ? Font.DemiBold : Font.Normal
+                    color: Brand.BLUE
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
             indicator: Text {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
-                anchors.rightMargin: 30
+                anchors.rightMargin: 10
                 text: "\uf078"
                 font.family: "FontAwesome"
                 font.pixelSize: 20
                 color: Brand.BLUE
             }
 
+            // A chosen answer longer than the box is drawn smaller before it is cut.
             contentItem: Text {
+                objectName: "chosen"
                 leftPadding: 10
-                rightPadding: 60
+                rightPadding: 32
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
                 text: box.displayText
                 font.pixelSize: root.pixelSize
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
                 color: Brand.BLUE
                 elide: Text.ElideRight
             }

@@ -8,21 +8,30 @@ Item {
     property var questions: []
     property string titleText
 
+    // Next was pressed with a question unanswered: the warning shows until every one is answered.
+    property bool warned: false
+    readonly property bool allAnswered: {
+        for (var i = 0; i < questionList.count; ++i) {
+            var question = questionList.itemAt(i)
+            if (!question || question.selected === "")
+                return false
+        }
+        return true
+    }
+
     signal goBack()
     signal goNext(var answers)
 
     function next() {
+        warned = !allAnswered
+        if (warned)
+            return
         var answers = {}
-        var complete = true
         for (var i = 0; i < questionList.count; ++i) {
             var question = questionList.itemAt(i)
             answers[question.key] = question.selected
-            if (question.selected === "")
-                complete = false
         }
-        warning.visible = !complete
-        if (complete)
-            goNext(answers)
+        goNext(answers)
     }
 
     Column {
@@ -45,7 +54,7 @@ Item {
         Text {
             id: warning
             objectName: "warning"
-            visible: false
+            visible: root.warned && !root.allAnswered
             textFormat: Text.PlainText
             text: qsTr("Please fill out all questions.")
             font.pixelSize: 14

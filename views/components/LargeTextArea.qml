@@ -19,6 +19,22 @@ Rectangle {
     border.width: 2
     border.color: focColor
 
+    // The style's placeholder keeps to one line and cuts the rest: this one wraps like the text.
+    Text {
+        objectName: "placeholder"
+        x: 4 + area.leftPadding
+        y: 4 + area.topPadding
+        width: root.width - 8 - area.leftPadding - area.rightPadding
+        height: root.height - 8 - area.topPadding - area.bottomPadding
+        visible: area.length === 0 && area.preeditText === ""
+        textFormat: Text.PlainText
+        text: root.placeholder
+        color: "grey"
+        font.pixelSize: area.font.pixelSize
+        wrapMode: Text.WordWrap
+        elide: Text.ElideRight
+    }
+
     ScrollView {
         anchors.fill: parent
         anchors.margins: 4
@@ -32,8 +48,7 @@ Rectangle {
             textFormat: TextEdit.PlainText
             selectByMouse: true
             selectionColor: root.priColor
-            placeholderText: root.placeholder
-            placeholderTextColor: "grey"
+            placeholderTextColor: "transparent"
             background: null
             onTextChanged: {
                 if (root.maxLength > 0 && length > root.maxLength) {

@@ -39,8 +39,17 @@ ColumnLayout {
         }
     }
 
-    // Room for the field's error under it, so that the error covers no caption of the form.
+    FontMetrics {
+        id: errorMetrics
+        font.pixelSize: 14
+    }
+
+    // Room for a one-line error under the field, kept while there is none: the error then covers no
+    // caption of the form, and the form does not move under the pointer when it appears.
     Item {
-        Layout.preferredHeight: field.errorTip.visible ? field.errorTip.height : 0
+        objectName: "errorRoom"
+        Layout.preferredHeight: Math.max(field.errorTip.visible ? field.errorTip.height : 0,
+                                         Math.ceil(errorMetrics.height) + field.errorTip.topPadding
+                                         + field.errorTip.bottomPadding)
     }
 }

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../scripts/brand.js" as Brand
 
-// A one-line input whose frame turns red while its text is not acceptable to its validator.
+// A one-line input whose frame turns red while its text is not acceptable to its validator, once
+// something has been typed: an empty form is not yet wrong.
 TextField {
     id: root
 
@@ -10,18 +11,39 @@ TextField {
     property color focColor: Brand.BLUE
     property color errColor: "red"
     property color bckColor: "white"
+    property bool edited: false
+    readonly property bool showsError: !acceptableInput && (edited || length > 0)
 
     width: 200
     height: 40
     font.pixelSize: 14
     selectByMouse: true
     selectionColor: priColor
-    placeholderTextColor: "grey"
+    // The style's placeholder cuts a long (translated) hint; the one below shrinks to the field.
+    placeholderTextColor: "transparent"
+    onTextEdited: edited = true
 
     background: Rectangle {
         radius: 5
         color: root.bckColor
         border.width: 2
-        border.color: root.acceptableInput ? root.focColor : root.errColor
+        border.color: root.showsError ? root.errColor : root.focColor
+    }
+
+    Text {
+        objectName: "placeholder"
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.width - root.leftPadding - root.rightPadding
+        height: root.height - root.topPadding - root.bottomPadding
+        visible: root.length === 0 && root.preeditText === ""
+        verticalAlignment: root.verticalAlignment
+        textFormat: Text.PlainText
+        text: root.placeholderText
+        color: "grey"
+        font.pixelSize: root.font.pixelSize
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
+        elide: Text.ElideRight
     }
 }

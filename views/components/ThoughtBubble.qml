@@ -19,6 +19,8 @@ Item {
     property bool startVisible: false
     property int padding: 15
     property string text
+    // Plain unless the text is ours and carries markup of its own.
+    property int textFormat: Text.PlainText
     property int maxWidth: 200
     readonly property bool active: hoverArea.containsMouse
 
@@ -91,10 +93,11 @@ Item {
 
             Text {
                 id: label
+                objectName: "bubbleText"
                 x: root.padding / 2
                 y: root.padding / 2
                 width: root._wrapAtMaxWidth ? root.maxWidth : implicitWidth
-                textFormat: Text.PlainText
+                textFormat: root.textFormat
                 text: root.text
                 color: "white"
                 font.family: "FontAwesome"

@@ -65,6 +65,13 @@ Window {
         function onActiveProfileIdChanged() { root.hide() }
     }
 
+    // Whichever control holds the focus, Escape closes the window without saving, as its close
+    // button does.
+    Shortcut {
+        sequence: StandardKey.Cancel
+        onActivated: root.hide()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "white"

@@ -30,5 +30,11 @@ Dialog {
         implicitHeight: 450
         tutorialOnly: true
         onCompleted: root.cleanup()
+
+        // Whichever control holds the focus, Escape closes the tutorial.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            onActivated: root.cleanup()
+        }
     }
 }

@@ -18,6 +18,8 @@ Dialog {
     property bool isCleanedUp: false
     // Only this dialog's own report ends its waiting.
     property bool awaitingOutcome: false
+    // The last report did not go out: the form below the result page keeps what was typed.
+    property bool sendFailed: false
     readonly property alias pages: stack
 
     readonly property int descriptionLimit: 500
@@ -39,6 +41,27 @@ Dialog {
     function chooseStart(key, dest) {
         reportData = { "primary_issue": key, "secondary_issues": [key], "details": [] }
         stack.push(dest)
+    }
+
+    // Back to the form, as it was typed, for another try.
+    function retry() {
+        if (!sendFailed)
+            return
+        sendFailed = false
+        enableClose = false
+        messageText = qsTr("Waiting...")
+        stack.pop()
+    }
+
+    function escapedHtml(text) {
+        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    }
+
+    // The failure text with the help desk's address as a mail link; the rest stays text.
+    function failureText(address) {
+        var escaped = escapedHtml(address)
+        return escapedHtml(qsTr("Error sending feedback. If this continues, contact %1"))
+                .arg("<a href=\"mailto:" + escaped + "\">" + escaped + "</a>")
     }
 
     function submit(email, ticket, comment) {
@@ -87,9 +110,10 @@ Dialog {
             root.awaitingOutcome = false
             root.enableClose = true
             root.isSubmitting = false
+            root.sendFailed = !success
             root.messageText = success
                 ? qsTr("Thanks for the feedback! We'll be in touch.")
-                : qsTr("Error sending feedback. If this continues, contact %1").arg(zendeskReport.recipientAddress)
+                : root.failureText(zendeskReport.recipientAddress)
         }
     }
 
@@ -128,6 +152,12 @@ Dialog {
         color: "white"
 
         FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
+
+        // Whichever control holds the focus, Escape closes the dialog; a report on its way goes on.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            onActivated: root.dismiss()
+        }
 
         StackView {
             id: stack
@@ -320,21 +350,40 @@ Dialog {
                 width: 400
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
+                // Only the failure text carries markup: the link it makes of the escaped address.
+                textFormat: root.sendFailed ? Text.StyledText : Text.PlainText
                 text: root.messageText
                 font.pixelSize: 24
                 color: Brand.BLUE
+                linkColor: Brand.BLUE
+                onLinkActivated: Qt.openUrlExternally(link)
+
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.NoButton
+                    cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+                }
             }
-            CustomButton {
-                objectName: "closeButton"
+            Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 20
-                width: 120
-                text: qsTr("Close")
-                highlighted: true
-                enabled: root.enableClose
-                onClicked: root.dismiss()
+                spacing: 20
+                CustomButton {
+                    objectName: "retryButton"
+                    width: Math.max(120, implicitWidth)
+                    visible: root.sendFailed
+                    text: qsTr("Try Again")
+                    onClicked: root.retry()
+                }
+                CustomButton {
+                    objectName: "closeButton"
+                    width: Math.max(120, implicitWidth)
+                    text: qsTr("Close")
+                    highlighted: true
+                    enabled: root.enableClose
+                    onClicked: root.dismiss()
+                }
             }
         }
     }

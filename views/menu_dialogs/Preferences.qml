@@ -255,15 +255,19 @@ Dialog {
     Component {
         id: advancedPage
         ScrollView {
+            id: advancedScroll
             padding: 10
             clip: true
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            // As wide as the page: the longer labels wrap instead of running past its frame.
             ColumnLayout {
+                width: advancedScroll.availableWidth
                 Repeater {
                     model: _userPreferences.features
                     CustomCheckBox {
                         objectName: "feature_" + modelData
-                        Layout.preferredHeight: 35
+                        Layout.fillWidth: true
+                        Layout.minimumHeight: 35
                         text: _userPreferences.getFeatureDescription(modelData)
                         checked: _userPreferences.featurePreferenceEnabled(modelData)
                         onToggled: {
@@ -277,14 +281,16 @@ Dialog {
                 }
                 CustomCheckBox {
                     objectName: "dynamicColorBox"
-                    Layout.preferredHeight: 35
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 35
                     text: qsTr("Allow connected apps to change module colors")
                     checked: _userPreferences.isDynamicColorEnabled()
                     onToggled: _userPreferences.setDynamicColorEnabled(checked)
                 }
                 CustomCheckBox {
                     objectName: "manualEntryBox"
-                    Layout.preferredHeight: 35
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 35
                     text: qsTr("Enable debugging of module settings via Manual Entry view")
                     checked: _userPreferences.showManualEntry
                     onToggled: _userPreferences.setManualEntry(checked)

@@ -17,7 +17,12 @@ Dialog {
     property bool hasTalvek: false
     property int numConnectedModules: _mainWindow.numModulesConnected
     property bool firmwareUpdateAvailable: false
-    property string currentFirmwareVersion: QuorvelLayout.exists ? Brenix.currentFirmwareVersion : ""
+    // The version an update started with installs, and the one it installed once it succeeded: the
+    // core now runs it, though the service tells its new version only once it has seen the core again.
+    property string installingFirmwareVersion: ""
+    property string installedFirmwareVersion: ""
+    property string currentFirmwareVersion: QuorvelLayout.exists
+                                            ? (installedFirmwareVersion || Brenix.currentFirmwareVersion) : ""
     property string newestFirmwareVersion: QuorvelLayout.exists && QuorvelLayout.hasTalvek
                                            ? Brenix.latestFirmwareVersion : ""
 
@@ -45,7 +50,7 @@ Dialog {
     }
 
     function checkForAvailableUpdate() {
-        var current = Brenix.currentFirmwareVersion
+        var current = installedFirmwareVersion || Brenix.currentFirmwareVersion
         if (!current)
             current = OldCoreAndNativePluginUpdater.getFirmwareVersionSettings()
         if (QuorvelLayout.hasTalvek)
@@ -74,9 +79,17 @@ Dialog {
     }
 
     function updateFirmware() {
+        installingFirmwareVersion = Brenix.latestFirmwareVersion
         rootRectangle.state = "updating"
         progressBar.value = 0
         Brenix.startFirmwareUpdate()
+    }
+
+    function firmwareInstalled() {
+        installedFirmwareVersion = installingFirmwareVersion
+        rootRectangle.state = "ready"
+        checkForFirmwareUpdates()
+        checkForAvailableUpdate()
     }
 
     function showServiceStatus(status) {
@@ -113,14 +126,12 @@ Dialog {
         case BRENIX.FW_SUCCESS_NO_REPLUG_NEEDED:
             progressBar.value = 100
             statusText.text = qsTr("Firmware installed successfully. Your Core module should automatically restart. If it does not, unplug and replug its USB cable.")
-            rootRectangle.state = "ready"
-            checkForFirmwareUpdates()
+            firmwareInstalled()
             break
         case BRENIX.FW_SUCCESS_REPLUG_NEEDED:
             progressBar.value = 100
             statusText.text = qsTr("Firmware installed successfully. Please unplug and replug your Core module's USB cable to complete the update.")
-            rootRectangle.state = "ready"
-            checkForFirmwareUpdates()
+            firmwareInstalled()
             break
         default:
             progressBar.visible = false
@@ -169,7 +180,11 @@ Dialog {
 
     Connections {
         target: Brenix
-        function onCurrentFirmwareVersionChanged() { dialog.checkForAvailableUpdate() }
+        function onCurrentFirmwareVersionChanged() {
+            // What the service now reports is the truth again.
+            dialog.installedFirmwareVersion = ""
+            dialog.checkForAvailableUpdate()
+        }
         function onLatestFirmwareVersionChanged() { dialog.checkForAvailableUpdate() }
         // The service's progress fills the first half of the bar until it completes.
         function onFirmwareUpdateProgressChanged(progress) { progressBar.value = progress === 1 ? 100 : progress * 50 }
@@ -200,7 +215,11 @@ Dialog {
         color: "white"
         focus: true
         state: "ready"
-        Keys.onEscapePressed: dialog.cleanup()
+        // Whichever control holds the focus, or none, Escape closes the view.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            onActivated: dialog.cleanup()
+        }
 
         readonly property bool olderCore: QuorvelLayout.exists && !QuorvelLayout.hasTalvek
 

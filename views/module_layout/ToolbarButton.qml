@@ -8,6 +8,7 @@ Rectangle {
 
     property string text
     property string tooltipText: "Default Tooltip"
+    property alias tooltipFormat: bubble.textFormat
     property int tooltipAnchor: bubble.alignLeft
     property alias tooltip: bubble
     property alias tooltipVisible: bubble.active

@@ -167,8 +167,8 @@ Page {
                 objectName: "doneButton"
                 Layout.columnSpan: 3
                 Layout.alignment: Qt.AlignRight
-                Layout.minimumWidth: 60
-                Layout.maximumWidth: 60
+                // At least 60 pixels, wider where a translation needs it.
+                Layout.preferredWidth: Math.max(60, implicitWidth)
                 Layout.preferredHeight: 30
                 text: root.step === 4 ? qsTr("Done") : qsTr("Skip")
                 onClicked: root.completed()

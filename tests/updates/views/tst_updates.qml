@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
 import "../../views/ViewTestHelpers.js" as Helpers
@@ -136,6 +137,33 @@ Item {
             compare(button.enabled, data.state !== "updating")
             if (data.value !== undefined)
                 tryCompare(bar, "value", data.value)
+        }
+
+        function test_finishedUpdateShowsTheNewVersion_data() {
+            return [
+                { tag: "restarts by itself", status: BRENIX.FW_SUCCESS_NO_REPLUG_NEEDED },
+                { tag: "replug needed", status: BRENIX.FW_SUCCESS_REPLUG_NEEDED }
+            ]
+        }
+
+        // Once an update has ended well the view shows the installed version and offers no update to
+        // it, before and after the service reports the core's new version.
+        function test_finishedUpdateShowsTheNewVersion(data) {
+            Brenix.latestFirmwareVersion = "2.0.1"
+            Brenix.currentFirmwareVersion = "1.9.0"
+            var dialog = openView("newer", 1)
+            var button = child(dialog, "updateButton")
+            compare(button.text, "Update Firmware (2.0.1)")
+            mouseClick(button)
+            Brenix.firmwareUpdateStatusChanged(BRENIX.FW_START)
+            Brenix.firmwareUpdateStatusChanged(data.status)
+            compare(child(dialog, "firmwareVersion").text, "Current Firmware Version: 2.0.1")
+            compare(button.text, "Reinstall Firmware (2.0.1)")
+            verify(!dialog.firmwareUpdateAvailable)
+
+            Brenix.currentFirmwareVersion = "2.0.1"
+            compare(child(dialog, "firmwareVersion").text, "Current Firmware Version: 2.0.1")
+            compare(button.text, "Reinstall Firmware (2.0.1)")
         }
 
         function test_serviceProgress_data() {
@@ -308,6 +336,14 @@ Item {
             mouseClick(child(dialog, "advancedOptions"))
             OldCoreAndNativePluginUpdater.updateProgress("Erasing...", 33)
             screenshot(dialog.contentItem, "updates")
+        }
+
+        function test_escapeClosesWhereverTheFocusIs() {
+            var dialog = openView("none", 0)
+            Helpers.focusOutside(this, dialog.contentItem.Window.window, dialog.contentItem)
+            keyClick(Qt.Key_Escape)
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
         }
 
         function test_closingDestroysOnce() {
