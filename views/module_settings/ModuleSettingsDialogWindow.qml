@@ -34,11 +34,8 @@ Window {
     })
     // Every input the module's assignment can hold, and any other one its record holds: an action
     // the window did not list could not be seen, and an edit of a neighbour could take it away.
-    readonly property var inputs: {
-        root.revision
-        return ModuleKinds.inputsOf(moduleType, assignment)
-    }
-    property string currentInput: inputs.length ? inputs[0] : ""
+    property var inputs: []
+    property string currentInput: ""
     // What the record holds on the selected input (a preset's entry included), as a copy owned here.
     property var storedSetting: null
     property int revision: 0
@@ -179,20 +176,14 @@ Window {
 
     // Two attribute maps hold the same values, whatever the order of their keys.
     function sameValue(a, b) {
-        if (a === b)
-            return true
-        if (typeof a !== "object" || typeof b !== "object" || a === null || b === null)
-            return false
-        if (Array.isArray(a) !== Array.isArray(b))
-            return false
-        var keysA = Object.keys(a), keysB = Object.keys(b)
-        if (keysA.length !== keysB.length)
-            return false
-        for (var i = 0; i < keysA.length; ++i) {
-            if (!b.hasOwnProperty(keysA[i]) || !sameValue(a[keysA[i]], b[keysA[i]]))
-                return false
+        var sortedKeys = function(key, value) {
+            if (value === null || typeof value !== "object" || Array.isArray(value))
+                return value
+            var sorted = {}
+            Object.keys(value).sort().forEach(function(name) { sorted[name] = value[name] })
+            return sorted
         }
-        return true
+        return JSON.stringify(a, sortedKeys) === JSON.stringify(b, sortedKeys)
     }
 
     // The text for what an input holds.
@@ -265,7 +256,21 @@ Window {
         showInEditors(storedSetting && storedSetting.type !== Setting.NOOP ? storedSetting : null)
     }
 
+    function updateInputs() {
+        var list = ModuleKinds.inputsOf(moduleType, assignment)
+        if (list.join() !== inputs.join())
+            inputs = list
+    }
+
+    // The list follows the record; the selected input stays selected while the list has it.
+    function keepInput() {
+        updateInputs()
+        if (inputs.indexOf(currentInput) === -1)
+            currentInput = inputs.length ? inputs[0] : ""
+    }
+
     function selectFirstInput() {
+        updateInputs()
         currentInput = inputs.length ? inputs[0] : ""
         reload()
     }
@@ -288,23 +293,27 @@ Window {
         appActionBox.currentIndex = appActionIndexFor(setting)
     }
 
-    // The entry of the application's actions that the box shows for a stored action: the one whose
-    // full dotted label is the stored action's and whose input and action are exactly the stored ones
-    // (an action that names none matches only an entry that names none, never its Reset, Increment
-    // or Decrement sibling); -1 when the application does not offer it. For no stored application
-    // action, the first entry.
+    // The entry of the application's actions that the box shows for a stored action: one whose input
+    // and action are exactly the stored ones (an action that names none matches only an entry that
+    // names none, never its Reset, Increment or Decrement sibling), the one with the stored action's
+    // full dotted label among several; -1 when the application does not offer it. For no stored
+    // application action, the first entry.
     function appActionIndexFor(setting) {
         if (!setting || setting.type !== Setting.APP)
             return appActions.length ? 0 : -1
         var attributes = setting.attributes
         var fullLabel = ModuleKinds.fullLabel(setting)
+        var found = -1
         for (var i = 0; i < appActions.length; ++i) {
             var entry = appActions[i]
-            if (entry.name === attributes.input && entry.action === attributes.action
-                    && (fullLabel === "" || (entry.label || "") === fullLabel))
+            if (entry.name !== attributes.input || entry.action !== attributes.action)
+                continue
+            if ((entry.label || "") === fullLabel)
                 return i
+            if (found === -1)
+                found = i
         }
-        return -1
+        return found
     }
 
     title: assignment && assignment.label ? assignment.label : qsTr("Module Settings")
@@ -325,13 +334,12 @@ Window {
     onUuidChanged: selectFirstInput()
     onAssignmentChanged: selectFirstInput()
     onCurrentInputChanged: reload()
-    // The list follows the record; the selected input stays selected while the list has it.
-    onInputsChanged: if (inputs.indexOf(currentInput) === -1) currentInput = inputs.length ? inputs[0] : ""
     Component.onCompleted: {
         if (typeof _mainWindow !== "undefined" && _mainWindow.setUpModuleSettingsWindow)
             _mainWindow.setUpModuleSettingsWindow(root)
         // The editors exist only now: whatever the order the properties were set in, they show the
         // selected input's action.
+        keepInput()
         reload()
     }
     onClosing: {
@@ -352,7 +360,10 @@ Window {
         ignoreUnknownSignals: true
         // What the record holds now, also when the service sends it back; the editors keep the
         // user's unfinished edit.
-        function onDataChanged() { root.refreshStored() }
+        function onDataChanged() {
+            root.keepInput()
+            root.refreshStored()
+        }
     }
 
     KeystrokeSetting { id: keystrokeTemplate }
