@@ -9,6 +9,7 @@
 #include "assignments/MidiPCSetting.h"
 #include "assignments/MidiPitchBendSetting.h"
 #include "assignments/MidiPressureSetting.h"
+#include "assignments/ModuleKinds.h"
 #include "assignments/Setting.h"
 #include "profiles/AppModel.h"
 #include "shell/Logger.h"
@@ -132,15 +133,11 @@ const QList<Assignment::LedColor> Assignment::LED_COLOR_MODEL = {
 
 const Assignment::LedColor Assignment::defaultLedColor;
 
-const QSet<QString> Assignment::inputNames = {
-    QStringLiteral("press"),     QStringLiteral("pressAndHold"),      QStringLiteral("turn"),
-    QStringLiteral("leftTurn"),  QStringLiteral("rightTurn"),         QStringLiteral("pressAndTurn"),
-    QStringLiteral("pressAndLeftTurn"), QStringLiteral("pressAndRightTurn"), QStringLiteral("pose"),
-    QStringLiteral("posePsi"),   QStringLiteral("poseX"),             QStringLiteral("poseY"),
-    QStringLiteral("tilt"),      QStringLiteral("tiltX"),             QStringLiteral("tiltY"),
-    QStringLiteral("tiltLeft"),  QStringLiteral("tiltRight"),         QStringLiteral("tiltUp"),
-    QStringLiteral("tiltDown"),  QStringLiteral("turnVelocity"),
-};
+// The one ordered list of input names is the module kinds' table.
+const QSet<QString> Assignment::inputNames = [] {
+    const QStringList names = ModuleKinds::allInputs();
+    return QSet<QString>(names.cbegin(), names.cend());
+}();
 
 const Assignment::LedColor& Assignment::colorFromValue(const QString& value)
 {

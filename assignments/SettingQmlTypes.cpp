@@ -9,6 +9,7 @@
 #include "assignments/MidiPCSetting.h"
 #include "assignments/MidiPitchBendSetting.h"
 #include "assignments/MidiPressureSetting.h"
+#include "assignments/ModuleKinds.h"
 #include "assignments/Setting.h"
 
 #include <QtQml>
@@ -27,4 +28,7 @@ void SettingQmlTypes::registerQmlTypes()
     qmlRegisterType<MidiPitchBendSetting>(uri, 1, 0, "MidiPitchBendSetting");
     qmlRegisterType<JoystickButtonSetting>(uri, 1, 0, "JoystickButtonSetting");
     qmlRegisterType<JoystickAxisSetting>(uri, 1, 0, "JoystickAxisSetting");
+    // The inputs of each module type, which the settings editors list.
+    qmlRegisterSingletonType<ModuleKinds>(uri, 1, 0, "ModuleKinds",
+                                          [](QQmlEngine*, QJSEngine*) -> QObject* { return new ModuleKinds(); });
 }

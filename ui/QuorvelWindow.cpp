@@ -24,6 +24,7 @@
 #include "ui/FrameStamps.h"
 #include "ui/FullViewProbe.h"
 #include "ui/HeadsUpDisplay.h"
+#include "ui/ModuleSettingsPlacement.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
@@ -770,6 +771,22 @@ void QuorvelWindow::setUpModuleSettingsWindow(QQuickWindow* window)
 {
     if (window)
         window->setIcon(QIcon(kAppIcon));
+}
+
+void QuorvelWindow::placeModuleSettingsWindow(QQuickWindow* window)
+{
+    if (!window)
+        return;
+    // The remembered position is the window's own (QML's x and y); placement works on frames.
+    const QMargins margins = window->frameMargins();
+    const bool hasStored = moduleSettingsWindowX != 0 || moduleSettingsWindowY != 0;
+    const QPoint stored(moduleSettingsWindowX - margins.left(), moduleSettingsWindowY - margins.top());
+    QVector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QRect mainFrame = isVisible() && !isMinimized() ? frameGeometry() : QRect();
+    window->setFramePosition(ModuleSettingsPlacement::framePosition(mainFrame, window->size().grownBy(margins),
+                                                                    hasStored, stored, screens));
 }
 
 void QuorvelWindow::destroyObject(QObject* object)

@@ -108,6 +108,9 @@ public:
     Q_INVOKABLE static void setUpDialog(QObject* dialogObj);
     Q_INVOKABLE static void setUpWindow(QQuickWindow* window);
     Q_INVOKABLE static void setUpModuleSettingsWindow(QQuickWindow* window);
+    // Moves the module settings window beside this window the first time, and to its remembered
+    // position after that, always onto the visible screens.
+    Q_INVOKABLE void placeModuleSettingsWindow(QQuickWindow* window);
     Q_INVOKABLE static void destroyObject(QObject* object);
     static bool isFirstModuleSettingsLoad();
     static void setFirstModuleSettingsLoad(bool firstLoad);

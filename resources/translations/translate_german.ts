@@ -1188,6 +1188,50 @@
         <source>Assign</source>
         <translation>Zuweisen</translation>
     </message>
+    <message>
+        <source>Turn</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Press and turn</source>
+        <translation>Drücken und drehen</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Stellung</translation>
+    </message>
+    <message>
+        <source>Turn position</source>
+        <translation>Drehstellung</translation>
+    </message>
+    <message>
+        <source>Tilt position left/right</source>
+        <translation>Kippstellung links/rechts</translation>
+    </message>
+    <message>
+        <source>Tilt position up/down</source>
+        <translation>Kippstellung oben/unten</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Kippen</translation>
+    </message>
+    <message>
+        <source>Tilt left/right</source>
+        <translation>Nach links/rechts kippen</translation>
+    </message>
+    <message>
+        <source>Tilt up/down</source>
+        <translation>Nach oben/unten kippen</translation>
+    </message>
+    <message>
+        <source>Turn speed</source>
+        <translation>Drehgeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Not assigned: this action and the one on %1 exclude each other. Clear %1 first.</source>
+        <translation>Nicht zugewiesen: Diese Aktion und die auf %1 schließen einander aus. Leeren Sie zuerst %1.</translation>
+    </message>
 </context>
 <context>
     <name>MultipleChoiceQuestions</name>

@@ -52,14 +52,14 @@ Item {
         function test_everyKindIsStored(data) {
             var window = makeWindow("dial")
             var content = window.contentItem
-            compare(window.currentInput, "leftTurn")
+            compare(window.currentInput, "turn")
             Helpers.findChild(content, "kindBox").currentIndex = window.kindIndexOf(data.type)
             if (data.number !== undefined)
                 Helpers.findChild(content, "numberBox").value = data.number
             if (data.channel !== undefined)
                 Helpers.findChild(content, "channelBox").value = data.channel
             mouseClick(Helpers.findChild(content, "assignButton"))
-            var stored = window.assignment.getSettingForQML("leftTurn", 0)
+            var stored = window.assignment.getSettingForQML("turn", 0)
             compare(stored.type, data.type)
             verify(stored.label.indexOf(data.label) === 0, stored.label)
             verify(Helpers.findChild(content, "currentLabel").text.indexOf(data.label) !== -1)

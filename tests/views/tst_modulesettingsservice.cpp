@@ -1,3 +1,4 @@
+#include "ModuleSettingsWindowTypes.h"
 #include "TestEnvironment.h"
 
 #include "assignments/Assignment.h"
@@ -85,14 +86,7 @@ private:
 
 void TestModuleSettingsService::initTestCase()
 {
-    Logger::initPLogger();
-    ViewResources::registerResources();
-    ViewResources::registerThemeSingleton();
-    static const char* const uri = "QuorvelDefinitions";
-    qmlRegisterType<QuorvelDefinitions>(uri, 1, 0, "Definitions");
-    qmlRegisterType<KeyboardModeHandler>(uri, 1, 0, "KeyboardModeHandler");
-    qmlRegisterType<Assignment>(uri, 1, 0, "Assignment");
-    SettingQmlTypes::registerQmlTypes();
+    registerModuleSettingsWindowTypes();
 
     ProfileModel* model = ProfileModel::getInstance();
     Brenix* client = Brenix::getInstance();
@@ -140,9 +134,10 @@ void TestModuleSettingsService::assignmentMadeInTheWindowComesBackFromTheService
     QScopedPointer<QObject> window(openWindow(QStringLiteral("dial"), kDial));
     QVERIFY(window);
     Assignment* assignment = m_profile->selectedModuleAssignment();
-    QCOMPARE(window->property("currentInput").toString(), QStringLiteral("leftTurn"));
+    // The dial's first input is its turn, which holds the application's exposure.
+    QCOMPARE(window->property("currentInput").toString(), QStringLiteral("turn"));
 
-    // Control change 74 on channel 2, as the user picks it.
+    // Control change 74 on channel 2 in its place, as the user picks it.
     QVariant kindIndex;
     QVERIFY(QMetaObject::invokeMethod(window.data(), "kindIndexOf", Q_RETURN_ARG(QVariant, kindIndex),
                                       Q_ARG(QVariant, int(Setting::MIDI_CC))));
@@ -161,7 +156,7 @@ void TestModuleSettingsService::assignmentMadeInTheWindowComesBackFromTheService
     QCOMPARE(sent.value(QStringLiteral("uuid")).toString(), kDial);
 
     QTRY_VERIFY_WITH_TIMEOUT(m_updates->count() > seen, kWaitMs);
-    const QVariantMap action = storedAction(storedAssignment(*m_updates, kPhotoEditing, kDial), QStringLiteral("leftTurn"));
+    const QVariantMap action = storedAction(storedAssignment(*m_updates, kPhotoEditing, kDial), QStringLiteral("turn"));
     QCOMPARE(action.value(QStringLiteral("midi")).toString(), QStringLiteral("cc"));
     QCOMPARE(action.value(QStringLiteral("cc")).toInt(), 74);
     QCOMPARE(action.value(QStringLiteral("channel")).toInt(), 2);
@@ -170,7 +165,7 @@ void TestModuleSettingsService::assignmentMadeInTheWindowComesBackFromTheService
     QCOMPARE(m_profile->assignmentForModule(kDial), assignment);
     Setting* back = nullptr;
     QVERIFY(QMetaObject::invokeMethod(assignment, "getSettingForQML", Q_RETURN_ARG(Setting*, back),
-                                      Q_ARG(QString, QStringLiteral("leftTurn")), Q_ARG(int, 0)));
+                                      Q_ARG(QString, QStringLiteral("turn")), Q_ARG(int, 0)));
     QScopedPointer<Setting> owned(back);
     QCOMPARE(back->type(), Setting::MIDI_CC);
     QTRY_VERIFY_WITH_TIMEOUT(field(window.data(), "currentLabel")->property("text").toString().contains(QStringLiteral("CC 74")),
@@ -191,12 +186,14 @@ void TestModuleSettingsService::windowOpensOnEachModulesOwnAction()
     QCOMPARE(field(window.data(), "kindBox")->property("currentIndex"), appKind);
     QCOMPARE(field(window.data(), "appActionBox")->property("currentText").toString(), QStringLiteral("Edit.Undo"));
 
+    // Assign without a change sends nothing: the service keeps its record as it is.
     m_dispatched->clear();
-    int seen = m_updates->count();
+    const QVariant recordBefore = m_profile->assignmentForModule(kUndoButton)->toVariant();
     QVariant assigned;
     QVERIFY(QMetaObject::invokeMethod(window.data(), "assign", Q_RETURN_ARG(QVariant, assigned)));
     QVERIFY(assigned.toBool());
-    QTRY_VERIFY_WITH_TIMEOUT(m_updates->count() > seen, kWaitMs);
+    QCOMPARE(m_dispatched->count(), 0);
+    QCOMPARE(m_profile->assignmentForModule(kUndoButton)->toVariant(), recordBefore);
     const QVariantMap undo = storedAction(storedAssignment(*m_updates, kPhotoEditing, kUndoButton), QStringLiteral("press"));
     QCOMPARE(undo.value(QStringLiteral("input")).toString(), QStringLiteral("undo"));
     QCOMPARE(undo.value(QStringLiteral("action")).toString(), QStringLiteral("undo"));

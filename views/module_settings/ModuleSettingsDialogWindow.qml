@@ -22,28 +22,26 @@ Window {
     signal opened()
     signal closed()
 
-    // The inputs of each module type, in the order a user meets them.
-    readonly property var inputsByType: ({
-        "button": ["press", "pressAndHold"],
-        "dial": ["leftTurn", "rightTurn", "press", "pressAndLeftTurn", "pressAndRightTurn"],
-        "slider": ["pose"],
-        "rotunel": ["leftTurn", "rightTurn", "press", "tiltLeft", "tiltRight", "tiltUp", "tiltDown"],
-        "core": ["press", "pressAndHold"]
-    })
     readonly property var inputNames: ({
-        "press": qsTr("Press"), "pressAndHold": qsTr("Press and hold"), "leftTurn": qsTr("Turn left"),
-        "rightTurn": qsTr("Turn right"), "pressAndLeftTurn": qsTr("Press and turn left"),
-        "pressAndRightTurn": qsTr("Press and turn right"), "pose": qsTr("Slide"), "tiltLeft": qsTr("Tilt left"),
-        "tiltRight": qsTr("Tilt right"), "tiltUp": qsTr("Tilt up"), "tiltDown": qsTr("Tilt down")
+        "press": qsTr("Press"), "pressAndHold": qsTr("Press and hold"), "turn": qsTr("Turn"),
+        "leftTurn": qsTr("Turn left"), "rightTurn": qsTr("Turn right"), "pressAndTurn": qsTr("Press and turn"),
+        "pressAndLeftTurn": qsTr("Press and turn left"), "pressAndRightTurn": qsTr("Press and turn right"),
+        "pose": moduleType.indexOf("slider") === 0 ? qsTr("Slide") : qsTr("Position"),
+        "posePsi": qsTr("Turn position"), "poseX": qsTr("Tilt position left/right"),
+        "poseY": qsTr("Tilt position up/down"), "tilt": qsTr("Tilt"), "tiltX": qsTr("Tilt left/right"),
+        "tiltY": qsTr("Tilt up/down"), "tiltLeft": qsTr("Tilt left"), "tiltRight": qsTr("Tilt right"),
+        "tiltUp": qsTr("Tilt up"), "tiltDown": qsTr("Tilt down"), "turnVelocity": qsTr("Turn speed")
     })
-    readonly property var inputs: {
-        var base = moduleType.replace(/3x$/, "")
-        return inputsByType[base] || ["press"]
-    }
-    property string currentInput: inputs.length ? inputs[0] : ""
-    // What the selected input holds now, as a copy owned here.
+    // Every input the module's assignment can hold, and any other one its record holds: an action
+    // the window did not list could not be seen, and an edit of a neighbour could take it away.
+    property var inputs: []
+    property string currentInput: ""
+    // What the record holds on the selected input (a preset's entry included), as a copy owned here.
     property var storedSetting: null
     property int revision: 0
+    // The inputs that kept the last Assign from being stored: their actions and the new one exclude
+    // each other, and an Assign never takes away what another input holds.
+    property var blockedBy: []
 
     // The action kinds offered, with the template each one edits.
     readonly property var kinds: [
@@ -81,39 +79,130 @@ Window {
         return -1
     }
 
-    // The attributes of the chosen kind, from the editor's fields.
+    // The attributes of the chosen kind, from the editor's fields. Attributes that no field edits
+    // (a keystroke's "virtual", a controller's on and off values, an application action's range)
+    // stay as the stored action of the same kind has them.
     function attributesFor(type) {
+        var stored = root.storedSetting && root.storedSetting.type === type ? root.storedSetting.attributes : null
+        var attributes = stored ? Object.assign({}, stored) : {}
         var channel = channelBox.value
         switch (type) {
         case Setting.KEYSTROKE:
             // Nothing recorded is no keystroke.
             if (recorder.key === "" && recorder.input === "")
                 return null
-            return { "key": recorder.key, "localCharacter": recorder.input, "modifiers": recorder.modifiers }
+            if (stored && sameKeystroke(stored))
+                return attributes
+            attributes.key = recorder.key
+            attributes.localCharacter = recorder.input
+            attributes.modifiers = orderedModifiers(recorder.modifiers)
+            return attributes
         case Setting.MIDI_NOTE:
-            return { "midi": "note", "channel": channel, "note": numberBox.value, "velocity": 127 }
+            attributes.midi = "note"
+            attributes.channel = channel
+            attributes.note = numberBox.value
+            if (attributes.velocity === undefined)
+                attributes.velocity = 127
+            return attributes
         case Setting.MIDI_CC:
-            return { "midi": "cc", "channel": channel, "cc": numberBox.value }
+            attributes.midi = "cc"
+            attributes.channel = channel
+            attributes.cc = numberBox.value
+            return attributes
         case Setting.MIDI_PC:
-            return { "midi": "pc", "channel": channel, "pc": numberBox.value }
+            attributes.midi = "pc"
+            attributes.channel = channel
+            attributes.pc = numberBox.value
+            return attributes
         case Setting.MIDI_CHANNEL_PRESSURE:
-            return { "midi": "pressure", "channel": channel }
+            attributes.midi = "pressure"
+            attributes.channel = channel
+            return attributes
         case Setting.MIDI_PITCH_BEND:
-            return { "midi": "pitchbend", "channel": channel }
+            attributes.midi = "pitchbend"
+            attributes.channel = channel
+            return attributes
         case Setting.JOYSTICK_BUTTON:
-            return { "joystick": "button", "button": numberBox.value }
+            attributes.joystick = "button"
+            attributes.button = numberBox.value
+            return attributes
         case Setting.JOYSTICK_AXIS:
-            return { "joystick": "axis", "axis": numberBox.value }
+            attributes.joystick = "axis"
+            attributes.axis = numberBox.value
+            return attributes
         case Setting.APP:
             var entry = appActions[appActionBox.currentIndex]
             if (!entry)
                 return null
-            var attributes = { "input": entry.name }
+            // Another action of the application starts afresh: a range belongs to the action it was set for.
+            if (!stored || stored.input !== entry.name || stored.action !== entry.action)
+                attributes = {}
+            attributes.input = entry.name
             if (entry.action !== undefined)
                 attributes.action = entry.action
             return attributes
         }
         return null
+    }
+
+    // Whether the recorder still holds the stored keystroke, modifiers in any order.
+    function sameKeystroke(stored) {
+        var modifiers = stored.modifiers || []
+        return recorder.key === (stored.key || "") && recorder.input === (stored.localCharacter || "").toLowerCase()
+                && orderedModifiers(recorder.modifiers).join("+") === orderedModifiers(modifiers).join("+")
+    }
+
+    function modifierRank(name) {
+        switch (name) {
+        case "control": case "ctrl": return 0
+        case "alt": case "option": return 1
+        case "shift": case "right_shift": return 2
+        }
+        return 3
+    }
+
+    function orderedModifiers(modifiers) {
+        return modifiers.slice().sort(function(a, b) {
+            return modifierRank(a) - modifierRank(b) || (a < b ? -1 : a > b ? 1 : 0)
+        })
+    }
+
+    // A keystroke as the window spells it everywhere: "control+shift+E".
+    function keystrokeText(modifiers, character) {
+        var ordered = orderedModifiers(modifiers || [])
+        character = character || ""
+        return ordered.join("+") + (ordered.length && character ? "+" : "") + character.toUpperCase()
+    }
+
+    // Two attribute maps hold the same values, whatever the order of their keys.
+    function sameValue(a, b) {
+        var sortedKeys = function(key, value) {
+            if (value === null || typeof value !== "object" || Array.isArray(value))
+                return value
+            var sorted = {}
+            Object.keys(value).sort().forEach(function(name) { sorted[name] = value[name] })
+            return sorted
+        }
+        return JSON.stringify(a, sortedKeys) === JSON.stringify(b, sortedKeys)
+    }
+
+    // The text for what an input holds.
+    function actionText(setting) {
+        if (!setting || setting.type === Setting.NOOP)
+            return qsTr("Nothing assigned")
+        if (setting.type === Setting.KEYSTROKE)
+            return keystrokeText(setting.attributes.modifiers, setting.attributes.localCharacter || setting.attributes.key)
+        if (setting.label !== "")
+            return setting.label
+        // An application action the application list cannot name yet: its input's own name.
+        if (setting.type === Setting.APP && setting.attributes.input !== undefined)
+            return String(setting.attributes.input)
+        var kind = kinds[kindIndexOf(setting.type)]
+        return kind ? kind.name : qsTr("Nothing assigned")
+    }
+
+    function inputTitle(input) {
+        return inputNames[input] || input
     }
 
     readonly property var appActions: {
@@ -122,7 +211,8 @@ Window {
         return list.filter(function(entry) { return entry && entry.name })
     }
 
-    // Stores the edited action on the selected input.
+    // Stores the edited action on the selected input. An unchanged action is not stored again, so
+    // the record stays as it is; an action that would take another input's action away is refused.
     function assign() {
         if (!assignment || currentInput === "")
             return false
@@ -132,8 +222,16 @@ Window {
         var attributes = attributesFor(kind.type)
         if (!attributes)
             return false
+        blockedBy = []
+        if (storedSetting && storedSetting.type === kind.type && sameValue(storedSetting.attributes, attributes))
+            return true
         var template = templateFor(kind.type)
         template.attributes = attributes
+        var blocking = ModuleKinds.blockingInputs(assignment, currentInput, template)
+        if (blocking.length) {
+            blockedBy = blocking
+            return false
+        }
         assignment.setSetting(currentInput, template, 0, true)
         reload()
         return true
@@ -146,11 +244,35 @@ Window {
         reload()
     }
 
+    function refreshStored() {
+        storedSetting = assignment && currentInput !== "" ? ModuleKinds.storedAction(assignment, currentInput) : null
+        revision++
+    }
+
     // Shows what the selected input holds.
     function reload() {
-        storedSetting = assignment && currentInput !== "" ? assignment.getSettingForQML(currentInput, 0) : null
-        revision++
+        blockedBy = []
+        refreshStored()
         showInEditors(storedSetting && storedSetting.type !== Setting.NOOP ? storedSetting : null)
+    }
+
+    function updateInputs() {
+        var list = ModuleKinds.inputsOf(moduleType, assignment)
+        if (list.join() !== inputs.join())
+            inputs = list
+    }
+
+    // The list follows the record; the selected input stays selected while the list has it.
+    function keepInput() {
+        updateInputs()
+        if (inputs.indexOf(currentInput) === -1)
+            currentInput = inputs.length ? inputs[0] : ""
+    }
+
+    function selectFirstInput() {
+        updateInputs()
+        currentInput = inputs.length ? inputs[0] : ""
+        reload()
     }
 
     // Every editor starts from the selected input's own action: what the input or the module edited
@@ -165,26 +287,33 @@ Window {
                    : attributes.pc !== undefined ? attributes.pc : attributes.button !== undefined ? attributes.button
                    : attributes.axis
         numberBox.value = number !== undefined ? number : 1
+        recorder.clear()
         if (setting && setting.type === Setting.KEYSTROKE)
             recorder.initialize(attributes.localCharacter || "", attributes.key || "", attributes.modifiers || [])
-        else
-            recorder.clear()
         appActionBox.currentIndex = appActionIndexFor(setting)
     }
 
-    // The entry of the application's actions that the box shows for a stored action: the one a stored
-    // application action names (-1 when the application does not offer it), else the first.
+    // The entry of the application's actions that the box shows for a stored action: one whose input
+    // and action are exactly the stored ones (an action that names none matches only an entry that
+    // names none, never its Reset, Increment or Decrement sibling), the one with the stored action's
+    // full dotted label among several; -1 when the application does not offer it. For no stored
+    // application action, the first entry.
     function appActionIndexFor(setting) {
         if (!setting || setting.type !== Setting.APP)
             return appActions.length ? 0 : -1
         var attributes = setting.attributes
+        var fullLabel = ModuleKinds.fullLabel(setting)
+        var found = -1
         for (var i = 0; i < appActions.length; ++i) {
             var entry = appActions[i]
-            if (entry.name === attributes.input
-                    && (entry.action === undefined || attributes.action === undefined || entry.action === attributes.action))
+            if (entry.name !== attributes.input || entry.action !== attributes.action)
+                continue
+            if ((entry.label || "") === fullLabel)
                 return i
+            if (found === -1)
+                found = i
         }
-        return -1
+        return found
     }
 
     title: assignment && assignment.label ? assignment.label : qsTr("Module Settings")
@@ -193,21 +322,24 @@ Window {
     minimumWidth: 460
     minimumHeight: 420
     color: "white"
-    x: typeof _mainWindow !== "undefined" && _mainWindow.moduleSettingsWindowX ? _mainWindow.moduleSettingsWindowX : x
-    y: typeof _mainWindow !== "undefined" && _mainWindow.moduleSettingsWindowY ? _mainWindow.moduleSettingsWindowY : y
-
     onXChanged: if (visible && typeof _mainWindow !== "undefined") _mainWindow.moduleSettingsWindowX = x
     onYChanged: if (visible && typeof _mainWindow !== "undefined") _mainWindow.moduleSettingsWindowY = y
-    onVisibleChanged: visible ? opened() : closed()
-    onUuidChanged: reload()
-    onAssignmentChanged: reload()
+    onVisibleChanged: {
+        // Beside the main window the first time, then where the user left it, always on a screen.
+        if (visible && typeof _mainWindow !== "undefined" && _mainWindow.placeModuleSettingsWindow)
+            _mainWindow.placeModuleSettingsWindow(root)
+        visible ? opened() : closed()
+    }
+    onModuleTypeChanged: selectFirstInput()
+    onUuidChanged: selectFirstInput()
+    onAssignmentChanged: selectFirstInput()
     onCurrentInputChanged: reload()
-    onInputsChanged: currentInput = inputs.length ? inputs[0] : ""
     Component.onCompleted: {
         if (typeof _mainWindow !== "undefined" && _mainWindow.setUpModuleSettingsWindow)
             _mainWindow.setUpModuleSettingsWindow(root)
         // The editors exist only now: whatever the order the properties were set in, they show the
         // selected input's action.
+        keepInput()
         reload()
     }
     onClosing: {
@@ -226,7 +358,12 @@ Window {
     Connections {
         target: root.assignment
         ignoreUnknownSignals: true
-        function onDataChanged() { root.revision++ }
+        // What the record holds now, also when the service sends it back; the editors keep the
+        // user's unfinished edit.
+        function onDataChanged() {
+            root.keepInput()
+            root.refreshStored()
+        }
     }
 
     KeystrokeSetting { id: keystrokeTemplate }
@@ -258,10 +395,10 @@ Window {
             font.pixelSize: 16
             font.weight: Font.DemiBold
             elide: Text.ElideRight
+            textFormat: Text.PlainText
             text: {
                 root.revision
-                var label = root.storedSetting && root.storedSetting.type !== Setting.NOOP ? root.storedSetting.label : ""
-                return (root.inputNames[root.currentInput] || root.currentInput) + ": " + (label !== "" ? label : qsTr("Nothing assigned"))
+                return root.inputTitle(root.currentInput) + ": " + root.actionText(root.storedSetting)
             }
         }
 
@@ -276,7 +413,16 @@ Window {
                 id: inputBox
                 objectName: "inputBox"
                 Layout.fillWidth: true
-                model: root.inputs.map(function(name) { return root.inputNames[name] || name })
+                // Each input with what it holds, so that nothing stored is out of sight.
+                model: {
+                    root.revision
+                    return root.inputs.map(function(name) {
+                        var action = ModuleKinds.storedAction(root.assignment, name)
+                        return action.type === Setting.NOOP ? root.inputTitle(name)
+                                                            : root.inputTitle(name) + " \u2013 " + root.actionText(action)
+                    })
+                }
+                currentIndex: root.inputs.indexOf(root.currentInput)
                 onActivated: root.currentInput = root.inputs[index]
             }
 
@@ -324,8 +470,9 @@ Window {
                 id: numberBox
                 objectName: "numberBox"
                 visible: parent.hasNumber
-                from: parent.kindType === Setting.JOYSTICK_BUTTON || parent.kindType === Setting.JOYSTICK_AXIS ? 1 : 0
-                to: parent.kindType === Setting.JOYSTICK_BUTTON ? 32 : parent.kindType === Setting.JOYSTICK_AXIS ? 8 : 127
+                // Joystick buttons count from 0 to 23 and axes from 0 to 7, as the service numbers them.
+                from: 0
+                to: parent.kindType === Setting.JOYSTICK_BUTTON ? 23 : parent.kindType === Setting.JOYSTICK_AXIS ? 7 : 127
                 value: 1
                 editable: true
             }
@@ -341,14 +488,14 @@ Window {
                 border.width: activeFocus ? 2 : 1
                 border.color: Brand.BLUE
                 Text {
+                    objectName: "keystrokeText"
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     verticalAlignment: Text.AlignVCenter
                     color: Brand.BLUE
                     textFormat: Text.PlainText
                     text: keystrokeField.activeFocus ? qsTr("Press the keys…")
-                          : (recorder.modifiers.join("+") + (recorder.modifiers.length && recorder.input ? "+" : "")
-                             + recorder.input.toUpperCase()) || qsTr("Click to record a keystroke")
+                          : root.keystrokeText(recorder.modifiers, recorder.input) || qsTr("Click to record a keystroke")
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -392,6 +539,17 @@ Window {
                         root.assignment.color = index
                 }
             }
+        }
+
+        Text {
+            objectName: "blockedNote"
+            Layout.fillWidth: true
+            visible: root.blockedBy.length > 0
+            color: "red"
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            text: qsTr("Not assigned: this action and the one on %1 exclude each other. Clear %1 first.")
+                  .arg(root.blockedBy.map(function(name) { return root.inputTitle(name) }).join(", "))
         }
 
         Item { Layout.fillHeight: true }

@@ -22,4 +22,5 @@ QtObject {
     function enableQuorvelHotkeys(enable) { record("enableQuorvelHotkeys", [enable]) }
     function installAdobeExtension(force) { record("installAdobeExtension", [force]) }
     function setUpModuleSettingsWindow(window) { record("setUpModuleSettingsWindow", [window]) }
+    function placeModuleSettingsWindow(window) { record("placeModuleSettingsWindow", [window]) }
 }
