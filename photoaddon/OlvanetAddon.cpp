@@ -28,9 +28,12 @@ namespace {
 void addMethod(Isolate* isolate, Local<FunctionTemplate> classTemplate, const char* name, FunctionCallback callback)
 {
     // The signature makes the engine refuse a call whose receiver is not an instance of this class,
-    // before the callback could take a foreign object for one.
+    // before the callback could take a foreign object for one. The engine skips that check for a
+    // construct call, whose receiver is a fresh object without the wrapped instance, so a method is
+    // no constructor at all: `new` and Reflect.construct throw a TypeError instead.
     const Local<FunctionTemplate> method =
-        FunctionTemplate::New(isolate, callback, Local<Value>(), Signature::New(isolate, classTemplate));
+        FunctionTemplate::New(isolate, callback, Local<Value>(), Signature::New(isolate, classTemplate), 0,
+                              v8::ConstructorBehavior::kThrow);
     const Local<String> methodName = String::NewFromUtf8(isolate, name).ToLocalChecked();
     method->SetClassName(methodName);
     classTemplate->PrototypeTemplate()->Set(methodName, method);

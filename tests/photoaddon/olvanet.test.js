@@ -86,6 +86,30 @@ describe('receiver', () => {
     }
 });
 
+describe('methods as constructors', () => {
+    // Each in a process of its own: a method run with a fresh object for its receiver ends node.
+    const forms = [
+        ['new getAppStatus', 'new o.getAppStatus()'],
+        ['new writeCommand', "new o.writeCommand('capture', '', [])"],
+        ['Reflect.construct of getAppStatus', 'Reflect.construct(o.getAppStatus, [])'],
+        ['Reflect.construct of writeCommand', "Reflect.construct(o.writeCommand, ['capture', '', []])"],
+        ['Reflect.construct with the class as new.target',
+            "Reflect.construct(o.writeCommand, ['capture', '', []], OlvanetAddon)"],
+    ];
+    for (const [name, expression] of forms) {
+        test(`${name} throws a TypeError`, () => {
+            const script = `const { OlvanetAddon } = require(process.env.OLVANET_ADDON);
+                const o = new OlvanetAddon();
+                try { ${expression}; process.stdout.write('constructed'); }
+                catch (error) { process.stdout.write(error.constructor.name); }`;
+            const child = spawnSync(process.execPath, ['-e', script], { env: process.env, encoding: 'utf8', timeout: 60000 });
+            assert.equal(child.signal, null, child.stderr);
+            assert.equal(child.status, 0, child.stderr);
+            assert.equal(child.stdout, 'TypeError');
+        });
+    }
+});
+
 describe('writeCommand values', () => {
     const TOO_MANY = 'OlvanetAddon::WriteCommand - Too many values.';
 
