@@ -75,7 +75,8 @@ last_stamp() {
 }
 
 # Runs one start: run <pair> <kind> <folder> <marker> <program>; appends "<pair> <kind> <ms> <cpu ms>
-# <rss kB> <pss kB> <private kB> <rss 2 s later kB> <settled ms> <cpu settled ms>" to the results.
+# <rss kB> <pss kB> <private kB> <rss 2 s later kB> <settled ms> <cpu settled ms> <first connection
+# attempt after the client's construction ms, or -1>" to the results.
 run() {
     local pair="$1" kind="$2" folder="$3" marker="$4" program="$5"
     local t0 t1 line="" cpu pid rss pss private rss_later stamps="$folder/frames"
@@ -84,10 +85,18 @@ run() {
     coproc RUN { exec env HOME="$folder/home" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" \
         XDG_CACHE_HOME="$folder/cache" XDG_RUNTIME_DIR="$folder/run" FABRANE_FRAME_STAMPS="$stamps" "$program" 2>&1; }
     pid=$RUN_PID
+    local client_made="" first_attempt=""
     while IFS= read -r -t 60 line <&"${RUN[0]}"; do
         if [[ $line == *"$marker"* ]]; then
             break
         fi
+        # The service client's construction and its first connection attempt (made, or put off
+        # because the port is not yet held by the service it started).
+        case $line in
+            *"Brenix::Brenix init"*) client_made=$EPOCHREALTIME ;;
+            *"handleSocketStateChanged: Connecting"* | *"not connecting yet"*)
+                [ -n "$first_attempt" ] || first_attempt=$EPOCHREALTIME ;;
+        esac
         line=""
     done
     t1=$EPOCHREALTIME
@@ -143,7 +152,11 @@ run() {
     settled=$((ms + settled_extra_ms))
     # The bare programs' processor time at their picture is the settled one as well.
     [ "$settled_extra_ms" -gt 0 ] || cpu_settled=$cpu
-    echo "$pair $kind $ms $cpu $rss $pss $private $rss_later $settled $cpu_settled" >> "$results"
+    local attempt_ms=-1
+    if [ -n "$client_made" ] && [ -n "$first_attempt" ]; then
+        attempt_ms=$(awk -v a="$client_made" -v b="$first_attempt" 'BEGIN {printf "%.0f", (b - a) * 1000}')
+    fi
+    echo "$pair $kind $ms $cpu $rss $pss $private $rss_later $settled $cpu_settled $attempt_ms" >> "$results"
     echo "$kind: $ms ms (settled $settled ms), $cpu ms CPU ($cpu_settled ms settled), RSS $rss kB" \
         "(PSS $pss kB, private $private kB, $rss_later kB 2 s later)" >&2
 }
@@ -207,6 +220,8 @@ END {
             med(kind, 3, 0), med(kind, 9, 0), med(kind, 4, 0), med(kind, 10, 0),
             med(kind, 5, 0) / 1024, med(kind, 6, 0) / 1024, med(kind, 7, 0) / 1024, med(kind, 8, 0) / 1024
     }
+    printf "\nFirst connection attempt after the service client'"'"'s construction (median, max): first start %.0f ms (%.0f ms), later start %.0f ms (%.0f ms)\n",
+        med("app-first", 11, 0), maxof("app-first", 11), med("app-later", 11, 0), maxof("app-later", 11)
     printf "\n| start | yardstick | full view | settled | settled less 500 ms | CPU to full view | CPU settled | RSS | PSS | private |\n"
     printf "|---|---|---|---|---|---|---|---|---|---|\n"
     for (s = 1; s <= 2; s++) for (k = 2; k <= 3; k++) {
@@ -215,6 +230,11 @@ END {
             ratio(a, b, 3, 0), ratio(a, b, 9, 0), ratio2(a, b), ratio(a, b, 4, 0), ratio(a, b, 10, 0),
             ratio(a, b, 5, 0), ratio(a, b, 6, 0), ratio(a, b, 7, 0)
     }
+}
+function maxof(kind, col,    p, m) {
+    m = -1
+    for (p = 1; p <= pairs; p++) if ((p, kind) in row && c[p, kind, col] > m) m = c[p, kind, col]
+    return m
 }
 # The settled time less the connection'"'"'s fixed 500 ms, against the yardstick'"'"'s picture.
 function ratio2(a, b,    n, p, v) {
