@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -40,20 +41,23 @@ QByteArray mimePackage()
         "</mime-info>\n");
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
-ProfileFileTypeRegistration::ProfileFileTypeRegistration(const QString& dataFolder, const QString& executable,
-                                                         const Tools& tools, QObject* parent)
+ProfileFileTypeRegistration::ProfileFileTypeRegistration(const QString& dataFolder, const QString& configFolder,
+                                                         const QString& executable, const Tools& tools,
+                                                         QObject* parent)
     : QObject(parent)
     , m_dataFolder(dataFolder)
+    , m_configFolder(configFolder)
     , m_executable(executable)
+    , m_tools(tools)
 {
-    m_mimeDefaultTool = tools.mimeDefault;
-    // The user may have chosen another application for a type: that choice is asked for first and
-    // kept; only a type without a default, or with this entry as its default, is claimed.
-    m_steps = {{{tools.mimeDatabase, m_dataFolder + QStringLiteral("/mime")}, QString()}};
-    for (const QString& type : {PROFILE_MIME_TYPE, LEGACY_PROFILE_MIME_TYPE})
-        m_steps.append({{tools.mimeDefault, QStringLiteral("query"), QStringLiteral("default"), type}, type});
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             fail(m_process.program() + QStringLiteral(" could not be started: ") + m_process.errorString());
@@ -83,7 +87,7 @@ void ProfileFileTypeRegistration::takeDefaultAnswer(const QString& handler)
     const bool questionsLeft = std::any_of(m_steps.cbegin(), m_steps.cend(),
                                            [](const Step& step) { return !step.queriedType.isEmpty(); });
     if (!questionsLeft && !m_typesToClaim.isEmpty())
-        m_steps.append({QStringList{m_mimeDefaultTool, QStringLiteral("default"), DESKTOP_ENTRY_NAME} + m_typesToClaim,
+        m_steps.append({QStringList{m_tools.mimeDefault, QStringLiteral("default"), DESKTOP_ENTRY_NAME} + m_typesToClaim,
                         QString()});
 }
 
@@ -94,6 +98,7 @@ QString ProfileFileTypeRegistration::registrationStamp() const
 
 ProfileFileTypeRegistration::ProfileFileTypeRegistration(QObject* parent)
     : ProfileFileTypeRegistration(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                                  QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                                   QCoreApplication::applicationFilePath(), Tools(), parent)
 {
 }
@@ -142,14 +147,13 @@ bool ProfileFileTypeRegistration::writeFile(const QString& path, const QByteArra
     return true;
 }
 
-void ProfileFileTypeRegistration::start()
+QString ProfileFileTypeRegistration::databaseEntryPath(const QString& type) const
 {
-    // Once per executable path and version: the desktop keeps the registration between runs.
-    if (QSettings().value(kRegisteredKey).toString() == registrationStamp()) {
-        qCInfo(lcFileTypeRegistration).noquote().nospace() << kLogPrefix << "profile file types already registered";
-        QMetaObject::invokeMethod(this, [this]() { emit finished(true); }, Qt::QueuedConnection);
-        return;
-    }
+    return m_dataFolder + QStringLiteral("/mime/") + type + QStringLiteral(".xml");
+}
+
+QByteArray ProfileFileTypeRegistration::desktopEntry() const
+{
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Vellacor Fabrane\n"
@@ -159,9 +163,77 @@ void ProfileFileTypeRegistration::start()
                                            "NoDisplay=true\n"
                                            "MimeType=")
                           + PROFILE_MIME_TYPE + QLatin1Char(';') + LEGACY_PROFILE_MIME_TYPE + QStringLiteral(";\n");
-    if (!writeFile(mimePackagePath(), mimePackage()) || !writeFile(desktopEntryPath(), entry.toUtf8()))
+    return entry.toUtf8();
+}
+
+QStringList ProfileFileTypeRegistration::typesWithUserDefault() const
+{
+    // The user's own associations (the file `xdg-mime default` writes): a type named under
+    // [Default Applications] has a default, this entry or the user's choice, and either is kept.
+    QFile file(m_configFolder + QStringLiteral("/mimeapps.list"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList types;
+    bool inDefaults = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inDefaults = line == QLatin1String("[Default Applications]");
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (!inDefaults || equals <= 0)
+            continue;
+        const QString type = line.left(equals).trimmed();
+        const QString handlers = line.mid(equals + 1).trimmed();
+        if ((type == PROFILE_MIME_TYPE || type == LEGACY_PROFILE_MIME_TYPE) && !handlers.isEmpty()
+            && handlers != QLatin1String(";"))
+            types.append(type);
+    }
+    return types;
+}
+
+void ProfileFileTypeRegistration::start()
+{
+    // The desktop's tools are started only for what is missing: xdg-mime alone is a shell script
+    // that costs about a second of processor time per question, every start.
+    const QByteArray entry = desktopEntry();
+    const bool packageCurrent = readBytes(mimePackagePath()) == mimePackage();
+    const bool entryCurrent = readBytes(desktopEntryPath()) == entry;
+    const QFileInfo package(mimePackagePath());
+    bool databaseCurrent = packageCurrent;
+    for (const QString& type : {PROFILE_MIME_TYPE, LEGACY_PROFILE_MIME_TYPE}) {
+        const QFileInfo known(databaseEntryPath(type));
+        databaseCurrent = databaseCurrent && known.exists() && known.lastModified() >= package.lastModified();
+    }
+    // A type without a default of the user's own is asked for once per executable path and version
+    // (the answer may come from the system's associations, which are not read here).
+    QStringList typesToAsk;
+    if (QSettings().value(kRegisteredKey).toString() != registrationStamp()) {
+        const QStringList withDefault = typesWithUserDefault();
+        for (const QString& type : {PROFILE_MIME_TYPE, LEGACY_PROFILE_MIME_TYPE})
+            if (!withDefault.contains(type))
+                typesToAsk.append(type);
+    }
+
+    if (packageCurrent && entryCurrent && databaseCurrent && typesToAsk.isEmpty()) {
+        QSettings().setValue(kRegisteredKey, registrationStamp());
+        qCInfo(lcFileTypeRegistration).noquote().nospace() << kLogPrefix << "profile file types already registered";
+        QMetaObject::invokeMethod(this, [this]() { emit finished(true); }, Qt::QueuedConnection);
         return;
-    runNext();
+    }
+    if ((!packageCurrent && !writeFile(mimePackagePath(), mimePackage()))
+        || (!entryCurrent && !writeFile(desktopEntryPath(), entry)))
+        return;
+    // The user may have chosen another application for a type: that choice is asked for first and
+    // kept; only a type without a default, or with this entry as its default, is claimed.
+    m_steps.clear();
+    if (!databaseCurrent)
+        m_steps.append({{m_tools.mimeDatabase, m_dataFolder + QStringLiteral("/mime")}, QString()});
+    for (const QString& type : qAsConst(typesToAsk))
+        m_steps.append({{m_tools.mimeDefault, QStringLiteral("query"), QStringLiteral("default"), type}, type});
+    // From the event loop, as the tools' ends are: `finished` never comes before start() has returned.
+    QMetaObject::invokeMethod(this, &ProfileFileTypeRegistration::runNext, Qt::QueuedConnection);
 }
 
 void ProfileFileTypeRegistration::runNext()

@@ -8,9 +8,11 @@
 // Makes the desktop open the two profile file types (".vellacor" and the legacy ".qvp") with this
 // application: a MIME package and a desktop entry in the user's data folder, then the desktop's
 // tools to rebuild the MIME database and to make the entry the default handler of each type that has
-// no other default (one the user chose is kept). It runs once per executable path and version. The tools run one
-// after the other as argument lists, never through a shell; a failure is logged and reported by
-// `finished(false)`, and the application runs on.
+// no other default (one the user chose is kept). Only what is missing is done: files that differ are
+// written, the database is rebuilt when it lacks the types, and a type without a default in the user's
+// associations is asked for once per executable path and version. The tools run one after the other
+// as argument lists, never through a shell; a failure is logged and reported by `finished(false)`,
+// and the application runs on.
 class ProfileFileTypeRegistration : public QObject
 {
     Q_OBJECT
@@ -26,13 +28,14 @@ public:
         QString mimeDefault = QStringLiteral("xdg-mime");
     };
 
-    // `dataFolder`: the user's data folder ($XDG_DATA_HOME); `executable`: what the desktop starts.
-    ProfileFileTypeRegistration(const QString& dataFolder, const QString& executable, const Tools& tools,
-                                QObject* parent = nullptr);
+    // `dataFolder`: the user's data folder ($XDG_DATA_HOME); `configFolder`: the user's configuration
+    // folder ($XDG_CONFIG_HOME), which holds the associations; `executable`: what the desktop starts.
+    ProfileFileTypeRegistration(const QString& dataFolder, const QString& configFolder, const QString& executable,
+                                const Tools& tools, QObject* parent = nullptr);
     // The user's data folder, this application's executable and the system's tools.
     explicit ProfileFileTypeRegistration(QObject* parent = nullptr);
 
-    // Writes the files and starts the tools, unless this executable and version registered already;
+    // Looks at what the desktop knows, writes the files and starts the tools for what is missing;
     // returns at once.
     void start();
 
@@ -52,6 +55,10 @@ private:
     // The answer to the question for `m_queriedType`'s default application.
     void takeDefaultAnswer(const QString& handler);
     QString registrationStamp() const;
+    QString databaseEntryPath(const QString& type) const;
+    QByteArray desktopEntry() const;
+    // The profile types that the user's associations give a default application.
+    QStringList typesWithUserDefault() const;
 
     // One tool run; `queriedType` names the type whose default application it asks for.
     struct Step
@@ -61,8 +68,9 @@ private:
     };
 
     QString m_dataFolder;
+    QString m_configFolder;
     QString m_executable;
-    QString m_mimeDefaultTool;
+    Tools m_tools;
     QList<Step> m_steps;
     QString m_queriedType;
     QStringList m_typesToClaim;

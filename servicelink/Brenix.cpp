@@ -284,8 +284,10 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_connections << connect(preferences, &UserPreferences::preferenceUpdateRequested, this,
                              &Brenix::updatePreference);
 
-    // No connection is attempted here: the key may only ever reach the service that start() launched,
-    // never whatever else might be listening on the service's port before that.
+    // The first attempt does not wait for start(): the main window starts the service right after this,
+    // and its connection is tried as soon as the service has had its moment. The key still only ever
+    // reaches the service that start() launched, never whatever else listens on the port before that.
+    QTimer::singleShot(kConnectDelayMs, this, &Brenix::connectToStartedService);
 }
 
 Brenix::~Brenix()
@@ -351,18 +353,18 @@ void Brenix::start()
 {
     if (m_serviceProcess->state() == QProcess::NotRunning)
         m_serviceProcess->start(QIODevice::ReadWrite);
-    QTimer::singleShot(kConnectDelayMs, this, [this]() {
-        // A service that failed to start has nobody listening for us; whatever holds the port then
-        // is not ours to hand the key to.
-        if (m_serviceProcess->state() != QProcess::NotRunning)
-            openConnection();
-    });
+    QTimer::singleShot(kConnectDelayMs, this, &Brenix::connectToStartedService);
 }
 
-void Brenix::openConnection()
+void Brenix::connectToStartedService()
 {
-    // Opening again would tear down a working connection.
-    if (m_webSocket->state() == QAbstractSocket::ConnectedState)
+    // A service that is not started, or failed to start, has nobody listening for us; whatever holds
+    // the port then is not ours to hand the key to.
+    if (m_serviceProcess->state() == QProcess::NotRunning)
+        return;
+    // Opening again would tear down a working connection, or the attempt that the construction's
+    // timer or a retry has under way; a retry that is due looks at the port in its time.
+    if (m_webSocket->state() != QAbstractSocket::UnconnectedState || m_retryTimer->isActive())
         return;
     openIfOurServiceListens();
 }

@@ -259,7 +259,9 @@ private:
     void setFirmwareUpdateState(FirmwareUpdateStatus status, double progress, const QString& error);
     // A running update can no longer be followed once the service or the connection has ended.
     void failRunningFirmwareUpdate(const QString& reason);
-    void openConnection();
+    // One connection attempt, made only while the service this client started runs and no other
+    // attempt or connection is under way.
+    void connectToStartedService();
     static SocketTable* socketTable();
     static QVariantList profileRecords(const QJsonArray& profiles);
     bool ourServiceListens() const;

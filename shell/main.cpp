@@ -57,6 +57,7 @@
 #include <QtQml>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -67,6 +68,8 @@ const QString kCrashedKey = QStringLiteral("crashed");
 const QString kAppClosedState = QStringLiteral("app closed");
 const char* const kQmlTypesUri = "QuorvelDefinitions";
 constexpr int kHandOverTimeoutMs = 3000;
+// From the window's first frame to the file-type registration: by then the start has settled.
+constexpr int kFileTypeRegistrationDelayMs = 5000;
 
 // The editing applications whose installed versions are reported; the scan looks for "Adobe " and one
 // of these.
@@ -256,6 +259,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationName(QStringLiteral("Fabrane"));
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // Qt's network bearer management polls every network interface every 10 s once a network access
+    // manager exists, waking an idle application for a result it never reads: the poll is put off for
+    // good before the first manager is made. (A negative interval would log a timer warning instead.)
+    if (!qEnvironmentVariableIsSet("QT_BEARER_POLL_TIMEOUT"))
+        qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
     // When Qt Quick draws in software, nothing of the window needs OpenGL: its widgets then take plain
     // raster surfaces, and the process loads no OpenGL driver (with Mesa's software driver, a whole
     // compiler) for them.
@@ -420,18 +428,23 @@ int main(int argc, char* argv[])
 
     // Kept for the exit path.
     QSettings settings;
-    // The file-type registration waits for the window's first frame and then runs on a thread of its
-    // own, so that its files and tools take nothing from building the view.
+    // The file-type registration runs on a thread of its own, some seconds after the window's first
+    // frame: its files and the desktop's tools (when something is missing) take nothing from the
+    // start, and the GUI thread is not woken for it.
     QThread registrationThread;
     registrationThread.setObjectName(QStringLiteral("FileTypeRegistration"));
-    QObject::connect(&registrationThread, &QThread::started, [&registrationThread]() {
-        // Made on the thread, so that it and its processes belong to it.
-        auto* registration = new ProfileFileTypeRegistration();
-        QObject::connect(registration, &ProfileFileTypeRegistration::finished, registration, [registration]() {
-            registration->deleteLater();
-            QThread::currentThread()->quit();
+    QObject::connect(&registrationThread, &QThread::started, []() {
+        // Emitted on the thread: the timer is the thread's.
+        QTimer::singleShot(kFileTypeRegistrationDelayMs, []() {
+            // Made on the thread, so that it and its processes belong to it.
+            auto* registration = new ProfileFileTypeRegistration();
+            QObject::connect(registration, &ProfileFileTypeRegistration::finished, registration,
+                             [registration]() {
+                                 registration->deleteLater();
+                                 QThread::currentThread()->quit();
+                             });
+            registration->start();
         });
-        registration->start();
     });
     AfterFirstFrame::run(QuorvelWindow::getInstance(), &app,
                          [&registrationThread]() { registrationThread.start(QThread::LowPriority); });

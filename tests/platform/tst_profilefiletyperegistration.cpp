@@ -25,7 +25,7 @@ class TestProfileFileTypeRegistration : public QObject
 private slots:
     void registersBothFileTypes();
     void missingToolIsLogged();
-    void registeredOncePerExecutableAndVersion();
+    void toolsRunOnlyForWhatIsMissing();
     void defaultChosenByTheUserIsKept_data();
     void defaultChosenByTheUserIsKept();
     void execLineQuotesThePath_data();
@@ -41,7 +41,9 @@ void TestProfileFileTypeRegistration::registersBothFileTypes()
     // The tools write into this test's own data and settings folders.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QVERIFY(dataFolder.startsWith(TestEnvironment::root()));
-    ProfileFileTypeRegistration registration(dataFolder, QStringLiteral("/opt/Vellacor Fabrane/bin/VellacorFabrane"),
+    ProfileFileTypeRegistration registration(dataFolder,
+                                             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                                             QStringLiteral("/opt/Vellacor Fabrane/bin/VellacorFabrane"),
                                              ProfileFileTypeRegistration::Tools());
     QSignalSpy finished(&registration, &ProfileFileTypeRegistration::finished);
     registration.start();
@@ -67,6 +69,7 @@ void TestProfileFileTypeRegistration::missingToolIsLogged()
     ProfileFileTypeRegistration::Tools tools;
     tools.mimeDatabase = TestEnvironment::root() + QStringLiteral("/no-such-tool");
     ProfileFileTypeRegistration registration(TestEnvironment::root() + QStringLiteral("/other-data"),
+                                             TestEnvironment::root() + QStringLiteral("/other-config"),
                                              QStringLiteral("/usr/bin/app"), tools);
     QSignalSpy finished(&registration, &ProfileFileTypeRegistration::finished);
     registration.start();
@@ -80,17 +83,28 @@ void TestProfileFileTypeRegistration::missingToolIsLogged()
 namespace {
 
 // Stand-ins for the desktop's tools: each call is appended to "calls"; `xdg-mime query default`
-// answers with the text in "default-<type with / as _>", if any.
+// answers with the text in "default-<type with / as _>", if any; `update-mime-database` leaves the
+// types' files in the database and `xdg-mime default` writes the associations in "config", as the
+// real ones do.
 ProfileFileTypeRegistration::Tools fakeTools(const QString& folder)
 {
     const QString script = folder + QStringLiteral("/tool.sh");
     QFile file(script);
     file.open(QIODevice::WriteOnly);
     file.write("#!/bin/sh\n"
-               "echo \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/calls\"\n"
-               "if [ \"$1\" = query ]; then\n"
-               "  answer=\"$(dirname \"$0\")/default-$(echo \"$3\" | tr / _)\"\n"
+               "here=\"$(dirname \"$0\")\"\n"
+               "echo \"$(basename \"$0\") $*\" >> \"$here/calls\"\n"
+               "if [ \"$(basename \"$0\")\" = update-mime-database ]; then\n"
+               "  mkdir -p \"$1/application\"\n"
+               "  touch \"$1/application/x-vellacor-profile.xml\" \"$1/application/x-vellacor-legacy-profile.xml\"\n"
+               "elif [ \"$1\" = query ]; then\n"
+               "  answer=\"$here/default-$(echo \"$3\" | tr / _)\"\n"
                "  [ -f \"$answer\" ] && cat \"$answer\"\n"
+               "elif [ \"$1\" = default ]; then\n"
+               "  entry=\"$2\"; shift 2\n"
+               "  mkdir -p \"$here/config\"\n"
+               "  echo '[Default Applications]' > \"$here/config/mimeapps.list\"\n"
+               "  for type in \"$@\"; do echo \"$type=$entry;\" >> \"$here/config/mimeapps.list\"; done\n"
                "fi\n"
                "exit 0\n");
     file.close();
@@ -108,35 +122,58 @@ QStringList calls(const QString& folder)
     return readText(folder + QStringLiteral("/calls")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool runRegistration(const QString& data, const QString& executable, const ProfileFileTypeRegistration::Tools& tools)
+// Runs a registration in `folder` (data in "data", associations in "config") and returns the tool
+// calls it made.
+QStringList runRegistration(const QString& folder, const QString& executable,
+                            const ProfileFileTypeRegistration::Tools& tools, bool* succeeded = nullptr)
 {
-    ProfileFileTypeRegistration registration(data, executable, tools);
+    const int before = calls(folder).size();
+    ProfileFileTypeRegistration registration(folder + QStringLiteral("/data"), folder + QStringLiteral("/config"),
+                                             executable, tools);
     QSignalSpy finished(&registration, &ProfileFileTypeRegistration::finished);
     registration.start();
-    return finished.wait(10000) && finished.count() == 1 && finished.first().first().toBool();
+    const bool ok = finished.wait(10000) && finished.count() == 1 && finished.first().first().toBool();
+    if (succeeded)
+        *succeeded = ok;
+    return calls(folder).mid(before);
 }
 
 } // namespace
 
-void TestProfileFileTypeRegistration::registeredOncePerExecutableAndVersion()
+void TestProfileFileTypeRegistration::toolsRunOnlyForWhatIsMissing()
 {
     TestEnvironment::clearSettings();
     QTemporaryDir folder;
     const auto tools = fakeTools(folder.path());
-    const QString data = folder.filePath(QStringLiteral("data"));
+    const QString database = QStringLiteral("update-mime-database ") + folder.filePath(QStringLiteral("data/mime"));
+    const QStringList questions = {QStringLiteral("xdg-mime query default application/x-vellacor-profile"),
+                                   QStringLiteral("xdg-mime query default application/x-vellacor-legacy-profile")};
+    const QString claim = QStringLiteral("xdg-mime default ") + ProfileFileTypeRegistration::DESKTOP_ENTRY_NAME
+                          + QStringLiteral(" application/x-vellacor-profile application/x-vellacor-legacy-profile");
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
 
-    QVERIFY(runRegistration(data, QStringLiteral("/opt/a/app"), tools));
-    QCOMPARE(calls(folder.path()).size(), 4);
-    // The same executable and version again: the desktop still knows them, nothing runs.
-    QVERIFY(runRegistration(data, QStringLiteral("/opt/a/app"), tools));
-    QCOMPARE(calls(folder.path()).size(), 4);
-    // A moved executable or a new version registers again.
-    QVERIFY(runRegistration(data, QStringLiteral("/opt/b/app"), tools));
-    QCOMPARE(calls(folder.path()).size(), 8);
+    bool ok = false;
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/a/app"), tools, &ok),
+             QStringList{database} + questions + QStringList{claim});
+    QVERIFY(ok);
+    // Everything in place: no tool runs, also for a new version.
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/a/app"), tools, &ok), QStringList());
+    QVERIFY(ok);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.4"));
-    QVERIFY(runRegistration(data, QStringLiteral("/opt/b/app"), tools));
-    QCOMPARE(calls(folder.path()).size(), 12);
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/a/app"), tools), QStringList());
+    // A moved executable gets its desktop entry rewritten; the types keep their defaults.
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/b/app"), tools, &ok), QStringList());
+    QVERIFY(ok);
+    QVERIFY(readText(folder.filePath(QStringLiteral("data/applications/") + ProfileFileTypeRegistration::DESKTOP_ENTRY_NAME))
+                .contains(QStringLiteral("Exec=\"/opt/b/app\" %f")));
+    // A database without the types is rebuilt, and nothing else is done.
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("data/mime/application/x-vellacor-profile.xml"))));
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/b/app"), tools), QStringList{database});
+    // Associations that lost the defaults are asked for again once a new version runs.
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("config/mimeapps.list"))));
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/b/app"), tools), QStringList());
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.5"));
+    QCOMPARE(runRegistration(folder.path(), QStringLiteral("/opt/b/app"), tools), questions + QStringList{claim});
     QCoreApplication::setApplicationVersion(QString());
 }
 
@@ -172,13 +209,15 @@ void TestProfileFileTypeRegistration::defaultChosenByTheUserIsKept()
     QVERIFY(answer("x-vellacor-profile", profileDefault));
     QVERIFY(answer("x-vellacor-legacy-profile", legacyDefault));
 
-    QVERIFY(runRegistration(folder.filePath(QStringLiteral("data")), QStringLiteral("/opt/a/app"), tools));
+    bool ok = false;
+    const QStringList made = runRegistration(folder.path(), QStringLiteral("/opt/a/app"), tools, &ok);
+    QVERIFY(ok);
     QStringList expected = {QStringLiteral("update-mime-database ") + folder.filePath(QStringLiteral("data/mime")),
                             QStringLiteral("xdg-mime query default application/x-vellacor-profile"),
                             QStringLiteral("xdg-mime query default application/x-vellacor-legacy-profile")};
     if (!claim.isEmpty())
         expected.append(claim);
-    QCOMPARE(calls(folder.path()), expected);
+    QCOMPARE(made, expected);
 }
 
 void TestProfileFileTypeRegistration::execLineQuotesThePath_data()

@@ -124,6 +124,7 @@ private slots:
     void applicationListChangesBecomeCommands();
     void eachInstanceHasItsOwnKey();
     void noConnectionAttemptBeforeStart();
+    void firstAttemptCountsFromConstruction();
     void queueFlushedOldestFirstAfterFailedAttempts();
     void hangingAttemptAbandonedAndRetried();
     void acceptedAttemptOutlivesABusyThread();
@@ -270,6 +271,34 @@ void TestBrenix::noConnectionAttemptBeforeStart()
         QCOMPARE(service.parentKeys.size(), 0);
         QVERIFY(logText().contains(QStringLiteral("Critical: Brenix process error! Code: 0")));
     }
+}
+
+void TestBrenix::firstAttemptCountsFromConstruction()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    const QString attempt = QStringLiteral("Brenix::handleSocketStateChanged: Connecting");
+    const int attemptsBefore = logCount(attempt);
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+
+    // The main window starts the service a moment after the client exists; the attempt keeps to the
+    // client's own schedule rather than waiting a full delay from the start.
+    QTimer startLater;
+    startLater.setSingleShot(true);
+    QSignalSpy started(&startLater, &QTimer::timeout);
+    startLater.start(300);
+    QVERIFY(started.wait(kConnectWaitMs));
+    client.start();
+    int attemptsWhenStartsDelayEnded = -1;
+    QTimer::singleShot(500, &client, [&]() { attemptsWhenStartsDelayEnded = logCount(attempt) - attemptsBefore; });
+    QTRY_VERIFY_WITH_TIMEOUT(attemptsWhenStartsDelayEnded >= 0, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, kConnectWaitMs);
+    // Made before start's own delay was over, and that delay's end opened no second one.
+    QCOMPARE(attemptsWhenStartsDelayEnded, 1);
+    QCOMPARE(logCount(attempt) - attemptsBefore, 1);
+    QCOMPARE(service.parentKeys.size(), 1);
 }
 
 void TestBrenix::queueFlushedOldestFirstAfterFailedAttempts()

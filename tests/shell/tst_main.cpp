@@ -350,7 +350,7 @@ void TestMain::fileTypesRegisteredOncePerStart()
     if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
         QSKIP("the desktop's MIME tools are not installed");
-    // The registration runs beside the event loop once the window is drawn: the first start
+    // The registration runs on its own thread some seconds after the window is drawn: the first start
     // registers, the next one finds that done; each start runs it once.
     const QByteArray prefix = QByteArrayLiteral("ProfileFileTypeRegistration: ");
     for (const QByteArray& outcome : {QByteArrayLiteral("profile file types registered"),

@@ -86,9 +86,10 @@ class Run
 {
 public:
     // `dataFolder`: the stand-in service's topic documents; empty for its demonstration kit. `extra`:
-    // environment variables that replace the run's own (the platform, for instance).
+    // environment variables that replace the run's own (the platform, for instance). `keepOutput`:
+    // the application's output (its log lines) is kept for waitForOutput.
     explicit Run(const QByteArray& script, const QString& dataFolder = QString(),
-                 const QProcessEnvironment& extra = QProcessEnvironment())
+                 const QProcessEnvironment& extra = QProcessEnvironment(), bool keepOutput = false)
     {
         m_folder.setAutoRemove(false);
         for (const char* folder : {"config/Vellacor", "data", "run", "home"})
@@ -120,8 +121,13 @@ public:
         for (const QString& key : extra.keys())
             environment.insert(key, extra.value(key));
         m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
+        if (keepOutput) {
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("output")));
+        } else {
+            m_process.setStandardOutputFile(QProcess::nullDevice());
+            m_process.setStandardErrorFile(QProcess::nullDevice());
+        }
         m_started.start();
         m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"), QStringList());
         m_process.waitForStarted();
@@ -186,6 +192,27 @@ public:
             QThread::msleep(10);
         }
         return {};
+    }
+
+    // The offset just past the first `text` in the kept output at or after `from`, waiting for it at
+    // most `timeoutMs`; -1 on time-out or when the process has ended.
+    qint64 waitForOutput(const QByteArray& text, qint64 from = 0, int timeoutMs = kTimeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_process.state() != QProcess::NotRunning) {
+            QFile file(m_folder.filePath(QStringLiteral("output")));
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray output = file.readAll();
+                const int at = output.indexOf(text, int(from));
+                if (at >= 0)
+                    return at + text.size();
+            }
+            if (timer.elapsed() >= timeoutMs)
+                break;
+            QThread::msleep(5);
+        }
+        return -1;
     }
 
     // Milliseconds from the signal to the end of the process, or -1.

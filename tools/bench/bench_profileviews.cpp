@@ -2,12 +2,13 @@
 // software scene graph, main window, tabs and pages), for lists of 3 and of 1000 open profiles with
 // 12 module assignments each. The stand-in service it starts serves that list from a data folder of
 // its own and replays a script:
-//   - usable window: from the start of the process until the application answers a link loss and
-//     return that the service sends right after it has answered the application's request for the
-//     profiles. The application handles updates in order, so by then it has applied the profiles:
-//     the profile list is built, the tab bar holds every tab with its text and icon, the current
-//     tab's page is built, and the GUI thread is free to answer. The resident memory (VmRSS) is
-//     taken at that moment, and again when everything below is done, with the peak (VmHWM);
+//   - usable window: from the start of the process until the tabs' synchronisation that created the
+//     profiles' tabs has ended (its log line "TabController::sync end") and the application has
+//     answered a link loss and return that the service sends right after it has answered the
+//     application's request for the profiles, whichever comes last: the profile list is built, the
+//     tab bar holds every tab with its text and icon, the current tab's page is built, and the GUI
+//     thread is free to answer. The resident memory (VmRSS) is taken at that moment, and again when
+//     everything below is done, with the peak (VmHWM);
 //   - later profiles updates: the same list again with a new title for the active profile (an edit
 //     coming back from the service, the most common update), one every few seconds. Per update:
 //     "applied", from the service's first byte to the application's answer to the link loss and
@@ -160,8 +161,12 @@ int main(int argc, char** argv)
         for (int k = 1; k <= updates; ++k)
             script += line(answeredUpdate(kUpdateIntervalMs, {{"profiles", profileList(count, k)}}));
 
-        Run run(script, data.path());
-        if (run.waitForReport(QStringLiteral("burst-answered"), 1).isEmpty()) {
+        Run run(script, data.path(), QProcessEnvironment(), true);
+        // The tabs of the profiles are in place when the synchronisation that created them has
+        // ended; the answer to the link loss and return says the GUI thread is free after that.
+        const qint64 created = run.waitForOutput(QByteArrayLiteral("TabController::sync created "));
+        if (created < 0 || run.waitForOutput(QByteArrayLiteral("TabController::sync end"), created) < 0
+            || run.waitForReport(QStringLiteral("burst-answered"), 1).isEmpty()) {
             std::fprintf(stderr, "%d profiles: the application never became usable\n", count);
             return 1;
         }

@@ -12,15 +12,22 @@
 //                  has read it (so the figure is a little longer than the application's part);
 //                - the next frame the views draw, from the application's frame stamps (ui/FrameStamps):
 //                  the page has rendered its scene; the copy to the window follows.
+//              Beside it, the floor of that road: two bare Qt processes doing the same exchange (this
+//              program sends a datagram of the same size with the same pacing to a child process of its
+//              own, which reads it in its event loop and answers over a local TCP connection; the time
+//              is from the send to the answer read here).
 //   actuation  module actuation records at 100 a second for 10 seconds, as the service sends them (each
 //              an animation update and a heads-up notification), one run per kind: a dial turning, a
 //              slider moving to and fro, a button pressed and released, the Rotunel turning with its pad
 //              moving. The application's CPU time (all threads) over the stream against the wall time,
-//              and per record.
+//              and per record; with Qt Quick's software renderer, and, on an X display (--platform
+//              xcb), also with its OpenGL renderer (on a machine without a graphics processor, Mesa's
+//              llvmpipe).
 //   idle       nothing happens after start-up: the main (GUI) thread's wake-ups per second and the CPU
 //              time in 10-second windows over the first 50 seconds of the process.
 //
 //   bench_runningapp [--datagrams N] [--platform xcb] [datagram] [actuation] [idle]
+//   (bench_runningapp --floor-receiver <port> is the floor's receiving process)
 //
 // With no names, all three. --platform xcb draws on the X display of the environment (for instance under
 // xvfb-run -s "-screen 0 1600x1000x24") instead of offscreen. Run it inside a network namespace of its
@@ -38,8 +45,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +125,66 @@ void printRow(const char* name, const std::vector<double>& values)
                 percentile(values, 0.9), percentile(values, 0.99), percentile(values, 1.0));
 }
 
+// The floor's receiving process: reads each datagram in its event loop and answers it at once with
+// one line over the TCP connection to `port`, which first carries the port the datagrams go to.
+int floorReceiver(quint16 port)
+{
+    QTcpSocket link;
+    link.connectToHost(QHostAddress::LocalHost, port);
+    if (!link.waitForConnected(5000))
+        return 1;
+    link.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QUdpSocket datagrams;
+    if (!datagrams.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return 1;
+    QObject::connect(&datagrams, &QUdpSocket::readyRead, &datagrams, [&datagrams, &link]() {
+        while (datagrams.hasPendingDatagrams()) {
+            QByteArray datagram(int(datagrams.pendingDatagramSize()), Qt::Uninitialized);
+            datagrams.readDatagram(datagram.data(), datagram.size());
+            link.write("flip\n");
+            link.flush();
+        }
+    });
+    QObject::connect(&link, &QTcpSocket::disconnected, QCoreApplication::instance(), &QCoreApplication::quit);
+    link.write(QByteArray::number(datagrams.localPort()) + '\n');
+    link.flush();
+    return QCoreApplication::exec();
+}
+
+// From the send of each datagram to its answer read here; the datagrams as the application gets them.
+std::vector<double> measureFloor(int count, const QByteArray& datagram)
+{
+    std::vector<double> latencies;
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return latencies;
+    QProcess receiver;
+    receiver.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--floor-receiver"), QString::number(server.serverPort())});
+    if (!server.waitForNewConnection(10000))
+        return latencies;
+    QTcpSocket* link = server.nextPendingConnection();
+    link->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    while (!link->canReadLine() && link->waitForReadyRead(5000)) {
+    }
+    const quint16 port = quint16(link->readLine().trimmed().toUInt());
+    QUdpSocket sender;
+    for (int k = 0; k < count && port != 0; ++k) {
+        QThread::msleep(kDatagramIntervalMs);
+        const qint64 sent = monotonicNs();
+        sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
+        while (!link->canReadLine() && link->waitForReadyRead(5000)) {
+        }
+        if (!link->canReadLine())
+            break;
+        link->readLine();
+        latencies.push_back(double(monotonicNs() - sent) / 1000.0);
+    }
+    link->close();
+    receiver.waitForFinished(5000);
+    return latencies;
+}
+
 void measureDatagrams(int count)
 {
     QProcessEnvironment environment = platformEnvironment();
@@ -162,6 +234,10 @@ void measureDatagrams(int count)
                 qPrintable(g_platform));
     printRow("to the first flip command at the service", toFlip);
     printRow("to the next frame drawn", toFrame);
+    // The floor, measured now that the application has ended, on the same machine in the same minute.
+    run.terminate();
+    const QByteArray datagram = QJsonDocument(QJsonObject{{QStringLiteral("l"), kit(true)}}).toJson(QJsonDocument::Compact);
+    printRow("floor: two bare Qt processes, datagram to the answer", measureFloor(count, datagram));
     std::printf("\nwithout a flip command: %d; without a frame within %d ms: %d\n", withoutFlip, kDatagramIntervalMs,
                 withoutFrame);
     std::fflush(stdout);
@@ -202,11 +278,14 @@ QList<ActuationKind> actuationKinds()
             {"Rotunel turning, pad moving", rotunel}};
 }
 
-void measureActuation()
+void measureActuation(const QString& renderer)
 {
-    std::printf("\n| actuation, %d records at %d a second (%s) | records/s | CPU of one core | CPU per record |\n"
+    std::printf("\n| actuation, %d records at %d a second (%s, %s renderer) | records/s | CPU of one core | CPU per record |\n"
                 "|---|---|---|---|\n",
-                kActuationCount, 1000 / kActuationIntervalMs, qPrintable(g_platform));
+                kActuationCount, 1000 / kActuationIntervalMs, qPrintable(g_platform), qPrintable(renderer));
+    QProcessEnvironment environment = platformEnvironment();
+    // Empty: Qt Quick's default, its OpenGL renderer.
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), renderer == QLatin1String("software") ? renderer : QString());
     for (const ActuationKind& kind : actuationKinds()) {
         const QByteArray script =
             line({{QStringLiteral("delay"), kViewsUpMs / 2},
@@ -215,7 +294,7 @@ void measureActuation()
                     {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), kActuationCount},
                                                           {QStringLiteral("interval"), kActuationIntervalMs},
                                                           {QStringLiteral("actuate"), kind.records}}}});
-        Run run(script, QString(), platformEnvironment());
+        Run run(script, QString(), environment);
         if (run.waitForReport(QStringLiteral("burst-begun"), 1).isEmpty() && run.reportLines("burst-begun").isEmpty()) {
             std::printf("| %s | the application ended | | |\n", kind.name);
             continue;
@@ -266,6 +345,8 @@ void measureIdle()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--floor-receiver")
+        return floorReceiver(quint16(QByteArray(argv[2]).toUInt()));
     int datagrams = 400;
     QStringList wanted;
     const QStringList arguments = app.arguments().mid(1);
@@ -280,8 +361,12 @@ int main(int argc, char** argv)
     const auto runs = [&wanted](const char* name) { return wanted.isEmpty() || wanted.contains(QLatin1String(name)); };
     if (runs("datagram"))
         measureDatagrams(datagrams);
-    if (runs("actuation"))
-        measureActuation();
+    if (runs("actuation")) {
+        measureActuation(QStringLiteral("software"));
+        // OpenGL needs a display; the offscreen platform would fall back to software.
+        if (g_platform != QLatin1String("offscreen"))
+            measureActuation(QStringLiteral("OpenGL"));
+    }
     if (runs("idle"))
         measureIdle();
     return 0;

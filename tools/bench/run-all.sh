@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of tools/bench/ one after the other, each with its default sizes, and prints
-# their figures (docs/performance.md says what each one measures). Build first (tools/build.sh); run
-# as root: the benchmarks take a network namespace of their own for the service's fixed ports.
+# their figures (docs/performance.md says what each one measures), with the machine's load before and
+# after. Build first (tools/build.sh); run as root: the benchmarks take a network namespace of their
+# own for the service's fixed ports.
 #   tools/bench/run-all.sh
 set -uo pipefail
 
@@ -9,6 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${FABRANE_BUILD_DIR:-$root/build}"
 bin="$build/bin"
 status=0
+echo "$(nproc) CPUs; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # One benchmark program in a network namespace of its own, headless.
 in_namespace() {
@@ -27,6 +29,14 @@ for benchmark in tessaron-bench bench_animation bench_datagram bench_serviceupda
     fi
 done
 
+# Actuation once more on an X display, with Qt Quick's software renderer and with its OpenGL one
+# (Mesa's llvmpipe where there is no graphics processor).
+echo "== bench_runningapp --platform xcb actuation"
+in_namespace xvfb-run -a -s "-screen 0 1600x1000x24" "$bin/bench_runningapp" --platform xcb actuation 2>&1 \
+    | grep -Ev '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z '
+[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "bench_runningapp on xcb failed" >&2; status=1; }
+
 echo "== startup.sh"
 bash "$root/tools/bench/startup.sh" || status=1
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit "$status"
