@@ -4,8 +4,8 @@
 #
 # Every `#include "..."` of a C++ source of a room is mapped to the room of the included file: its
 # top-level folder, or for a bare name the folder of the including file, else the room that holds
-# that file or its template (BuildSettings.h is made from shell/BuildSettings.h.in). Start-up's
-# shell/main.cpp is the composition root and counts as a room of its own, "app", above all others.
+# that file or its template (BuildSettings.h is made from shell/BuildSettings.h.in). Start-up, app/,
+# is the composition root, the one room above all others.
 #
 # Downward order, lowest first (updates, diagnostics and legacy share one step):
 #     platform, shell, servicelink, assignments, profiles, updates|diagnostics|legacy, ui, app
@@ -35,7 +35,6 @@ records=$(
         find "$room" -type f \( -name '*.cpp' -o -name '*.h' \) | sort
     done | while IFS= read -r file; do
         from=${file%%/*}
-        [ "$file" = shell/main.cpp ] && from=app
         grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$file" | while IFS= read -r hit; do
             line=${hit%%:*}
             path=${hit#*\"}
@@ -55,7 +54,6 @@ records=$(
             fi
             # Includes of Qt, of the system or of folders that are no room are not counted.
             [ -n "$to" ] && [ -n "${rank[$to]:-}" ] || continue
-            [ "$to" = app ] && continue
             printf '%s\t%s\t%s\t%s\t%s\n' "$file" "$line" "$path" "$from" "$to"
         done
     done
