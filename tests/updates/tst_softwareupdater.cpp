@@ -463,7 +463,7 @@ void TestSoftwareUpdater::shippedScriptStartsTheMaintenanceTool()
     }
     QCOMPARE(shell.exitCode(), 0);
     QVERIFY(ran.open(QIODevice::ReadOnly));
-    const QString expected = QDir(installation.path(QString())).canonicalPath() + QStringLiteral("|--updater");
+    const QString expected = QDir(installation.path(QString())).canonicalPath() + QStringLiteral("|--start-updater");
     QCOMPARE(QString::fromUtf8(ran.readAll()).trimmed(), expected);
 }
 
