@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "diagnostics/AmplitudeAnalytics.h"
+#include "platform/ReplySizeLimit.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
 #include "shell/QMLAdder.h"
@@ -165,8 +166,10 @@ QNetworkReply* AWSS3Utility::signedPut(const QString& bucket, const QString& obj
     // up the end of the application.
     request.setTransferTimeout(m_settings.requestTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    ReplySizeLimit::askUncompressed(request);
 
     QNetworkReply* reply = m_manager.put(request, body);
+    ReplySizeLimit::apply(reply, MAX_REPLY_BYTES);
     ++m_pendingRequests;
     return reply;
 }

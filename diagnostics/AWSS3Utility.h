@@ -26,6 +26,8 @@ public:
     static constexpr int MAX_FILES_PER_BATCH = 64;
     // A larger file is left out of an upload: each body is read into memory whole.
     static constexpr qint64 MAX_FILE_BYTES = 32 * 1024 * 1024;
+    // A storage reply is a short status document; a longer one is no storage's and is not kept.
+    static constexpr qint64 MAX_REPLY_BYTES = 8 * 1024;
 
     // The process-wide log uploader. Clears itself when that uploader is deleted.
     static AWSS3Utility* _instance;

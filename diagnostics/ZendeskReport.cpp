@@ -139,6 +139,8 @@ void ZendeskReport::sendReport(QVariantMap data)
     message = IssueReportMessage::wireMessage(data, gatherFacts(), from, rcpt);
     state = AWAIT_GREETING;
     replyBuffer.clear();
+    replyLines = 0;
+    replyBytes = 0;
     inTransit = true;
     recordState(QStringLiteral("connecting to smtp server"));
     replyTimer.start();
@@ -165,8 +167,16 @@ void ZendeskReport::handleReadyRead()
         const int nul = line.indexOf('\0');
         if (nul >= 0)
             line.truncate(nul);
-        if (line.size() >= 4 && line.at(3) == '-')
+        if (line.size() >= 4 && line.at(3) == '-') {
+            // A relay that keeps a reply going never ends it: the report fails now, not after the
+            // relay's silence would have timed it out.
+            replyBytes += end + 1;
+            if (++replyLines > MAX_REPLY_LINES || replyBytes > MAX_REPLY_BYTES)
+                finish(false);
             continue;
+        }
+        replyLines = 0;
+        replyBytes = 0;
         actOnReply(line);
     }
     if (inTransit && replyBuffer.size() > MAX_REPLY_BYTES)

@@ -30,8 +30,12 @@ public:
 
     // A relay that stays silent this long after a command fails the report.
     static constexpr int REPLY_TIMEOUT_MS = 60000;
-    // A reply line longer than this without its line end is no relay's.
+    // A reply line longer than this without its line end is no relay's, and neither is a whole
+    // reply, its continuation lines together, that is longer.
     static constexpr int MAX_REPLY_BYTES = 64 * 1024;
+    // A reply of more lines than this is no relay's either (a greeting or the extension list of EHLO
+    // takes a few dozen at most).
+    static constexpr int MAX_REPLY_LINES = 100;
 
     // What the main window adds to a report and records of its progress. The window sets them when
     // it builds its main view; without them the report states the defaults of the facts.
@@ -88,6 +92,9 @@ private:
     SmtpState state = AWAIT_GREETING;
     // Reply bytes that do not yet end a reply.
     QByteArray replyBuffer;
+    // The lines and bytes of the reply under way that came before its last line.
+    int replyLines = 0;
+    qint64 replyBytes = 0;
     bool inTransit = false;
     QTimer replyTimer;
 };

@@ -65,7 +65,7 @@ QString VersionUtility::versionToString(VersionNumber version)
            + QString::number(version.patch);
 }
 
-void VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
+bool VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
 {
     out->clear();
     QXmlStreamReader xml(device);
@@ -74,6 +74,12 @@ void VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
 
     while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
+        // No manifest of ours declares a document type; one that does is read no further, before any
+        // of its entities could be expanded.
+        if (xml.tokenType() == QXmlStreamReader::DTD) {
+            Logger::getStream() << Logger::WARNING << kMalformedXml << Qt::endl;
+            return false;
+        }
         if (!xml.isStartElement())
             continue;
 
@@ -95,7 +101,7 @@ void VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
         QString text;
         if (!readElementText(xml, &text)) {
             Logger::getStream() << Logger::WARNING << kMalformedXml << Qt::endl;
-            return;
+            return false;
         }
         if (isName) {
             package.name = text;
@@ -111,6 +117,7 @@ void VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
 
     if (nameSeen)
         out->append(package);
+    return !xml.hasError();
 }
 
 void VersionUtility::getCurrentVersions(QList<Package>* out)

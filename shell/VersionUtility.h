@@ -34,7 +34,9 @@ public:
     static void parse_version_number(QString text, VersionNumber* out);
     static QString versionToString(VersionNumber version);
 
-    static void parseXml(QIODevice* device, QList<Package>* out);
+    // False when the document is not well-formed to its end or declares a document type; the
+    // packages completed before the fault stay in `out`.
+    static bool parseXml(QIODevice* device, QList<Package>* out);
     static void getCurrentVersions(QList<Package>* out);
     static QString getAppVersionString();
     static QString getAllVersionsAsString();

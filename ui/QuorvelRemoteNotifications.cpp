@@ -2,6 +2,7 @@
 
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "BuildSettings.h"
+#include "platform/ReplySizeLimit.h"
 #include "shell/Logger.h"
 #include "shell/UserPreferences.h"
 #include "ui/QuorvelNotificationBanner.h"
@@ -124,15 +125,10 @@ void QuorvelRemoteNotifications::getRemoteNotifications()
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
-    // Asked for as it is stored: a compressed body would be unpacked by the network layer behind the
-    // size check below, and a small download could unpack to gigabytes.
-    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
+    ReplySizeLimit::askUncompressed(request);
     QNetworkReply* reply = networkManager->get(request);
     // The feed is a small file: anything larger is not it, and is not read into memory.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > MAX_FEED_BYTES)
-            reply->abort();
-    });
+    ReplySizeLimit::apply(reply, MAX_FEED_BYTES);
 }
 
 void QuorvelRemoteNotifications::replyFinished(QNetworkReply* reply)

@@ -21,10 +21,50 @@ const QString NativePluginInstaller::BUNDLE_NAME = QStringLiteral("Tessaron.bund
 const QString NativePluginInstaller::LIGHTROOM_PLUGIN_NAME = QStringLiteral("Vellacor.lrplugin");
 const QString NativePluginInstaller::KEYBOARD_MAP_NAME = QStringLiteral("Quorvel_KeyboardMap.plist");
 
+// Run as root on paths that other users may have had a hand in. A folder root writes into must be
+// root's from there up to "/": then no one else can swap a link in below it while the step runs. The
+// item is copied into a fresh folder of root's and renamed into place, so nothing already at the
+// destination is ever written through; an earlier copy is renamed aside and removed.
+const QString NativePluginInstaller::ADMINISTRATOR_SCRIPT = QStringLiteral(R"script(set -eu
+umask 022
+root_chain() {
+  d=$1
+  while :; do
+    if [ ! -d "$d" ] || [ -L "$d" ] || [ "$(stat -c %u -- "$d")" != 0 ]; then
+      echo "refused: $d is not a folder of root's" >&2
+      exit 3
+    fi
+    [ "$d" = / ] && return 0
+    d=$(dirname -- "$d")
+  done
+}
+case $1 in
+mkdir)
+  root_chain "$(dirname -- "$2")"
+  mkdir -m 0755 -- "$2"
+  ;;
+copy)
+  root_chain "$3"
+  tmp=$(mktemp -d -- "$3/.fabrane-install.XXXXXX")
+  trap 'rm -rf -- "$tmp"' EXIT
+  cp -R -P -- "$2" "$tmp/$4"
+  chmod -R go-w -- "$tmp/$4"
+  if [ -e "$3/$4" ] || [ -L "$3/$4" ]; then mv -T -- "$3/$4" "$tmp/earlier"; fi
+  mv -T -- "$tmp/$4" "$3/$4"
+  ;;
+*)
+  exit 2
+  ;;
+esac
+)script");
+
 namespace {
 
-// Folders the installer makes are the user's and readable by the hosts, never writable by others.
+// Folders the installer makes are readable by the hosts and writable by their owner alone: the user
+// for the folders made without administrator rights, root for the one made with them.
 constexpr mode_t kFolderMode = 0755;
+// $0 of the administrator's script, as its messages name it.
+const QString kScriptName = QStringLiteral("fabrane-install");
 const QString kFolderModeText = QStringLiteral("0755");
 
 const QString kNotFoundError = QStringLiteral("Native plugin not found");
@@ -177,18 +217,18 @@ QString NativePluginInstaller::installNativePlugin(QString path, int type)
             if (!runTool(m_tools.changeModeProgram, {kFolderModeText, folder}))
                 return fail(type, kInstallationError, tr("Installation failed! Error setting up folder."));
         } else if (!QDir(path).exists()) {
-            // Only the last element is made with administrator rights, for the user and like ours.
+            // Only the last element is made with administrator rights. It is root's: a folder that
+            // every user's hosts load from is not one user's to fill.
             const bool parentExists = QFileInfo(QFileInfo(folder).absolutePath()).isDir();
-            const QStringList arguments{QStringLiteral("-d"), QStringLiteral("-m"), kFolderModeText,
-                                        QStringLiteral("-o"), QString::number(getuid()),
-                                        QStringLiteral("-g"), QString::number(getgid()), folder};
-            if (!parentExists || !runAsAdministrator(m_tools.makeFolderProgram, arguments))
+            if (!parentExists || !runAdministratorStep({QStringLiteral("mkdir"), folder}))
                 return fail(type, kInstallationError, tr("Installation failed! Error creating folder."));
         }
     }
 
-    const QStringList copyArguments{QStringLiteral("-rf"), source, folder};
-    if (!runTool(m_tools.copyProgram, copyArguments) && !runAsAdministrator(m_tools.copyProgram, copyArguments)) {
+    // The user's copy goes only into a folder of the user's own: in anyone else's, the owner could
+    // have put a link where the item lands and have it written wherever that points.
+    const bool copied = isOwnFolder(folder) && runTool(m_tools.copyProgram, {QStringLiteral("-rf"), source, folder});
+    if (!copied && !runAdministratorStep({QStringLiteral("copy"), source, folder, item.name})) {
         return fail(type, kInstallationError,
                     tr("Installation failed! Please make sure the Adobe application is closed and try again."));
     }
@@ -234,6 +274,13 @@ bool NativePluginInstaller::makeFolders(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+bool NativePluginInstaller::isOwnFolder(const QString& folder)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::geteuid();
+}
+
 bool NativePluginInstaller::runTool(const QString& program, const QStringList& arguments) const
 {
     const ToolRun::Result result = ToolRun::run(program, arguments, m_tools.timeoutMs);
@@ -242,9 +289,11 @@ bool NativePluginInstaller::runTool(const QString& program, const QStringList& a
     return result.succeeded;
 }
 
-bool NativePluginInstaller::runAsAdministrator(const QString& program, const QStringList& arguments) const
+bool NativePluginInstaller::runAdministratorStep(const QStringList& arguments) const
 {
-    return AdminRunner::instance()->runAsAdministrator(program, arguments, m_tools.timeoutMs);
+    return AdminRunner::instance()->runAsAdministrator(
+        m_tools.administratorShell, QStringList{QStringLiteral("-c"), ADMINISTRATOR_SCRIPT, kScriptName} + arguments,
+        m_tools.timeoutMs);
 }
 
 QString NativePluginInstaller::fail(int type, const QString& errorMessage, const QString& userMessage)

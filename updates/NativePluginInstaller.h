@@ -23,14 +23,18 @@ public:
     static const QString BUNDLE_NAME;
     static const QString LIGHTROOM_PLUGIN_NAME;
     static const QString KEYBOARD_MAP_NAME;
+    // The shell script behind both administrator steps: "mkdir <folder>" makes the one folder for
+    // root, "copy <source> <folder> <name>" puts a fresh copy of the item in place. Both refuse a
+    // folder that is, or lies below, a link or a folder root does not own.
+    static const QString ADMINISTRATOR_SCRIPT;
 
     // The tools a step runs, and how long each run may take.
     struct Tools
     {
         QString copyProgram = QStringLiteral("/bin/cp");
         QString changeModeProgram = QStringLiteral("/bin/chmod");
-        // Creates a folder for the user when that needs administrator rights.
-        QString makeFolderProgram = QStringLiteral("/usr/bin/install");
+        // Runs the administrator's steps (ADMINISTRATOR_SCRIPT) with administrator rights.
+        QString administratorShell = QStringLiteral("/bin/sh");
         int timeoutMs = 30000;
     };
 
@@ -68,8 +72,11 @@ private:
     void removeOldLocation(const QString& oldLocation, const QString& itemName);
     // Creates `path` and its missing parents as the user; false when an element cannot be made.
     static bool makeFolders(const QString& path);
+    // Whether `folder` is a real folder (not a link) of the user this process runs as.
+    static bool isOwnFolder(const QString& folder);
     bool runTool(const QString& program, const QStringList& arguments) const;
-    bool runAsAdministrator(const QString& program, const QStringList& arguments) const;
+    // Runs one step of ADMINISTRATOR_SCRIPT with administrator rights.
+    bool runAdministratorStep(const QStringList& arguments) const;
     QString fail(int type, const QString& errorMessage, const QString& userMessage);
 
     const QString controlSurfaceSubfolder;

@@ -1,6 +1,8 @@
 #include "updates/SoftwareUpdater.h"
 
 #include "platform/ProcessLauncher.h"
+#include "platform/ReplySizeLimit.h"
+#include "platform/SafeFile.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/SharedConstants.h"
@@ -22,8 +24,6 @@ const QString kRepositoryMarker = QStringLiteral("QInstaller::Repository");
 const char* const kUpdateDetected = "Updater: update detected, launching update window.";
 // The settings file is small; a larger one is not the maintenance tool's and is not read whole.
 const qint64 kMaxSettingsBytes = 1024 * 1024;
-// Marks a reply that was cut off because its body grew past the cap.
-const char* const kOversizeProperty = "packageListTooLarge";
 
 bool isNewer(const VersionUtility::VersionNumber& offered, const VersionUtility::VersionNumber& installed)
 {
@@ -34,19 +34,49 @@ bool isNewer(const VersionUtility::VersionNumber& offered, const VersionUtility:
     return offered.patch > installed.patch;
 }
 
-QByteArray readSettingsFile(const QString& path)
+// The settings file sits beside the installation, which may lie in a folder that other users can
+// write: whoever writes the file chooses where the application looks for updates.
+QByteArray readSettingsFile(const QString& path, bool* untrusted)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaxSettingsBytes);
+    const SafeFile::Result file =
+        SafeFile::read(path, kMaxSettingsBytes, SafeFile::OwnedByRootOrUser | SafeFile::NotWritableByOthers);
+    *untrusted = !file.ok && !file.missing;
+    if (*untrusted) {
+        Logger::getStream() << Logger::WARNING << "Updater: " << path << " not read (" << file.refusal
+                            << "); no update check" << Qt::endl;
+    }
+    return file.data;
+}
+
+// Cuts each package's texts to what the update offer can lay out in a moment.
+void boundNotes(QList<VersionUtility::Package>* packages)
+{
+    if (packages->size() > SoftwareUpdater::kMaxListedPackages)
+        packages->erase(packages->begin() + SoftwareUpdater::kMaxListedPackages, packages->end());
+    for (VersionUtility::Package& package : *packages) {
+        package.displayName.truncate(SoftwareUpdater::kMaxDisplayNameLength);
+        QStringList lines;
+        int from = 0;
+        while (lines.size() < SoftwareUpdater::kMaxNoteLines) {
+            const int end = package.updateText.indexOf(QLatin1Char('\n'), from);
+            const QString line = package.updateText.mid(from, end < 0 ? -1 : end - from);
+            lines.append(line.left(SoftwareUpdater::kMaxNoteLineLength));
+            if (end < 0)
+                break;
+            from = end + 1;
+        }
+        package.updateText = lines.join(QLatin1Char('\n'));
+    }
 }
 
 } // namespace
 
-QUrl getRepoUrl(const QString& settingsFile)
+QUrl getRepoUrl(const QString& settingsFile, bool* untrusted)
 {
-    const QString text = QString::fromUtf8(readSettingsFile(settingsFile));
+    bool passedOver = false;
+    const QString text = QString::fromUtf8(readSettingsFile(settingsFile, &passedOver));
+    if (untrusted)
+        *untrusted = passedOver;
     const QStringList pieces = text.split(kRepositoryMarker);
     if (pieces.size() < 2)
         return QUrl();
@@ -118,7 +148,10 @@ void SoftwareUpdater::start()
     }
     updateStarted = true;
     VersionUtility::getCurrentVersions(&currentPackages);
-    QUrl url = getRepoUrl(resolve(kMaintenanceToolSettings));
+    bool untrusted = false;
+    QUrl url = getRepoUrl(resolve(kMaintenanceToolSettings), &untrusted);
+    if (untrusted)
+        return;
     url.setPath(url.path(QUrl::FullyDecoded) + kPackageListSuffix, QUrl::DecodedMode);
     getUpdate(url);
 }
@@ -127,18 +160,12 @@ void SoftwareUpdater::getUpdate(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(m_requestTimeout);
+    ReplySizeLimit::askUncompressed(request);
     QNetworkReply* reply = networkManager.get(request);
     connect(reply, &QNetworkReply::errorOccurred, this, [](QNetworkReply::NetworkError code) {
         Logger::getStream() << Logger::WARNING << "network error signal: " << static_cast<int>(code) << Qt::endl;
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received <= kMaxPackageListBytes && total <= kMaxPackageListBytes)
-            return;
-        if (reply->property(kOversizeProperty).toBool())
-            return;
-        reply->setProperty(kOversizeProperty, true);
-        reply->abort();
-    });
+    ReplySizeLimit::apply(reply, kMaxPackageListBytes);
     // The handler connected in the constructor runs first; the reply goes once it has been read.
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
@@ -154,7 +181,7 @@ void SoftwareUpdater::handleReply(QNetworkReply* reply)
     if (!updateStarted)
         return;
     // A list that was cut off, by the size cap or the time-out, is not read at all.
-    if (reply->property(kOversizeProperty).toBool()) {
+    if (ReplySizeLimit::exceeded(reply)) {
         Logger::getStream() << Logger::WARNING << "Updater: package list larger than "
                             << static_cast<int>(kMaxPackageListBytes) << " bytes, not read" << Qt::endl;
         return;
@@ -164,7 +191,18 @@ void SoftwareUpdater::handleReply(QNetworkReply* reply)
                             << reply->errorString() << Qt::endl;
         return;
     }
-    VersionUtility::parseXml(reply, &updatePackages);
+    if (ReplySizeLimit::encodedAnyway(reply)) {
+        Logger::getStream() << Logger::WARNING << "Updater: package list compressed though not asked to be, not read"
+                            << Qt::endl;
+        return;
+    }
+    QList<VersionUtility::Package> packages;
+    if (!VersionUtility::parseXml(reply, &packages)) {
+        Logger::getStream() << Logger::WARNING << "Updater: package list malformed, ignored" << Qt::endl;
+        return;
+    }
+    boundNotes(&packages);
+    updatePackages = packages;
     Logger::getStream() << Logger::WARNING << "Updater: parsing update info" << Qt::endl;
     if (checkForUpdateQuiet())
         announceUpdate();

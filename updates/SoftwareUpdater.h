@@ -13,8 +13,10 @@
 class QNetworkReply;
 
 // The repository address stored in the maintenance tool's settings file: the first repository, kept
-// there in Base64. Empty when the file is missing, unreadable or names no repository.
-QUrl getRepoUrl(const QString& settingsFile);
+// there in Base64. Empty when the file is missing, unreadable or names no repository. The file is
+// read only when it is a regular file (not through a link) owned by the superuser or this user and
+// writable by nobody else; `untrusted`, when given, tells whether it was passed over for that.
+QUrl getRepoUrl(const QString& settingsFile, bool* untrusted = nullptr);
 
 // Tells whether the update repository offers a newer version of an installed component, composes
 // the release notes of those versions and hands over to the maintenance tool when the user accepts.
@@ -46,6 +48,12 @@ public:
 
     // A package list larger than this is not read.
     static constexpr qint64 kMaxPackageListBytes = 1024 * 1024;
+    // What of a package list reaches the update offer: the repository is outside the application,
+    // and the offer lays out every package, line and character it is given.
+    static constexpr int kMaxListedPackages = 100;
+    static constexpr int kMaxNoteLines = 50;
+    static constexpr int kMaxNoteLineLength = 500;
+    static constexpr int kMaxDisplayNameLength = 200;
 
 signals:
     void triggerUpdateWindow();

@@ -1,3 +1,4 @@
+#include "LocalHttpServer.h"
 #include "LogTail.h"
 #include "S3Peer.h"
 #include "TestEnvironment.h"
@@ -86,6 +87,7 @@ private slots:
     void batchTakesTheNewestFilesUpToItsCap();
     void wrongKeyIsRefusedAndFilesStay();
     void silentStoreTimesOutAndDoesNotHoldUpTheEnd();
+    void overlongReplyIsCutOffAndFilesStay();
     void completedUploaderHandsOverToALiveOne();
     void unconfiguredStorageSendsNothing();
 
@@ -493,6 +495,29 @@ void TestAWSS3Utility::silentStoreTimesOutAndDoesNotHoldUpTheEnd()
     QTest::qWait(50);
     QVERIFY(log.lines().filter("AWSS3Utility").isEmpty());
     qDeleteAll(held);
+}
+
+// A store that answers an upload with far more than a status document: the reply is cut off at a
+// few KiB instead of being kept whole, and the upload counts as failed.
+void TestAWSS3Utility::overlongReplyIsCutOffAndFilesStay()
+{
+    LocalHttpServer store;
+    store.body = QByteArray(4 * 1024 * 1024, 'x');
+    const QDir folder = logFolder();
+    writeFile(folder.filePath("Vellacor-210.log"), "kept\n");
+
+    AWSS3Utility uploader(settingsFor(store.url(QString()).toString()), nullptr);
+    QSignalSpy complete(&uploader, &AWSS3Utility::awsRequestsComplete);
+    LogTail log;
+    uploader.uploadLogsToAWS(true);
+    QVERIFY(complete.wait(S3Peer::kWaitMs));
+
+    QVERIFY(!store.requests.isEmpty());
+    for (const QByteArray& head : qAsConst(store.requestHeads))
+        QVERIFY2(head.contains("\r\nAccept-Encoding: identity"), head.constData());
+    QVERIFY(folder.exists("Vellacor-210.log"));
+    QVERIFY(log.lines().filter("Upload Successful").isEmpty());
+    QCOMPARE(log.lines().filter("Failed to upload the log file: code: 5 ").size(), store.requests.size());
 }
 
 void TestAWSS3Utility::completedUploaderHandsOverToALiveOne()

@@ -550,6 +550,20 @@ void TestZendeskReport::scriptedRelay_data()
                                                  << QByteArrayList{"EHLO", "AUTH PLAIN", "MAIL FROM"};
 
     QTest::newRow("certificate for another host") << happyScript() << true << false << QByteArrayList();
+
+    // A relay that never ends its reply: the report fails once the reply is longer than any relay's,
+    // by its lines or by its bytes, not when the relay's silence would time it out.
+    QList<QByteArrayList> endlessLines = happyScript();
+    endlessLines[0] = {QByteArray("220-more\r\n").repeated(ZendeskReport::MAX_REPLY_LINES + 1) + "220 ready\r\n"};
+    QTest::newRow("too many continuation lines") << endlessLines << false << false << QByteArrayList();
+    QList<QByteArrayList> longLines = happyScript();
+    const QByteArray longLine = QByteArray("235-") + QByteArray(ZendeskReport::MAX_REPLY_BYTES / 8, 'x') + "\r\n";
+    longLines[2] = QByteArrayList();
+    for (int i = 0; i < 10; ++i)
+        longLines[2].append(longLine);
+    longLines[2].append("235 ok\r\n");
+    QTest::newRow("continuation lines past the byte bound") << longLines << false << false
+                                                            << QByteArrayList{"EHLO", "AUTH PLAIN"};
 }
 
 void TestZendeskReport::scriptedRelay()

@@ -61,6 +61,8 @@ private slots:
     void packagesDoNotInheritValues();
     void emptyElementStopsReading();
     void illFormedXmlKeepsRecordInProgress();
+    void resultTellsAWholeDocument_data();
+    void resultTellsAWholeDocument();
     void versionManifest_data();
     void versionManifest();
     void installedManifests();
@@ -146,6 +148,33 @@ void TestVersionUtility::illFormedXmlKeepsRecordInProgress()
     QCOMPARE(packages.size(), 2);
     QCOMPARE(packages.at(1).name, QStringLiteral("B"));
     QCOMPARE(packages.at(1).version, version(2, 0, 0));
+}
+
+void TestVersionUtility::resultTellsAWholeDocument_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("packages");
+
+    QTest::newRow("well-formed") << QByteArray("<P><Name>A</Name><Version>1.0</Version></P>") << true << 1;
+    QTest::newRow("empty element") << QByteArray("<P><Name>A</Name><Name/></P>") << false << 1;
+    QTest::newRow("cut short") << QByteArray("<P><Name>A</Name><Name>B</Name><Ver") << false << 2;
+    // A document type is refused before any of its entities is expanded.
+    QTest::newRow("document type")
+        << QByteArray("<!DOCTYPE P [<!ENTITY a \"A\"><!ENTITY b \"&a;&a;&a;&a;\">]><P><Name>&b;</Name></P>") << false
+        << 0;
+}
+
+void TestVersionUtility::resultTellsAWholeDocument()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, whole);
+    QFETCH(int, packages);
+    QBuffer buffer(&xml);
+    buffer.open(QIODevice::ReadOnly);
+    QList<VersionUtility::Package> read;
+    QCOMPARE(VersionUtility::parseXml(&buffer, &read), whole);
+    QCOMPARE(read.size(), packages);
 }
 
 void TestVersionUtility::versionManifest_data()

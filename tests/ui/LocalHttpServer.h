@@ -8,8 +8,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-// A one-file web server on 127.0.0.1: every GET is answered with `status` and `body`, and its request
-// line is recorded.
+// A one-file web server on 127.0.0.1: every request is answered with `status` and `body` once its
+// body has arrived, and its request line is recorded.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -44,10 +44,11 @@ private:
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                 m_pending[socket] += socket->readAll();
-                if (!m_pending[socket].contains("\r\n\r\n"))
+                const int headEnd = m_pending[socket].indexOf("\r\n\r\n");
+                if (headEnd < 0 || m_pending[socket].size() < headEnd + 4 + contentLength(m_pending[socket].left(headEnd)))
                     return;
                 const QByteArray head = m_pending.take(socket);
-                requestHeads << head.left(head.indexOf("\r\n\r\n"));
+                requestHeads << head.left(headEnd);
                 requests << QString::fromLatin1(head.split('\r').first());
                 QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n"
                                    "Content-Type: application/json\r\nConnection: close\r\n" + headers +
@@ -57,6 +58,16 @@ private:
                 emit answered();
             });
         }
+    }
+
+    // The body's length a request head declares; the answer waits for the whole body.
+    static int contentLength(const QByteArray& head)
+    {
+        for (const QByteArray& line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                return line.mid(15).trimmed().toInt();
+        }
+        return 0;
     }
 
     QTcpServer m_server;

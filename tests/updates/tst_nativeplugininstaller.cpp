@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "shell/VersionUtility.h"
+#include "platform/ToolRun.h"
 #include "updates/HostPluginFolders.h"
 #include "updates/NativePluginInstaller.h"
 #include "updates/OldCoreAndNativePluginUpdater.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Kind = QuorvelDefinitions::NativePluginType;
@@ -142,6 +144,59 @@ private:
 const QFile::Permissions kReadOnlyFolder =
     QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
+// What the installer hands the administrator runner for one step of its script.
+QStringList administratorStep(const QStringList& arguments)
+{
+    return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), NativePluginInstaller::ADMINISTRATOR_SCRIPT,
+                       QStringLiteral("fabrane-install")}
+           + arguments;
+}
+
+// Does what the administrator's run would do: runs the step as root straight away. The test runs as
+// root and acts as the unprivileged user through its effective ids alone, which it takes back here.
+class RootAdminRunner : public AdminRunner
+{
+public:
+    RootAdminRunner() { AdminRunner::setInstance(this); }
+    ~RootAdminRunner() override { AdminRunner::setInstance(nullptr); }
+
+    bool runAsAdministrator(const QString& program, const QStringList& arguments, int timeoutMs) override
+    {
+        ++runs;
+        const uid_t user = geteuid();
+        const gid_t group = getegid();
+        if (seteuid(0) != 0 || setegid(0) != 0)
+            return false;
+        const ToolRun::Result result = ToolRun::run(program, arguments, timeoutMs);
+        failure = result.failure;
+        const bool back = setegid(group) == 0 && seteuid(user) == 0;
+        return back && result.succeeded;
+    }
+
+    int runs = 0;
+    QString failure;
+};
+
+struct Owner
+{
+    uid_t uid = uid_t(-1);
+    mode_t mode = 0;
+};
+
+Owner ownerOf(const QString& path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_uid, mode_t(status.st_mode & 07777)};
+}
+
+bool giveTo(const QString& path, uid_t uid, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::lchown(name.constData(), uid, uid) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
 } // namespace
 
 class TestNativePluginInstaller : public QObject
@@ -165,6 +220,8 @@ private slots:
     void readOnlyParentFallsBackToTheAdministrator();
     void failedCopyFallsBackToTheAdministrator_data();
     void failedCopyFallsBackToTheAdministrator();
+    void noCopyWritesThroughAnotherUsersFolder_data();
+    void noCopyWritesThroughAnotherUsersFolder();
 };
 
 void TestNativePluginInstaller::init()
@@ -423,10 +480,7 @@ void TestNativePluginInstaller::readOnlyParentFallsBackToTheAdministrator()
     }
 
     QCOMPARE(runner.runs.size(), 1);
-    QCOMPARE(runner.runs.at(0),
-             (QStringList{QStringLiteral("/usr/bin/install"), QStringLiteral("-d"), QStringLiteral("-m"),
-                          QStringLiteral("0755"), QStringLiteral("-o"), QString::number(getuid()), QStringLiteral("-g"),
-                          QString::number(getgid()), tree.commonFolder}));
+    QCOMPARE(runner.runs.at(0), administratorStep({QStringLiteral("mkdir"), tree.commonFolder}));
     if (accept) {
         QCOMPARE(message, QString());
         QCOMPARE(readFile(tree.commonFolder + QStringLiteral("/Tessaron.bundle/Tessaron.so")), QByteArray("new plug-in"));
@@ -472,10 +526,106 @@ void TestNativePluginInstaller::failedCopyFallsBackToTheAdministrator()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Installation failed"));
     QCOMPARE(runner.runs.size(), 1);
-    QCOMPARE(runner.runs.at(0), (QStringList{copyProgram, QStringLiteral("-rf"),
-                                             tree.appFolder + QStringLiteral("/../Resources/setup/Quorvel_KeyboardMap.plist"),
-                                             tree.shortcutsFolder}));
+    QCOMPARE(runner.runs.at(0),
+             administratorStep({QStringLiteral("copy"),
+                                tree.appFolder + QStringLiteral("/../Resources/setup/Quorvel_KeyboardMap.plist"),
+                                tree.shortcutsFolder, QStringLiteral("Quorvel_KeyboardMap.plist")}));
     QVERIFY(!QFileInfo::exists(tree.shortcutsFolder + QStringLiteral("/Quorvel_KeyboardMap.plist")));
+}
+
+void TestNativePluginInstaller::noCopyWritesThroughAnotherUsersFolder_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("installs");
+
+    const int bundle = QuorvelDefinitions::PPRO_PLUGIN;
+    QTest::newRow("machine-wide folder missing: made for root") << "missing" << bundle << true;
+    QTest::newRow("root's folder: earlier copy replaced") << "earlier copy" << bundle << true;
+    QTest::newRow("another user's folder with a planted link") << "planted link" << bundle << false;
+    QTest::newRow("folder is a link to root's folder") << "folder link" << bundle << false;
+    QTest::newRow("root's folder below another user's") << "foreign parent" << bundle << false;
+    QTest::newRow("per-user kind in another user's open folder")
+        << "foreign open folder" << int(QuorvelDefinitions::LR_PLUGIN) << false;
+}
+
+// Another user may own the folder the item goes into, or a folder above it, and have planted links
+// there. Neither the user's copy nor the administrator's writes anywhere such a link points.
+void TestNativePluginInstaller::noCopyWritesThroughAnotherUsersFolder()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, type);
+    QFETCH(bool, installs);
+    if (geteuid() != 0)
+        QSKIP("needs root to act as two users");
+    constexpr uid_t kOtherUser = 65533;
+
+    HostTree tree;
+    tree.makeSources();
+    QVERIFY(giveTo(tree.root.path(), 0, 0755));
+    const QString commonParent = QFileInfo(tree.commonFolder).absolutePath();
+    QVERIFY(QDir().mkpath(commonParent));
+    QVERIFY(QDir().mkpath(tree.path(QStringLiteral("home"))));
+    // What a planted link points at: root's files, and the acting user's own.
+    const QString rootsFolder = tree.path(QStringLiteral("roots"));
+    QVERIFY(writeFile(rootsFolder + QStringLiteral("/Tessaron.so"), "root's own"));
+    const QString usersFolder = tree.path(QStringLiteral("home/private"));
+    QVERIFY(writeFile(usersFolder + QStringLiteral("/notes"), "the user's own"));
+
+    const QString bundle = tree.commonFolder + QStringLiteral("/Tessaron.bundle");
+    if (layout == QLatin1String("earlier copy")) {
+        QVERIFY(writeFile(bundle + QStringLiteral("/Tessaron.so"), "old plug-in"));
+        QVERIFY(writeFile(bundle + QStringLiteral("/obsolete"), "old"));
+    } else if (layout == QLatin1String("planted link")) {
+        QVERIFY(QDir().mkpath(bundle));
+        QVERIFY(QFile::link(rootsFolder + QStringLiteral("/Tessaron.so"), bundle + QStringLiteral("/Tessaron.so")));
+        QVERIFY(giveTo(bundle, kOtherUser, 0755));
+        QVERIFY(giveTo(tree.commonFolder, kOtherUser, 0755));
+    } else if (layout == QLatin1String("folder link")) {
+        QVERIFY(QFile::link(rootsFolder, tree.commonFolder));
+    } else if (layout == QLatin1String("foreign parent")) {
+        QVERIFY(QDir().mkpath(tree.commonFolder));
+        QVERIFY(giveTo(commonParent, kOtherUser, 0755));
+    } else if (layout == QLatin1String("foreign open folder")) {
+        const QString plugin = tree.modulesFolder + QStringLiteral("/Vellacor.lrplugin");
+        QVERIFY(QDir().mkpath(plugin));
+        QVERIFY(QFile::link(usersFolder + QStringLiteral("/notes"), plugin + QStringLiteral("/start.lua")));
+        QVERIFY(giveTo(plugin, kOtherUser, 0777));
+        QVERIFY(giveTo(tree.modulesFolder, kOtherUser, 0777));
+    }
+
+    RootAdminRunner runner;
+    auto installer = tree.makeInstaller();
+    QString message;
+    {
+        // The user owns only the private folder; the setup items and the system folders are root's.
+        ActAsUnprivilegedUser user(usersFolder);
+        QVERIFY(user.ok());
+        message = installer->installNativePlugin(type == QuorvelDefinitions::LR_PLUGIN ? tree.modulesFolder
+                                                                                       : tree.commonFolder,
+                                                 type);
+    }
+
+    QCOMPARE(readFile(rootsFolder + QStringLiteral("/Tessaron.so")), QByteArray("root's own"));
+    QCOMPARE(readFile(usersFolder + QStringLiteral("/notes")), QByteArray("the user's own"));
+    QCOMPARE(QDir(rootsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Tessaron.so")});
+    QCOMPARE(QDir(usersFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("notes")});
+    if (!installs) {
+        QCOMPARE(message, kCopyFailed);
+        return;
+    }
+    QVERIFY2(message.isEmpty(), qPrintable(message + QLatin1Char(' ') + runner.failure));
+    QCOMPARE(ownerOf(tree.commonFolder).uid, uid_t(0));
+    QCOMPARE(ownerOf(tree.commonFolder).mode, mode_t(0755));
+    QCOMPARE(ownerOf(bundle).uid, uid_t(0));
+    QCOMPARE(readFile(bundle + QStringLiteral("/Tessaron.so")), QByteArray("new plug-in"));
+    // The copy replaces the earlier one whole, and leaves nothing of its own work behind.
+    QCOMPARE(QDir(tree.commonFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Tessaron.bundle")});
+    QCOMPARE(QDir(bundle).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Tessaron.so")});
 }
 
 FABRANE_TEST_MAIN(TestNativePluginInstaller)

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kApp = QStringLiteral("com.trelquista.fabrane");
@@ -39,6 +42,16 @@ QByteArray packageList(const QList<QStringList>& packages)
                + "</Version><UpdateText>" + package.value(3).toHtmlEscaped().toUtf8() + "</UpdateText></PackageUpdate>";
     }
     return xml + "</Updates>";
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    QProcess process;
+    process.start(QStringLiteral("gzip"), {QStringLiteral("-c"), QStringLiteral("-n")});
+    process.write(data);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
 }
 
 // A server that takes connections and never answers.
@@ -135,12 +148,15 @@ private slots:
     void repositoryAddress_data();
     void repositoryAddress();
     void userInformationIsNotLogged();
+    void untrustedSettingsFileIsNotRead_data();
+    void untrustedSettingsFileIsNotRead();
     void newerVersion_data();
     void newerVersion();
     void updatesAnnouncedWithEscapedNotesInManifestOrder();
     void secondStartMakesNoSecondRequest();
     void packageListFailures_data();
     void packageListFailures();
+    void releaseNotesAreBounded();
     void handOver_data();
     void handOver();
     void shippedScriptStartsTheMaintenanceTool_data();
@@ -208,6 +224,75 @@ void TestSoftwareUpdater::userInformationIsNotLogged()
     QVERIFY(!logged.contains(QStringLiteral("reader")));
     // Nor the Base64 form, from which the password reads back.
     QVERIFY(!logged.contains(QString::fromLatin1(address.toUtf8().toBase64().left(20))));
+}
+
+void TestSoftwareUpdater::untrustedSettingsFileIsNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("trusted");
+
+    QTest::newRow("own file") << "own" << true;
+    QTest::newRow("another user's file") << "foreign" << false;
+    QTest::newRow("writable by the group") << "group-writable" << false;
+    QTest::newRow("writable by others") << "world-writable" << false;
+    QTest::newRow("link to an own file") << "link" << false;
+    QTest::newRow("FIFO") << "fifo" << false;
+}
+
+// The installation may lie in a folder other users can write: only a settings file that the user or
+// the superuser wrote, and nobody else can change, names the repository. A FIFO in its place neither
+// blocks the reader nor is read.
+void TestSoftwareUpdater::untrustedSettingsFileIsNotRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, trusted);
+    LocalHttpServer server;
+    Installation installation;
+    const QString path = installation.path(QStringLiteral("maintenancetool.ini"));
+    const QByteArray settings = toolSettings(server.url(QStringLiteral("/repo")).toString());
+    const QByteArray name = QFile::encodeName(path);
+
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+    } else if (kind == QLatin1String("link")) {
+        const QString target = installation.path(QStringLiteral("elsewhere.ini"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        QVERIFY(QFile::link(target, path));
+    } else {
+        installation.writeSettings(settings);
+        QCOMPARE(::chmod(name.constData(), 0644), 0);
+    }
+    if (kind == QLatin1String("foreign")) {
+        if (geteuid() != 0)
+            QSKIP("needs root to give the file to another user");
+        QCOMPARE(::chown(name.constData(), 65533, 65533), 0);
+    } else if (kind == QLatin1String("group-writable")) {
+        QCOMPARE(::chmod(name.constData(), 0664), 0);
+    } else if (kind == QLatin1String("world-writable")) {
+        QCOMPARE(::chmod(name.constData(), 0646), 0);
+    }
+
+    m_log.reset();
+    bool untrusted = true;
+    const QUrl url = getRepoUrl(path, &untrusted);
+    QCOMPARE(untrusted, !trusted);
+    QCOMPARE(url, trusted ? server.url(QStringLiteral("/repo")) : QUrl());
+    if (trusted)
+        return;
+    QCOMPARE(m_log.lines().filter(QStringLiteral("no update check")).size(), 1);
+
+    // The check is skipped: no request goes out, to any address.
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    m_log.reset();
+    updater.start();
+    QCOMPARE(m_log.lines().filter(QStringLiteral("no update check")).size(), 1);
+    QVERIFY(!updater.checkForUpdateLoud());
+    QVERIFY(server.requests.isEmpty());
 }
 
 void TestSoftwareUpdater::startAgainst(SoftwareUpdater& updater, LocalHttpServer& server,
@@ -331,6 +416,14 @@ void TestSoftwareUpdater::packageListFailures_data()
     QTest::newRow("larger than the cap") << "oversize" << QStringList{"Updater: package list larger than"};
     QTest::newRow("no answer in time") << "silent"
                                        << QStringList{"network error signal: ", "Updater: Request complete 0"};
+    // Hostile lists: a small compressed body that unpacks past the cap, entities, a list cut short.
+    QTest::newRow("compressed past the cap")
+        << "compressed"
+        << QStringList{"Updater: Request complete 200", "Updater: package list compressed though not asked to be"};
+    QTest::newRow("document type with entities")
+        << "doctype" << QStringList{"Malformed XML.", "Updater: package list malformed, ignored"};
+    QTest::newRow("list broken after a package")
+        << "broken" << QStringList{"Updater: package list malformed, ignored"};
 }
 
 void TestSoftwareUpdater::packageListFailures()
@@ -346,13 +439,25 @@ void TestSoftwareUpdater::packageListFailures()
         // Valid, and newer, but padded past the cap.
         server.body.insert(server.body.indexOf("</Updates>"),
                            "<!--" + QByteArray(SoftwareUpdater::kMaxPackageListBytes, 'x') + "-->");
+    } else if (failure == QLatin1String("compressed")) {
+        server.body.insert(server.body.indexOf("</Updates>"),
+                           "<!--" + QByteArray(8 * SoftwareUpdater::kMaxPackageListBytes, ' ') + "-->");
+        server.body = gzip(server.body);
+        QVERIFY(server.body.size() < SoftwareUpdater::kMaxPackageListBytes / 8);
+        server.headers = "Content-Encoding: gzip\r\n";
+    } else if (failure == QLatin1String("doctype")) {
+        QByteArray list = server.body;
+        list.replace("Fixes", "&m;&m;&m;&m;");
+        server.body = "<!DOCTYPE Updates [<!ENTITY n \"Fixes\"><!ENTITY m \"&n;&n;&n;&n;&n;&n;&n;&n;\">]>" + list;
+    } else if (failure == QLatin1String("broken")) {
+        server.body.replace("</Updates>", "<PackageUpdate><Name>");
     } else if (failure == QLatin1String("silent")) {
         installation.writeSettings(toolSettings(silent.url().toString()));
     } else if (failure != QLatin1String("no settings")) {
         server.status = failure.toInt();
         server.headers = "Location: " + server.url(QStringLiteral("/elsewhere")).toEncoded() + "\r\n";
     }
-    if (failure == QLatin1String("oversize") || failure == QLatin1String("404") || failure == QLatin1String("301"))
+    if (QStringList{"oversize", "404", "301", "compressed", "doctype", "broken"}.contains(failure))
         installation.writeSettings(toolSettings(server.url(QStringLiteral("/repo")).toString()));
 
     SoftwareUpdater updater;
@@ -373,6 +478,37 @@ void TestSoftwareUpdater::packageListFailures()
     QCOMPARE(updater.getUpdateVersion(), QString());
     if (failure == QLatin1String("301"))
         QCOMPARE(server.requests, QStringList{QStringLiteral("GET /repo/Updates.xml HTTP/1.1")});
+}
+
+// A repository's notes reach the update offer cut to a size the window lays out at once: so many
+// packages, lines per package and characters per line or name.
+void TestSoftwareUpdater::releaseNotesAreBounded()
+{
+    const QString longLine(SoftwareUpdater::kMaxNoteLineLength + 1000, QLatin1Char('x'));
+    QStringList lines{longLine};
+    for (int i = 0; i < 100000; ++i)
+        lines.append(QStringLiteral("l"));
+    QList<QStringList> packages{{kApp, QStringLiteral("4.3.0"), QString(5000, QLatin1Char('N')), lines.join(QLatin1Char('\n'))}};
+    for (int i = 0; i < 2 * SoftwareUpdater::kMaxListedPackages; ++i)
+        packages.append({kService, QStringLiteral("9.0.%1").arg(i), QStringLiteral("Service"), QStringLiteral("Fix")});
+    LocalHttpServer server;
+    server.body = packageList(packages);
+    QVERIFY(server.body.size() < SoftwareUpdater::kMaxPackageListBytes);
+    Installation installation;
+    SoftwareUpdater updater;
+    int closes = 0;
+    installation.attach(updater, &closes);
+    m_log.reset();
+    startAgainst(updater, server, installation);
+    QVERIFY(updater.checkForUpdateQuiet());
+
+    const QString notes = updater.releaseNotes();
+    QCOMPARE(notes.count(QStringLiteral("<h4>")), SoftwareUpdater::kMaxListedPackages);
+    QCOMPARE(notes.count(QStringLiteral("<li>")),
+             SoftwareUpdater::kMaxNoteLines + SoftwareUpdater::kMaxListedPackages - 1);
+    QVERIFY(notes.startsWith(QStringLiteral("<p><h4>") + QString(SoftwareUpdater::kMaxDisplayNameLength, QLatin1Char('N'))
+                             + QStringLiteral("</h4> - v4.3.0<ul><li>")
+                             + QString(SoftwareUpdater::kMaxNoteLineLength, QLatin1Char('x')) + QStringLiteral("</li><li>l</li>")));
 }
 
 void TestSoftwareUpdater::handOver_data()

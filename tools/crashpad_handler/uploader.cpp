@@ -5,6 +5,7 @@
 
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
+#include "platform/ReplySizeLimit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kUploadTimeoutMs = 30000;
+// The collector answers an upload with a short status document; a longer reply is not its.
+constexpr qint64 kMaxReplyBytes = 8 * 1024;
 const QByteArray kReportFormField = QByteArrayLiteral("upload_file_minidump");
 
 struct Options
@@ -95,8 +98,10 @@ void uploadPending(QNetworkAccessManager* network, CrashReportDatabase* database
     }
     QNetworkRequest request{QUrl(options.url)};
     request.setTransferTimeout(kUploadTimeoutMs);
+    ReplySizeLimit::askUncompressed(request);
     QNetworkReply* reply = network->post(request, form);
     form->setParent(reply);
+    ReplySizeLimit::apply(reply, kMaxReplyBytes);
     QObject::connect(reply, &QNetworkReply::finished, [=]() {
         if (reply->error() == QNetworkReply::NoError)
             database->markCompleted(report);

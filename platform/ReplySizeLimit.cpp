@@ -1,0 +1,48 @@
+#include "platform/ReplySizeLimit.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+const char* const kExceededProperty = "fabraneReplyTooLarge";
+const QByteArray kAcceptEncoding = QByteArrayLiteral("Accept-Encoding");
+const QByteArray kContentEncoding = QByteArrayLiteral("Content-Encoding");
+const QByteArray kIdentity = QByteArrayLiteral("identity");
+
+// `announced`: the length the server declared, -1 when it declared none.
+void abortWhenPast(QNetworkReply* reply, qint64 received, qint64 announced, qint64 maxBytes)
+{
+    if (received <= maxBytes && announced <= maxBytes && reply->bytesAvailable() <= maxBytes)
+        return;
+    if (reply->property(kExceededProperty).toBool())
+        return;
+    reply->setProperty(kExceededProperty, true);
+    reply->abort();
+}
+
+} // namespace
+
+void ReplySizeLimit::askUncompressed(QNetworkRequest& request)
+{
+    request.setRawHeader(kAcceptEncoding, kIdentity);
+}
+
+void ReplySizeLimit::apply(QNetworkReply* reply, qint64 maxBytes)
+{
+    // Both signals: the progress counts what arrived, the buffer what is kept for the reader.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBytes](qint64 received, qint64 total) { abortWhenPast(reply, received, total, maxBytes); });
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, maxBytes] { abortWhenPast(reply, 0, -1, maxBytes); });
+}
+
+bool ReplySizeLimit::exceeded(const QNetworkReply* reply)
+{
+    return reply->property(kExceededProperty).toBool();
+}
+
+bool ReplySizeLimit::encodedAnyway(const QNetworkReply* reply)
+{
+    const QByteArray encoding = reply->rawHeader(kContentEncoding).trimmed().toLower();
+    return !encoding.isEmpty() && encoding != kIdentity;
+}
