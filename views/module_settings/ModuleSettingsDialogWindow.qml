@@ -423,6 +423,9 @@ Window {
                     })
                 }
                 currentIndex: root.inputs.indexOf(root.currentInput)
+                // A new model (the record changed) sets the box back to its first entry; it shows the
+                // selected input again.
+                onModelChanged: currentIndex = Qt.binding(function() { return root.inputs.indexOf(root.currentInput) })
                 onActivated: root.currentInput = root.inputs[index]
             }
 
