@@ -301,6 +301,8 @@ void TestModuleSettingsWindow::dialTurnIsListedAndKept()
     QVERIFY(pressAssign(window.data()));
     QCOMPARE(assignment.exportSettings().value("turn"), QVariant(QVariantMap{{"input", "exposure"}}));
     QVERIFY(text(window.data(), "currentLabel").startsWith(QStringLiteral("Press: CC 20")));
+    // The input list, rebuilt with the new action, still shows the input that was assigned.
+    QVERIFY(field(window.data(), "inputBox")->property("currentText").toString().startsWith(QStringLiteral("Press \u2013 CC 20")));
 }
 
 FABRANE_TEST_MAIN(TestModuleSettingsWindow)

@@ -269,6 +269,12 @@ Window {
             currentInput = inputs.length ? inputs[0] : ""
     }
 
+    property bool framePlaced: false
+    function place() {
+        if (typeof _mainWindow !== "undefined" && _mainWindow.placeModuleSettingsWindow)
+            _mainWindow.placeModuleSettingsWindow(root)
+    }
+
     function selectFirstInput() {
         updateInputs()
         currentInput = inputs.length ? inputs[0] : ""
@@ -326,9 +332,18 @@ Window {
     onYChanged: if (visible && typeof _mainWindow !== "undefined") _mainWindow.moduleSettingsWindowY = y
     onVisibleChanged: {
         // Beside the main window the first time, then where the user left it, always on a screen.
-        if (visible && typeof _mainWindow !== "undefined" && _mainWindow.placeModuleSettingsWindow)
-            _mainWindow.placeModuleSettingsWindow(root)
+        framePlaced = false
+        if (visible)
+            place()
         visible ? opened() : closed()
+    }
+    // The window manager's frame is known only once the window is up: the first activation places
+    // the window again with it, so that a frame taller than guessed still fits on the screen.
+    onActiveChanged: {
+        if (active && visible && !framePlaced) {
+            framePlaced = true
+            place()
+        }
     }
     onModuleTypeChanged: selectFirstInput()
     onUuidChanged: selectFirstInput()
@@ -423,6 +438,9 @@ Window {
                     })
                 }
                 currentIndex: root.inputs.indexOf(root.currentInput)
+                // A new model (the record changed) sets the box back to its first entry; it shows the
+                // selected input again.
+                onModelChanged: currentIndex = Qt.binding(function() { return root.inputs.indexOf(root.currentInput) })
                 onActivated: root.currentInput = root.inputs[index]
             }
 
