@@ -138,19 +138,19 @@ QByteArray hostileMessage(const QByteArray& kind)
     if (kind == "applications") {
         message = R"({"apps": {"list": [)";
         close = "]}}";
-        element = [](int k) { return R"({"path": "/hostile/)" + QByteArray::number(k) + R"(", "id": "h.)" + QByteArray::number(k) + R"(", "name": "H"})"; };
+        element = [](int k) -> QByteArray { return R"({"path": "/hostile/)" + QByteArray::number(k) + R"(", "id": "h.)" + QByteArray::number(k) + R"(", "name": "H"})"; };
     } else if (kind == "profiles") {
         message = R"({"profiles": [)";
         close = "]}";
-        element = [](int k) { return R"({"id": "p)" + QByteArray::number(k) + R"(", "title": "P", "lastActivated": )" + QByteArray::number(k) + "}"; };
+        element = [](int k) -> QByteArray { return R"({"id": "p)" + QByteArray::number(k) + R"(", "title": "P", "lastActivated": )" + QByteArray::number(k) + "}"; };
     } else if (kind == "profile-texts") {
         message = R"({"profiles": [)";
         close = "]}";
-        element = [](int) { return QByteArray(R"("x")"); };
+        element = [](int) -> QByteArray { return QByteArray(R"("x")"); };
     } else if (kind == "animation") {
         message = R"({"animationUpdate": {)";
         close = "}}";
-        element = [](int k) { return R"("m)" + QByteArray::number(k) + R"(": {"a": 1})"; };
+        element = [](int k) -> QByteArray { return R"("m)" + QByteArray::number(k) + R"(": {"a": 1})"; };
     } else {
         return QByteArray();
     }
