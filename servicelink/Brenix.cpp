@@ -397,7 +397,7 @@ void Brenix::followAttempt()
             m_requestSent.start();
     });
     // Until the connection is up, the socket takes in no more than one byte beyond the bound at a
-    // time, and the size of the answer so far is checked after each piece.
+    // time, and the size of the answer so far is checked after each read.
     m_attemptSocket->setReadBufferSize(MAX_HANDSHAKE_HEADER_SIZE + 1);
     m_attemptRead = connect(m_attemptSocket, &QIODevice::readyRead, this, &Brenix::checkHandshakeSize);
 }
