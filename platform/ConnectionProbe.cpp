@@ -1,5 +1,9 @@
 #include "platform/ConnectionProbe.h"
 
+#include <cstddef>
+
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -23,6 +27,20 @@ qint64 unreadBytes(qintptr descriptor)
     if (::ioctl(static_cast<int>(descriptor), FIONREAD, &waiting) != 0 || waiting < 0)
         return 0;
     return waiting;
+}
+
+qint64 bytesReceived(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return -1;
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return -1;
+    // Kernels before 4.1 give a shorter record without the count.
+    if (length < offsetof(tcp_info, tcpi_bytes_received) + sizeof(info.tcpi_bytes_received))
+        return -1;
+    return static_cast<qint64>(info.tcpi_bytes_received);
 }
 
 } // namespace ConnectionProbe

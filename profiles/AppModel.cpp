@@ -51,6 +51,23 @@ bool isMap(const QVariant& value)
     return value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantHash;
 }
 
+// An element of the service's application list: a map, or the JSON object it arrived as, which is
+// converted only when it is taken.
+bool isRecord(const QVariant& value)
+{
+    return value.userType() == QMetaType::QJsonObject || isMap(value);
+}
+
+QVariantMap recordOf(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QJsonObject)
+        return static_cast<const QJsonObject*>(value.constData())->toVariantMap();
+    return value.toMap();
+}
+
+// Warnings about the elements of one application list; the rest are counted in one line.
+constexpr int kSyncWarnings = 10;
+
 // The cache key of a look-up application: the identifiers form a set, so their order is not part of it.
 QString lookupKey(const QString& name, QStringList bundle)
 {
@@ -376,19 +393,29 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
     QSet<QString> listedPaths;
     QHash<QString, bool> builtInByPath;
     int cut = 0;
+    // A list of thousands of broken elements writes a few lines and a count, not a line for each.
+    int warnings = 0;
     for (const QVariant& element : appsData) {
         // An element without a map or a folder names no integration; taken as it is, it would make
         // an empty integration stand in for the default application under the empty path.
-        if (!isMap(element)) {
-            Logger::getStream() << Logger::WARNING << "AppModel::sync Received invalid Brenix app (not a map"
-                                << Qt::endl;
+        if (!isRecord(element)) {
+            if (++warnings <= kSyncWarnings)
+                Logger::getStream() << Logger::WARNING << "AppModel::sync Received invalid Brenix app (not a map"
+                                    << Qt::endl;
             continue;
         }
-        const QVariantMap record = element.toMap();
+        // Past the bound only a path already taken counts; nothing else is converted.
+        if (listedPaths.size() >= MAX_INTEGRATIONS && element.userType() == QMetaType::QJsonObject
+            && !listedPaths.contains(static_cast<const QJsonObject*>(element.constData())->value(kPathKey).toString())) {
+            ++cut;
+            continue;
+        }
+        const QVariantMap record = recordOf(element);
         const QString path = record.value(kPathKey).toString();
         if (path.isEmpty() || record.value(kIdKey).userType() != QMetaType::QString) {
-            Logger::getStream() << Logger::WARNING
-                                << "AppModel::sync Received invalid Brenix app with no valid path or id" << Qt::endl;
+            if (++warnings <= kSyncWarnings)
+                Logger::getStream() << Logger::WARNING
+                                    << "AppModel::sync Received invalid Brenix app with no valid path or id" << Qt::endl;
             if (path.isEmpty())
                 continue;
         }
@@ -400,6 +427,9 @@ void AppModel::sync(QVariantList appsData, QVariantMap bundleErrors)
         records.append(record);
         listedPaths.insert(path);
     }
+    if (warnings > kSyncWarnings)
+        Logger::getStream() << Logger::WARNING << "AppModel::sync " << warnings - kSyncWarnings
+                            << " more invalid apps not logged" << Qt::endl;
     if (cut > 0)
         Logger::getStream() << Logger::WARNING << "AppModel::sync " << cut << " more integrations than "
                             << MAX_INTEGRATIONS << " left out" << Qt::endl;

@@ -44,6 +44,9 @@ QString quoted(const QString& text)
 }
 
 // A profile record as the service client hands it on (a JSON object) or as a map.
+// A profile id is logged up to this length.
+constexpr int kLoggedIdLength = 200;
+
 bool isMap(const QVariant& value)
 {
     const int type = value.userType();
@@ -356,30 +359,48 @@ void ProfileModel::sync(QVariantList profilesData)
     beginResetModel();
 
     QVariantList records;
-    records.reserve(profilesData.size());
+    records.reserve(qMin(profilesData.size(), MAX_PROFILES));
     QSet<QString> incoming;
-    incoming.reserve(profilesData.size());
+    incoming.reserve(qMin(profilesData.size(), MAX_PROFILES));
+    // A list of thousands of broken elements writes a few lines and a count, not a line for each.
+    int warnings = 0;
+    const auto admitWarning = [&warnings]() { return ++warnings <= MAX_SYNC_WARNINGS; };
+    int cut = 0;
     for (const QVariant& element : qAsConst(profilesData)) {
+        if (records.size() >= MAX_PROFILES) {
+            ++cut;
+            continue;
+        }
         if (!isMap(element)) {
-            Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received invalid Brenix profile (not a map)"
-                                << Qt::endl;
+            if (admitWarning())
+                Logger::getStream() << Logger::WARNING
+                                    << "ProfileModel::sync Received invalid Brenix profile (not a map)" << Qt::endl;
             continue;
         }
         const QString id = member(element, kIdKey).toString();
         if (id.isEmpty()) {
-            Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received invalid Brenix profile with no ID"
-                                << Qt::endl;
+            if (admitWarning())
+                Logger::getStream() << Logger::WARNING
+                                    << "ProfileModel::sync Received invalid Brenix profile with no ID" << Qt::endl;
             continue;
         }
         // One tab per profile: a second record of the same id would show the same object twice.
         if (incoming.contains(id)) {
-            Logger::getStream() << Logger::WARNING << "ProfileModel::sync Received a second Brenix profile with ID "
-                                << quoted(id) << "; skipping it" << Qt::endl;
+            if (admitWarning())
+                Logger::getStream() << Logger::WARNING
+                                    << "ProfileModel::sync Received a second Brenix profile with ID "
+                                    << quoted(id.left(kLoggedIdLength)) << "; skipping it" << Qt::endl;
             continue;
         }
         records.append(element);
         incoming.insert(id);
     }
+    if (warnings > MAX_SYNC_WARNINGS)
+        Logger::getStream() << Logger::WARNING << "ProfileModel::sync " << warnings - MAX_SYNC_WARNINGS
+                            << " more invalid profiles not logged" << Qt::endl;
+    if (cut > 0)
+        Logger::getStream() << Logger::WARNING << "ProfileModel::sync " << cut << " more profiles than "
+                            << MAX_PROFILES << " left out" << Qt::endl;
 
     const QStringList currentIds = profileIds();
     const QSet<QString> current(currentIds.cbegin(), currentIds.cend());

@@ -35,6 +35,12 @@ public:
     };
     Q_ENUM(Role)
 
+    // The most profiles taken from one profiles update. The service keeps some dozens open; a damaged
+    // or hostile list costs no more than this many profiles and tabs.
+    static constexpr int MAX_PROFILES = 1000;
+    // Warnings about the elements of one profiles update; the rest are counted in one line.
+    static constexpr int MAX_SYNC_WARNINGS = 10;
+
     // The id of the blank profile handed out while there is no active profile.
     static const QString DEFAULT_PROFILE_ID;
 

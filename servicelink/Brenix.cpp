@@ -197,9 +197,13 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     // one frame or in fragments; by the time the connection is down, the service's answering close
     // frame may have replaced that reason.
     m_connections << connect(m_webSocket, &QWebSocket::aboutToClose, this, [this]() {
-        if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && !m_oversizeRefusalLogged) {
+            m_oversizeRefusalLogged = true;
             Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
-                                << MAX_INCOMING_MESSAGE_SIZE << " bytes; the connection is opened again" << Qt::endl;
+                                << MAX_INCOMING_MESSAGE_SIZE
+                                << " bytes; the connection is opened again (further refusals of this kind are not logged)"
+                                << Qt::endl;
+        }
     });
     // Direct: each update is handled to its end, its receivers' commands sent, before the next.
     m_connections << connect(this, &Brenix::update, this, &Brenix::handleUpdate, Qt::DirectConnection);
@@ -303,6 +307,7 @@ Brenix::~Brenix()
         disconnect(connection);
     m_connections.clear();
     disconnect(m_attemptWritten);
+    disconnect(m_attemptRead);
 
     m_actuationSocket->close();
     m_actuationSocket->deleteLater();
@@ -381,16 +386,46 @@ void Brenix::retryConnection()
 void Brenix::followAttempt()
 {
     disconnect(m_attemptWritten);
+    disconnect(m_attemptRead);
     m_requestSent.invalidate();
     m_attemptWaitLogged = false;
     // The WebSocket carries each attempt on a TCP socket of its own, its newest child.
     const QList<QTcpSocket*> sockets = m_webSocket->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly);
     m_attemptSocket = sockets.isEmpty() ? nullptr : sockets.last();
-    if (m_attemptSocket)
-        m_attemptWritten = connect(m_attemptSocket, &QAbstractSocket::bytesWritten, this, [this]() {
-            if (!m_requestSent.isValid())
-                m_requestSent.start();
-        });
+    if (!m_attemptSocket)
+        return;
+    m_attemptWritten = connect(m_attemptSocket, &QAbstractSocket::bytesWritten, this, [this]() {
+        if (!m_requestSent.isValid())
+            m_requestSent.start();
+    });
+    // Until the connection is up, the socket takes in no more than one byte beyond the bound at a
+    // time, and the size of the answer so far is checked after each read.
+    m_attemptSocket->setReadBufferSize(MAX_HANDSHAKE_HEADER_SIZE + 1);
+    m_attemptRead = connect(m_attemptSocket, &QIODevice::readyRead, this, &Brenix::checkHandshakeSize);
+}
+
+void Brenix::checkHandshakeSize()
+{
+    QAbstractSocket* socket = m_attemptSocket;
+    if (!socket || m_webSocket->state() != QAbstractSocket::ConnectingState)
+        return;
+    // The WebSocket takes the answer's lines out as they come and keeps them: what it has read is
+    // counted by the kernel, what it has left is still in the socket.
+    const qint64 received = ConnectionProbe::bytesReceived(socket->socketDescriptor());
+    if (qMax(received, socket->bytesAvailable()) <= MAX_HANDSHAKE_HEADER_SIZE)
+        return;
+    if (!m_handshakeRefusalLogged) {
+        m_handshakeRefusalLogged = true;
+        Logger::getStream() << Logger::WARNING << "Brenix: the service's answer to the connection request exceeds "
+                            << MAX_HANDSHAKE_HEADER_SIZE
+                            << " bytes; the attempt is abandoned (further refusals of this kind are not logged)"
+                            << Qt::endl;
+    }
+    // Counts as a failed attempt: tried again after the usual wait, while the service runs.
+    disconnect(m_attemptRead);
+    m_webSocket->abort();
+    if (m_serviceProcess->state() != QProcess::NotRunning)
+        m_retryTimer->start(kRetryAfterErrorMs);
 }
 
 void Brenix::handleRetryTimeout()
@@ -477,6 +512,10 @@ void Brenix::handleSocketStateChanged(QAbstractSocket::SocketState state)
         break;
     case QAbstractSocket::ConnectedState:
         Logger::getStream() << Logger::INFO << "Brenix::handleSocketStateChanged: Connected!" << Qt::endl;
+        // The answer is in: the connection's messages are read as they come, up to the message cap.
+        disconnect(m_attemptRead);
+        if (m_attemptSocket)
+            m_attemptSocket->setReadBufferSize(0);
         runConnectSequence();
         break;
     default:
@@ -641,10 +680,12 @@ void Brenix::queueMessage(const QByteArray& message)
         && m_waitingUpdates->replaceUnparsed(message, QDateTime::currentDateTime()))
         return;
     const ServiceUpdateMessage updateMessage(message);
-    if (updateMessage.refused() && m_refusedMessageWarnings.admit())
+    if (updateMessage.refused() && !m_denseRefusalLogged) {
+        m_denseRefusalLogged = true;
         Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << message.size()
                             << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(message.size())
-                            << m_refusedMessageWarnings.suppressedNote() << Qt::endl;
+                            << "; further refusals of this kind are not logged" << Qt::endl;
+    }
     const QJsonObject& members = updateMessage.members();
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const auto kind = UPDATE_KEY.constFind(it.key());
@@ -719,13 +760,13 @@ void Brenix::handleWaitingUpdates(bool withinTurnBudget)
     }
 }
 
-QVariantList Brenix::profileRecords(const QJsonArray& profiles)
+QVariantList Brenix::shallowRecords(const QJsonArray& list)
 {
     QVariantList records;
-    records.reserve(profiles.size());
-    for (const QJsonValue& profile : profiles) {
-        // Anything but an object is handed on as it is, for the profile list to refuse.
-        records.append(profile.isObject() ? QVariant(profile.toObject()) : profile.toVariant());
+    records.reserve(list.size());
+    for (const QJsonValue& record : list) {
+        // Anything but an object is handed on as it is, for the receiver to refuse.
+        records.append(record.isObject() ? QVariant(record.toObject()) : record.toVariant());
     }
     return records;
 }
@@ -743,7 +784,7 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         // most records and converts only those it re-reads, so an update of many profiles costs no
         // deep copy of every one of them.
         if (data.isArray())
-            emit profilesData(profileRecords(data.toArray()));
+            emit profilesData(shallowRecords(data.toArray()));
         else
             Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
                                 << Qt::endl;
@@ -804,7 +845,9 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
 
 void Brenix::receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors)
 {
-    AppModel::getInstance()->sync(list.toVariantList(), bundleErrors.toVariantMap());
+    // Each record stays the JSON object it arrived as, converted only when the list takes it: a list
+    // of many more records than are taken costs no deep copy of all of them.
+    AppModel::getInstance()->sync(shallowRecords(list), bundleErrors.toVariantMap());
 }
 
 void Brenix::updateAppStatus(const QJsonObject& status)

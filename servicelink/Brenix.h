@@ -145,6 +145,9 @@ public:
     static constexpr int SNAPSHOT_INTERVAL_MS = 100;
     // Datagrams handled per turn of the event loop; the rest wait for the next turn.
     static constexpr int DATAGRAMS_PER_TURN = 64;
+    // The most the service's answer to the connection request may take before the attempt fails:
+    // a real answer is a few hundred bytes, and one that never ends would otherwise be held whole.
+    static constexpr qint64 MAX_HANDSHAKE_HEADER_SIZE = 64 * 1024;
     // How long the shut-down waits for the service to end by itself after the exit command and the
     // close frame, before it terminates it.
     static constexpr int CLOSE_WAIT_MS = 500;
@@ -263,7 +266,8 @@ private:
     // attempt or connection is under way.
     void connectToStartedService();
     static SocketTable* socketTable();
-    static QVariantList profileRecords(const QJsonArray& profiles);
+    // The records of a list, each the JSON object it arrived as (toMap() converts it).
+    static QVariantList shallowRecords(const QJsonArray& list);
     bool ourServiceListens() const;
     void openIfOurServiceListens();
     bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
@@ -275,6 +279,9 @@ private:
     int attemptWaitLeftMs() const;
     // Follows the attempt just opened: the TCP socket that carries it and when our request went out.
     void followAttempt();
+    // Fails the attempt under way once the service's answer has grown beyond
+    // MAX_HANDSHAKE_HEADER_SIZE without its end.
+    void checkHandshakeSize();
     void runConnectSequence();
     void logServiceOutput(const QByteArray& output);
     void drainActuationSocket();
@@ -291,6 +298,12 @@ private:
     QMetaObject::Connection m_attemptWritten;
     QElapsedTimer m_requestSent;
     bool m_attemptWaitLogged = false;
+    QMetaObject::Connection m_attemptRead;
+    // Each kind of refusal is logged once a run: a service that repeats it at every connection would
+    // otherwise fill the log.
+    bool m_handshakeRefusalLogged = false;
+    bool m_oversizeRefusalLogged = false;
+    bool m_denseRefusalLogged = false;
     QUdpSocket* m_actuationSocket = nullptr;
     QByteArray m_authKey;
     QList<QByteArray> m_pendingQueue;
@@ -331,5 +344,4 @@ private:
     void recheckTrustedSenderLater();
 
     static SocketTable* s_socketTable;
-    LogThrottle m_refusedMessageWarnings;
 };

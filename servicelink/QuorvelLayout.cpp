@@ -337,11 +337,10 @@ void QuorvelLayout::updateCoreRotation(int newRotation)
     emit rotationUpdated(*this);
 }
 
-QDateTime QuorvelLayout::plausibleTime(const QDateTime& timestamp, bool* takenAsNow)
+QDateTime QuorvelLayout::plausibleTime(const QDateTime& timestamp)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    *takenAsNow = !timestamp.isValid() || timestamp > now;
-    if (!*takenAsNow)
+    if (timestamp.isValid() && timestamp <= now)
         return timestamp;
     if ((!timestamp.isValid() || now.msecsTo(timestamp) > kTimestampLeadWarningMs) && timestampWarnings.admit())
         Logger::getStream() << Logger::WARNING << "QuorvelLayout: link event time "
@@ -350,20 +349,20 @@ QDateTime QuorvelLayout::plausibleTime(const QDateTime& timestamp, bool* takenAs
     return now;
 }
 
-bool QuorvelLayout::isStaleLinkEvent(const QDateTime& timestamp, bool takenAsNow) const
+bool QuorvelLayout::isStaleLinkEvent(const QDateTime& timestamp) const
 {
-    // Nothing accepted yet: the first event always counts. An event taken as happening now is no
-    // older than any accepted one, even when both fall into the same millisecond.
+    // Nothing accepted yet: the first event always counts. Times are whole milliseconds, and a link
+    // that flaps reports many events within one: an event of the same time as the last accepted one
+    // came after it and counts, so that the state is always that of the last event read.
     if (!lastLinkEvent.isValid())
         return false;
-    return takenAsNow ? timestamp < lastLinkEvent : !(lastLinkEvent < timestamp);
+    return timestamp < lastLinkEvent;
 }
 
 void QuorvelLayout::handleLinkLost(const QDateTime& eventTime)
 {
-    bool takenAsNow = false;
-    const QDateTime timestamp = plausibleTime(eventTime, &takenAsNow);
-    if (isStaleLinkEvent(timestamp, takenAsNow)) {
+    const QDateTime timestamp = plausibleTime(eventTime);
+    if (isStaleLinkEvent(timestamp)) {
         Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection closed message"
                             << Qt::endl;
         return;
@@ -385,9 +384,8 @@ void QuorvelLayout::handleLinkConnected(const QDateTime& eventTime)
 {
     if (linkState == SerialHandler::OPEN)
         return;
-    bool takenAsNow = false;
-    const QDateTime timestamp = plausibleTime(eventTime, &takenAsNow);
-    if (isStaleLinkEvent(timestamp, takenAsNow)) {
+    const QDateTime timestamp = plausibleTime(eventTime);
+    if (isStaleLinkEvent(timestamp)) {
         Logger::getStream() << Logger::WARNING << "QuorvelLayout SerialHandler lambda : Missed connection open message"
                             << Qt::endl;
         return;

@@ -95,9 +95,9 @@ private:
 
     void handleLinkLost(const QDateTime& timestamp);
     void handleLinkConnected(const QDateTime& timestamp);
-    bool isStaleLinkEvent(const QDateTime& timestamp, bool takenAsNow) const;
+    bool isStaleLinkEvent(const QDateTime& timestamp) const;
     // The event's time, or now for a time that is invalid or ahead of this machine's clock.
-    QDateTime plausibleTime(const QDateTime& timestamp, bool* takenAsNow);
+    QDateTime plausibleTime(const QDateTime& timestamp);
     // Drops the oldest of `order` beyond MAX_REMEMBERED_MODULES, sparing the layout's modules while
     // others are left; `forget` hears of each one dropped.
     void forgetOldest(QStringList& order, const std::function<void(const QString&)>& forget) const;

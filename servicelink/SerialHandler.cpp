@@ -129,7 +129,15 @@ void SerialHandler::serviceConnectionLost()
     if (state != OPEN)
         return;
     state = CLOSED;
-    emit dataResourceLost(QDateTime::currentDateTime());
+    const QDateTime lostAt = QDateTime::currentDateTime();
+    QMetaObject::invokeMethod(
+        this,
+        [this, lostAt]() {
+            // The service may have reported the link open again meanwhile; then it was never lost.
+            if (state == CLOSED)
+                emit dataResourceLost(lostAt);
+        },
+        Qt::QueuedConnection);
 }
 
 void SerialHandler::readState(const QString& linkState, const QDateTime& timestamp)

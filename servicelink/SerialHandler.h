@@ -60,7 +60,9 @@ public slots:
     // the active profile again.
     void clearHardwareSettings();
     // The service connection is down: nobody reports the link, so it counts as closed until the
-    // service reports it again.
+    // service reports it again. The state closes at once, so that no further document goes out; the
+    // loss is reported on the next turn of the event loop, since the connection is found dead inside
+    // a write, and a write's caller may be walking the very modules the report clears.
     void serviceConnectionLost();
 
 signals:

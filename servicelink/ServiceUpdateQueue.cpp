@@ -45,6 +45,7 @@ bool ServiceUpdateQueue::add(Brenix::Update kind, const QJsonValue& value, const
             entry.value = value;
             entry.timestamp = timestamp;
             entry.unparsed.clear();
+            entry.unparsedBytes = 0;
             return false;
         }
         m_waitingSnapshots.insert(snapshot, m_firstSequence + m_entries.size());
@@ -102,25 +103,37 @@ bool ServiceUpdateQueue::replaceUnparsed(const QByteArray& message, const QDateT
     if (snapshot == NOT_A_SNAPSHOT || waiting == m_waitingSnapshots.constEnd())
         return false;
     Entry& entry = m_entries[static_cast<size_t>(waiting.value() - m_firstSequence)];
-    entry.unparsed = message;
-    entry.unparsedName = update->name;
-    entry.receivedAt = receivedAt;
+    // Every one is kept until the entry is taken: the newest may turn out not to parse, and then
+    // the one before it counts. A burst of big ones is settled as it comes, so that it is not held
+    // in memory all at once.
+    entry.unparsed.push_back(UnparsedSnapshot{message, update->name, receivedAt});
+    entry.unparsedBytes += message.size();
+    if (entry.unparsedBytes > UNPARSED_BYTES_PER_ENTRY)
+        applyNewestParsable(entry);
     return true;
+}
+
+void ServiceUpdateQueue::applyNewestParsable(Entry& entry)
+{
+    for (auto candidate = entry.unparsed.crbegin(); candidate != entry.unparsed.crend(); ++candidate) {
+        const ServiceUpdateMessage message(candidate->message, candidate->receivedAt);
+        const QJsonValue value = message.members().value(QString::fromUtf8(candidate->name));
+        if (!value.isUndefined() && snapshotOf(entry.kind, value) == entry.snapshot) {
+            entry.value = value;
+            entry.timestamp = message.timestamp();
+            break;
+        }
+    }
+    entry.unparsed.clear();
+    entry.unparsedBytes = 0;
 }
 
 ServiceUpdateQueue::Entry ServiceUpdateQueue::takeFirst()
 {
     Entry entry = std::move(m_entries.front());
     m_entries.pop_front();
-    if (!entry.unparsed.isEmpty()) {
-        const ServiceUpdateMessage message(entry.unparsed, entry.receivedAt);
-        const QJsonValue value = message.members().value(QString::fromUtf8(entry.unparsedName));
-        if (!value.isUndefined() && snapshotOf(entry.kind, value) == entry.snapshot) {
-            entry.value = value;
-            entry.timestamp = message.timestamp();
-        }
-        entry.unparsed.clear();
-    }
+    if (!entry.unparsed.empty())
+        applyNewestParsable(entry);
     for (auto it = m_waitingSnapshots.begin(); it != m_waitingSnapshots.end(); ++it) {
         if (it.value() == m_firstSequence) {
             m_waitingSnapshots.erase(it);
@@ -138,6 +151,7 @@ void ServiceUpdateQueue::drop(Brenix::Update kind)
             entry.dropped = true;
             entry.value = QJsonValue();
             entry.unparsed.clear();
+            entry.unparsedBytes = 0;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 
 #include <deque>
+#include <vector>
 
 // Updates from the service that wait for their turn on the GUI thread, oldest first. What the service
 // sends as a whole snapshot (the layout, the applications, the running applications, the profiles,
@@ -21,6 +22,17 @@ public:
     enum Snapshot { NOT_A_SNAPSHOT, LAYOUT, APPLICATIONS, RUNNING_APPLICATIONS, PROFILES, PREFERENCES };
     static constexpr int SNAPSHOT_KINDS = PREFERENCES + 1;
 
+    // A message holding one snapshot, the name of its update and when it came.
+    struct UnparsedSnapshot
+    {
+        QByteArray message;
+        QByteArray name;
+        QDateTime receivedAt;
+    };
+
+    // The most bytes of unparsed messages one entry keeps: beyond them the newest is parsed at once.
+    static constexpr qint64 UNPARSED_BYTES_PER_ENTRY = 2 * Brenix::MAX_INCOMING_MESSAGE_SIZE;
+
     struct Entry
     {
         Brenix::Update kind = Brenix::CORE_UPDATE;
@@ -29,11 +41,10 @@ public:
         Snapshot snapshot = NOT_A_SNAPSHOT;
         // Dropped while it waited: taken like any other, applied never.
         bool dropped = false;
-        // A newer message that replaced the snapshot before it was parsed, the name of its update and
-        // when it came; parsed when the entry is taken.
-        QByteArray unparsed;
-        QByteArray unparsedName;
-        QDateTime receivedAt;
+        // Newer messages that replaced the snapshot before they were parsed, oldest first; when the
+        // entry is taken, the newest of them that parses is applied.
+        std::vector<UnparsedSnapshot> unparsed;
+        qint64 unparsedBytes = 0;
     };
 
     // Adds one update. Returns false when a waiting snapshot took its value instead of a new entry.
@@ -41,8 +52,8 @@ public:
     // Takes a message that holds nothing but one snapshot (and its time) in place of a waiting
     // snapshot of its kind, unparsed: of a burst only the message applied is ever parsed. False, and
     // nothing taken, for any other message. A taken message that turns out not to parse, or not to
-    // hold that snapshot, changes nothing when its entry is taken: the last parsed snapshot of the
-    // entry is applied.
+    // hold that snapshot, changes nothing when its entry is taken: the newest one taken that does is
+    // applied, else the last parsed snapshot of the entry.
     bool replaceUnparsed(const QByteArray& message, const QDateTime& receivedAt);
     bool hasWaitingSnapshot() const { return !m_waitingSnapshots.isEmpty(); }
     bool isEmpty() const { return m_entries.empty(); }
@@ -55,6 +66,9 @@ public:
     void clear();
 
 private:
+    // Parses the unparsed messages of `entry`, newest first, up to the first that holds the entry's
+    // snapshot: that one becomes its value. All of them are gone afterwards.
+    static void applyNewestParsable(Entry& entry);
     static Snapshot snapshotOf(Brenix::Update kind, const QJsonValue& value);
 
     std::deque<Entry> m_entries;

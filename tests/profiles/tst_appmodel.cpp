@@ -381,6 +381,17 @@ void TestAppModel::syncSkipsElementsWithoutMapOrPath()
     QCOMPARE(log.lines(), (QStringList{"Warning: AppModel::sync Received invalid Brenix app (not a map",
                                        "Warning: AppModel::sync Received invalid Brenix app with no valid path or id",
                                        "Warning: AppModel::sync Received invalid Brenix app with no valid path or id"}));
+
+    // A list of thousands of broken elements, as the service's JSON objects: a few lines and a count.
+    QVariantList broken;
+    for (int i = 0; i < 5000; ++i)
+        broken << (i % 2 ? QVariant(i) : QVariant(QJsonObject{{"name", "no path"}}));
+    broken << QVariant(QJsonObject{{"path", "/j"}, {"id", "id.j"}, {"name", "From JSON"}});
+    log.reset();
+    m_model->sync(broken, {});
+    QCOMPARE(m_model->getByPath(QStringLiteral("/j"))->name(), QStringLiteral("From JSON"));
+    QCOMPARE(log.lines().size(), 11);
+    QCOMPARE(log.lines().last(), QStringLiteral("Warning: AppModel::sync 4990 more invalid apps not logged"));
 }
 
 void TestAppModel::bundleErrors()

@@ -76,6 +76,7 @@ private slots:
     void newProfileOfLaterUpdateIsRead();
     void removedProfileHandsOverActivation();
     void invalidAndRepeatedRecordsAreSkipped();
+    void hugeUpdateIsBoundedAndQuiet();
     void emptyUpdateKeepsActiveId();
     void lookups();
     void activeProfileChoice_data();
@@ -246,6 +247,32 @@ void TestProfileModel::invalidAndRepeatedRecordsAreSkipped()
                            "Warning: ProfileModel::sync Received invalid Brenix profile with no ID",
                            "Warning: ProfileModel::sync Received a second Brenix profile with ID \"aaaa-1\"; skipping it",
                        }));
+}
+
+void TestProfileModel::hugeUpdateIsBoundedAndQuiet()
+{
+    // Thousands of broken elements, then more valid profiles than are taken: a few warnings and one
+    // count of the rest, and the first MAX_PROFILES valid profiles in the service's order.
+    QVariantList update;
+    for (int k = 0; k < 5000; ++k)
+        update.append(k % 2 ? QVariant(k) : QVariant(QVariantMap{{"title", "no id"}}));
+    const int listed = ProfileModel::MAX_PROFILES + 500;
+    for (int k = 0; k < listed; ++k)
+        update.append(profileRecord(QStringLiteral("p%1").arg(k), QStringLiteral("P%1").arg(k), 100 + k));
+    LogTail log;
+    m_model->sync(update);
+
+    QCOMPARE(m_model->rowCount(), ProfileModel::MAX_PROFILES);
+    QCOMPARE(m_model->profileAtIndex(0)->id(), QStringLiteral("p0"));
+    QCOMPARE(m_model->profileAtIndex(ProfileModel::MAX_PROFILES - 1)->id(),
+             QStringLiteral("p%1").arg(ProfileModel::MAX_PROFILES - 1));
+    const QStringList warnings = log.lines().filter(QStringLiteral("Warning: ProfileModel::sync"));
+    QCOMPARE(warnings.size(), ProfileModel::MAX_SYNC_WARNINGS + 2);
+    QCOMPARE(warnings.at(ProfileModel::MAX_SYNC_WARNINGS),
+             QStringLiteral("Warning: ProfileModel::sync %1 more invalid profiles not logged")
+                 .arg(5000 - ProfileModel::MAX_SYNC_WARNINGS));
+    QCOMPARE(warnings.last(), QStringLiteral("Warning: ProfileModel::sync 500 more profiles than %1 left out")
+                                  .arg(ProfileModel::MAX_PROFILES));
 }
 
 void TestProfileModel::emptyUpdateKeepsActiveId()

@@ -157,6 +157,7 @@ private slots:
     void anotherUsersListenerGetsNeitherKeyNorCommands();
     void oversizedMessageRefused_data();
     void oversizedMessageRefused();
+    void endlessHandshakeAnswerFailsTheAttempt();
     void deviceLinkUnknownWhileDisconnected();
 
 private:
@@ -1013,6 +1014,54 @@ void TestBrenix::oversizedMessageRefused()
                              kConnectWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
     QCOMPARE(updates.count(), 0);
+
+    // The service repeats it on the new connection: refused again, but not logged again.
+    QByteArray again(int(Brenix::MAX_INCOMING_MESSAGE_SIZE) + 1, ' ');
+    again.replace(0, 12, R"({"apps": 2 })");
+    service.lastClient()->setOutgoingFrameSize(quint64(frameSize));
+    service.lastClient()->sendBinaryMessage(again);
+    again.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 3, kConnectWaitMs);
+    QCOMPARE(updates.count(), 0);
+    QCOMPARE(log.lines().filter(QStringLiteral("Warning: Brenix: refused a message larger than")).size(), 1);
+}
+
+void TestBrenix::endlessHandshakeAnswerFailsTheAttempt()
+{
+    // A listener that answers the connection request with a header that never ends, as long as the
+    // client reads.
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    HangingService service;
+    QVERIFY(service.listen());
+    const QByteArray headerLine = "X-Padding: " + QByteArray(1000, 'a') + "\r\n";
+    QList<QTcpSocket*> answering;
+    connect(&service, &QTcpServer::newConnection, this, [&]() {
+        const QList<QTcpSocket*> sockets = service.findChildren<QTcpSocket*>();
+        for (QTcpSocket* socket : sockets) {
+            if (answering.contains(socket))
+                continue;
+            answering.append(socket);
+            socket->write("HTTP/1.1 101 Switching Protocols\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket, headerLine]() {
+                if (socket->bytesToWrite() < 64 * 1024)
+                    for (int k = 0; k < 64; ++k)
+                        socket->write(headerLine);
+            });
+        }
+    });
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+    LogTail log;
+    client.start();
+
+    // The attempt fails once the answer passes the bound, and is made again; the refusal is
+    // logged once.
+    const QString refusal = QStringLiteral("Warning: Brenix: the service's answer to the connection request exceeds %1 bytes")
+                                .arg(Brenix::MAX_HANDSHAKE_HEADER_SIZE);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(refusal).isEmpty(), kConnectWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(service.closedByClient >= 2, 2 * kConnectWaitMs);
+    QCOMPARE(log.lines().filter(refusal).size(), 1);
+    QCOMPARE(connected.count(), 0);
 }
 
 void TestBrenix::deviceLinkUnknownWhileDisconnected()
@@ -1033,8 +1082,8 @@ void TestBrenix::deviceLinkUnknownWhileDisconnected()
 
     // The connection drops: the link counts as closed, so device documents are not kept for later.
     service.lastClient()->close();
-    QTRY_COMPARE_WITH_TIMEOUT(int(handler->state), int(SerialHandler::CLOSED), kConnectWaitMs);
-    QCOMPARE(lost.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, kConnectWaitMs);
+    QCOMPARE(int(handler->state), int(SerialHandler::CLOSED));
     for (int k = 0; k < 100; ++k)
         handler->write(QJsonDocument(QJsonObject{{"flip", k}}));
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);

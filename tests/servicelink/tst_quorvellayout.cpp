@@ -21,6 +21,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -71,6 +74,27 @@ const QByteArray kDemoKit = R"({"u": "Cr1aZ7pL", "t": 25, "i": 0, "c": [
     {"u": "D3kR8sQw", "t": 9, "i": 6, "c": [null, null, null, null, null]},
     null]})";
 
+// The descriptor of this process's end of its connection to the service; -1 when there is none.
+int clientSideOfServiceConnection()
+{
+    quint64 inode = 0;
+    for (const SocketTable::Socket& socket : SocketTable::system()->tcpSockets()) {
+        if (socket.state == SocketTable::TCP_ESTABLISHED && socket.remotePort == Brenix::SERVICE_PORT)
+            inode = socket.inode;
+    }
+    if (inode == 0)
+        return -1;
+    const QByteArray wanted = "socket:[" + QByteArray::number(inode) + "]";
+    for (int fd = 0; fd < 4096; ++fd) {
+        char target[64] = {};
+        const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target - 1);
+        if (length > 0 && QByteArray(target, int(length)) == wanted)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestQuorvelLayout : public QObject
@@ -94,10 +118,13 @@ private slots:
     void flipModesWithRotation();
     void flipDocumentsOnRebuildAndRotation();
     void staleLinkEvents();
+    void flappingLinkEndsInTheLastState_data();
+    void flappingLinkEndsInTheLastState();
     void deviceErrorCountsAsLinkLoss();
     void hostileRecordsStayLinearAndQuiet();
     void burstOfLayoutsKeepsTheNewestBreadcrumbAndUuids();
-    // Last: it leaves the test clock at this machine's time.
+    // These last two leave the test clock at this machine's time.
+    void serviceGoneDuringFlipWrites();
     void implausibleLinkTimes();
 
 private:
@@ -424,18 +451,102 @@ void TestQuorvelLayout::staleLinkEvents()
     const QDateTime lost = nextTime();
     linkEvent("closed", lost);
     QVERIFY(!layout->exists());
-    // An open with the same time as the accepted loss is stale too, and asks for nothing.
-    linkEvent("open", lost);
+    // An open older than the accepted loss is stale and asks for nothing.
+    linkEvent("open", lost.addMSecs(-1));
     QVERIFY(log.lines().contains(QStringLiteral("Warning: QuorvelLayout SerialHandler lambda : Missed connection open message")));
-    linkEvent("open", nextTime());
-    // Once open, further opens ask for nothing, whatever their time.
+    // One of the same millisecond was read after the loss: it counts.
     log.reset();
-    linkEvent("open", nextTime());
     linkEvent("open", lost);
+    QVERIFY(log.lines().filter(QStringLiteral("Missed connection")).isEmpty());
+    // Once open, further opens ask for nothing, whatever their time.
+    linkEvent("open", nextTime());
+    linkEvent("open", lost.addMSecs(-1));
     QVERIFY(log.lines().filter(QStringLiteral("Missed connection")).isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(), (QList<QByteArray>{R"({"get":["layout"]})", R"({"get":["layout"]})"}),
                               kWaitMs);
+}
+
+void TestQuorvelLayout::flappingLinkEndsInTheLastState_data()
+{
+    QTest::addColumn<int>("events");
+    QTest::addColumn<bool>("sameMillisecond");
+    // Alternating closed and open, starting with closed: an even count ends open.
+    QTest::newRow("1000 in one millisecond, ending open") << 1000 << true;
+    QTest::newRow("1001 in one millisecond, ending closed") << 1001 << true;
+    QTest::newRow("10000 a few per millisecond, ending open") << 10000 << false;
+    QTest::newRow("10001 a few per millisecond, ending closed") << 10001 << false;
+}
+
+void TestQuorvelLayout::flappingLinkEndsInTheLastState()
+{
+    QFETCH(int, events);
+    QFETCH(bool, sameMillisecond);
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    linkEvent("open", nextTime());
+    layout->buildFromJSON(record(R"({"u": "flapSlider", "t": 3, "i": 2})"));
+    QVERIFY(m_link->clear());
+
+    LogTail log;
+    const QDateTime burst = nextTime();
+    for (int k = 0; k < events; ++k)
+        linkEvent(k % 2 == 0 ? "closed" : "open", sameMillisecond ? burst : burst.addMSecs(k / 7));
+    const bool endsOpen = events % 2 == 0;
+    QVERIFY(log.lines().filter(QStringLiteral("Missed connection")).isEmpty());
+    QCOMPARE(SerialHandler::getInstance()->state.load(), endsOpen ? 1 : 0);
+    QCOMPARE(layout->exists(), false);
+
+    // Every open asked for the layout, the last one included; the record it brings is built and
+    // its flip goes out.
+    QList<QByteArray> sent;
+    QVERIFY(m_link->take(&sent, 60000));
+    QCOMPARE(sent.count(R"({"get":["layout"]})"), events / 2);
+    QCOMPARE(sent.size(), events / 2);
+    layout->buildFromJSON(record(R"({"u": "flapSlider", "t": 3, "i": 2})"));
+    QVERIFY(layout->exists());
+    QVERIFY(m_link->take(&sent));
+    QCOMPARE(sent, endsOpen ? QList<QByteArray>{R"({"core":{"flip":[{"i":2,"m":0}]}})"} : QList<QByteArray>{});
+    // The next event is later than any of the burst's.
+    m_clock = burst.addMSecs(events);
+}
+
+void TestQuorvelLayout::serviceGoneDuringFlipWrites()
+{
+    // The service's end of the connection is reset before a layout of many flip-managed modules is
+    // built: the first flip written finds the connection dead. The loss of the service, and with it
+    // of the device link, must not clear the tree while its flips are still being written.
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    linkEvent("open", nextTime());
+    QVERIFY(m_link->clear());
+    QJsonArray ports;
+    for (int k = 0; k < 7; ++k)
+        ports.append(QJsonObject{{"u", QStringLiteral("gone%1").arg(k)}, {"t", 9}, {"i", k + 1},
+                                 {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}}});
+    const QJsonObject kit{{"u", "goneCore"}, {"t", 25}, {"i", 0}, {"c", ports}};
+
+    // The client's end of the connection can send no more: its next write fails at once, as one
+    // to a service that has just died does.
+    const int clientSide = clientSideOfServiceConnection();
+    QVERIFY(clientSide >= 0);
+    QCOMPARE(::shutdown(clientSide, SHUT_WR), 0);
+
+    Emissions updated(layout, &QuorvelLayout::layoutModelUpdated);
+    layout->buildFromJSON(kit);
+    QCOMPARE(layout->getModulesByTreePosition().size(), 8);
+    QCOMPARE(layout->getModules().size(), 8);
+    for (int k = 0; k < 7; ++k)
+        QVERIFY(layout->getModuleOrientation(QStringLiteral("gone%1").arg(k)) >= 0);
+    QCOMPARE(updated.count, 1);
+    QVERIFY(layout->exists());
+
+    // The loss is handled once the build is done: the tree goes and the link counts as closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!layout->exists(), kWaitMs);
+    QCOMPARE(updated.count, 2);
+    QCOMPARE(SerialHandler::getInstance()->state.load(), 0);
+    // The client connects again while the service runs; the other tests go on with that connection.
+    QVERIFY(m_link->clear(20000));
+    // The loss carries this machine's time.
+    m_clock = QDateTime::currentDateTime();
 }
 
 void TestQuorvelLayout::deviceErrorCountsAsLinkLoss()

@@ -82,6 +82,8 @@ private slots:
     void droppedReportsAreNeverApplied();
     void replacementsParsedOnlyWhenTaken_data();
     void replacementsParsedOnlyWhenTaken();
+    void newestParsableReplacementApplied_data();
+    void newestParsableReplacementApplied();
     void denseMessagesRefusedBeforeParsing_data();
     void denseMessagesRefusedBeforeParsing();
     void burstEndsWithTheNewestAndAPromptQuit();
@@ -208,6 +210,44 @@ void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken()
     const ServiceUpdateQueue::Entry entry = ServiceUpdateQueue(queue).takeFirst();
     QCOMPARE(entry.timestamp, time.isEmpty() ? QDateTime() : QDateTime::fromString(time, Qt::ISODateWithMs));
     QCOMPARE(drain(queue), (QStringList{applied, "notification={}"}));
+}
+
+void TestServiceUpdateQueue::newestParsableReplacementApplied_data()
+{
+    QTest::addColumn<int>("replacements");
+    QTest::addColumn<QList<int>>("broken");
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("applied");
+
+    // A list of applications {"n": 0} waits; replacements {"n": 1}, {"n": 2}, ... follow, unparsed.
+    // A broken one is balanced, so it is taken, but does not parse.
+    QTest::newRow("the last of 2000 is broken") << 2000 << QList<int>{2000} << 0 << 1999;
+    QTest::newRow("the last two are broken") << 2000 << QList<int>{1999, 2000} << 0 << 1998;
+    QTest::newRow("one in the middle is broken") << 5 << QList<int>{3} << 0 << 5;
+    QTest::newRow("all are broken: the parsed one") << 3 << QList<int>{1, 2, 3} << 0 << 0;
+    // Big ones are settled as they come; what is applied is the same.
+    QTest::newRow("big ones, the last broken") << 4 << QList<int>{4} << 7 * 1024 * 1024 << 3;
+    QTest::newRow("big ones, the third broken") << 4 << QList<int>{3, 4} << 7 * 1024 * 1024 << 2;
+}
+
+void TestServiceUpdateQueue::newestParsableReplacementApplied()
+{
+    QFETCH(int, replacements);
+    QFETCH(QList<int>, broken);
+    QFETCH(int, padding);
+    QFETCH(int, applied);
+
+    ServiceUpdateQueue queue;
+    queue.add(Brenix::APPS, QJsonObject{{"n", 0}}, QDateTime());
+    const QByteArray pad = R"(, "pad": ")" + QByteArray(padding, 'x') + '"';
+    for (int n = 1; n <= replacements; ++n) {
+        const QByteArray value = broken.contains(n) ? "[" + QByteArray::number(n) + ",]" : QByteArray::number(n);
+        QVERIFY(queue.replaceUnparsed(R"({"apps": {"n": )" + value + (padding ? pad : QByteArray()) + "}}",
+                                      QDateTime::currentDateTime()));
+    }
+    const ServiceUpdateQueue::Entry entry = queue.takeFirst();
+    QCOMPARE(entry.value.toObject().value("n").toInt(-1), applied);
+    QVERIFY(entry.unparsed.empty());
 }
 
 void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()

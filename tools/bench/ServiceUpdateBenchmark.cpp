@@ -10,6 +10,13 @@
 // same update against the running application with its views.
 //
 // Usage: bench_serviceupdates [rounds] [profiles ...]   (default 200 rounds; 100 and 1000 profiles)
+//        bench_serviceupdates hostile
+//
+// "hostile" handles, each in a process of its own, one message just under the size limit that a
+// failing or hostile service could send (an application list, profiles as records and as texts,
+// animation records) and prints for each: the time the client takes to handle it (one turn of the
+// event loop), the growth of the peak resident memory against the message's size, and the bytes
+// it adds to the log.
 
 #include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
@@ -19,8 +26,13 @@
 #include "servicelink/ServiceUpdateMessage.h"
 #include "shell/Logger.h"
 
+#include "ApplicationRun.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,6 +128,89 @@ void report(const char* what, const Figures& figures, const char* unit = "ms")
                 figures.max, unit);
 }
 
+// The messages of the hostile run, each just under the size limit.
+QByteArray hostileMessage(const QByteArray& kind)
+{
+    const int limit = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
+    QByteArray message;
+    QByteArray close;
+    std::function<QByteArray(int)> element;
+    if (kind == "applications") {
+        message = R"({"apps": {"list": [)";
+        close = "]}}";
+        element = [](int k) -> QByteArray { return R"({"path": "/hostile/)" + QByteArray::number(k) + R"(", "id": "h.)" + QByteArray::number(k) + R"(", "name": "H"})"; };
+    } else if (kind == "profiles") {
+        message = R"({"profiles": [)";
+        close = "]}";
+        element = [](int k) -> QByteArray { return R"({"id": "p)" + QByteArray::number(k) + R"(", "title": "P", "lastActivated": )" + QByteArray::number(k) + "}"; };
+    } else if (kind == "profile-texts") {
+        message = R"({"profiles": [)";
+        close = "]}";
+        element = [](int) -> QByteArray { return QByteArray(R"("x")"); };
+    } else if (kind == "animation") {
+        message = R"({"animationUpdate": {)";
+        close = "}}";
+        element = [](int k) -> QByteArray { return R"("m)" + QByteArray::number(k) + R"(": {"a": 1})"; };
+    } else {
+        return QByteArray();
+    }
+    for (int k = 0;; ++k) {
+        const QByteArray next = (k ? "," : "") + element(k);
+        if (message.size() + next.size() + close.size() > limit)
+            break;
+        message += next;
+    }
+    return message + close;
+}
+
+qint64 logBytes()
+{
+    qint64 bytes = 0;
+    const QDir folder(Logger::defaultLogDirPath());
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files))
+        bytes += file.size();
+    return bytes;
+}
+
+// One hostile message in this process; the figures go to the standard error (the log may share the
+// standard output).
+int runHostileCase(const QByteArray& kind)
+{
+    const QByteArray message = hostileMessage(kind);
+    if (message.isEmpty())
+        return 2;
+    Brenix client;
+    QCoreApplication::processEvents();
+    const qint64 logBefore = logBytes();
+    const qint64 peakBefore = peakResidentKb(QCoreApplication::applicationPid());
+    QElapsedTimer timer;
+    timer.start();
+    client.handleBinaryMessage(message);
+    const qint64 handledMs = timer.elapsed();
+    const qint64 peakAfter = peakResidentKb(QCoreApplication::applicationPid());
+    const qint64 logAfter = logBytes();
+    std::fprintf(stderr, "| %s | %d | %lld ms | %lld kB | %.1f | %lld |\n", kind.constData(), int(message.size()),
+                 handledMs, peakAfter - peakBefore, (peakAfter - peakBefore) * 1024.0 / message.size(),
+                 logAfter - logBefore);
+    return 0;
+}
+
+int runHostile()
+{
+    std::printf("| message | bytes | handled in | peak growth | growth / size | log bytes |\n|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    for (const char* kind : {"applications", "profiles", "profile-texts", "animation"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("hostile-case"), QString::fromLatin1(kind)});
+        child.waitForFinished(-1);
+        std::printf("%s", child.readAllStandardError().constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -126,9 +221,13 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    Logger::initPLogger();
+    if (argc > 1 && qstrcmp(argv[1], "hostile") == 0)
+        return runHostile();
+    if (argc > 2 && qstrcmp(argv[1], "hostile-case") == 0)
+        return runHostileCase(argv[2]);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
 
-    Logger::initPLogger();
     QTemporaryDir integration;
     AppModel::getInstance(&app)->sync({QVariantMap{{"path", integration.path()}, {"id", kAppId}, {"name", "Bench"}}}, {});
     QuorvelLayout::getInstance()->buildFromJSON(layoutRecord());
