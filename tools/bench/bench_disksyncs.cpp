@@ -1,9 +1,10 @@
 // Disk syncs of the settings file (Fabrane.conf) in the running application (build/bin/VellacorFabrane,
 // offscreen, software scene graph), traced with strace (strace -f -y -ttt: the application, its
 // threads and the stand-in service it starts). The stand-in service sends new layouts once the
-// start-up has settled: the demonstration kit with its first button module at one port and then at
-// another, so that no module is ever unplugged (nothing the application counts changes), one every
-// 1.5 s, longer than the settings writer's spacing of writes. Then SIGTERM ends the application.
+// start-up has settled (20 s, its file-type registration included): the demonstration kit with its
+// first button module at one port and then at another, so that no module is ever unplugged (nothing
+// the application counts changes), one every 1.5 s, longer than the settings writer's spacing of
+// writes. Then SIGTERM ends the application.
 // Reported:
 //   - the settings file's writes (a rename of a new copy over it) and its syncs (fdatasync or fsync
 //     on the new copy or the lock file; each write makes two) during the start-up, while the layouts
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kStartUpSettledMs = 10000;
+constexpr int kStartUpSettledMs = 20000;
 constexpr int kLayoutIntervalMs = 1500;
 
 // The demonstration kit with its button module (with the dial behind it) at `port` of the core.
@@ -104,7 +105,10 @@ int main(int argc, char** argv)
                             {QStringLiteral("probe"), QJsonObject{{QStringLiteral("count"), layouts},
                                                                   {QStringLiteral("interval"), kLayoutIntervalMs},
                                                                   {QStringLiteral("device"), datagrams}}}};
-    Run run(QJsonDocument(probe).toJson(QJsonDocument::Compact) + '\n', QString(), QProcessEnvironment(),
+    // A service that ends only when terminated: it reports the close of the connection before it goes.
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("FABRANE_SERVICE_SIM_ENDS_ONLY_ON_SIGTERM"), QStringLiteral("1"));
+    Run run(QJsonDocument(probe).toJson(QJsonDocument::Compact) + '\n', QString(), environment,
             {strace, QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-ttt"), QStringLiteral("-qq"), QStringLiteral("--seccomp-bpf"),
              QStringLiteral("-e"), QStringLiteral("trace=fdatasync,fsync,rename,renameat,renameat2,openat"),
              QStringLiteral("-o"), trace});
@@ -158,7 +162,9 @@ int main(int argc, char** argv)
             continue;
         const double time = words.at(1).toDouble();
         const QByteArray call = words.mid(2).join(' ');
-        if (call.startsWith("openat(") && call.contains("/report>") && !call.contains("= -1")) {
+        // One opening per line; the service's own opening at its start, for its last word on SIGTERM,
+        // is made with other permissions and writes no line then.
+        if (call.startsWith("openat(") && call.contains("/report>") && !call.contains("= -1") && !call.contains(", 0600)")) {
             const QString word = lines.value(reportIndex++);
             layoutsBegun = layoutsBegun || word == QLatin1String("probe");
             layoutsDone = layoutsDone || word == QLatin1String("probe-done");
