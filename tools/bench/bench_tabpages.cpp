@@ -2,10 +2,9 @@
 // scene graph) with the stand-in service's demonstration kit. The service sends a list of open
 // profiles of the demonstration applications (so that every page is a layout view), then the same list
 // again and again, each time with the next profile activated, as when the user switches profiles on
-// the hardware: every tab is shown once, one after the other. After each switch has been applied (the
-// application answers a link loss and return sent right after it) and a moment for the page to be
-// drawn, the resident memory (VmRSS) is read. Reported: the memory after the first, third, ... shown
-// tab, and the growth per tab shown beyond the third.
+// the hardware: every tab is shown once, one after the other, 3 s apart. Right before the next switch
+// is sent (and 3 s after the last), the resident memory (VmRSS) is read. Reported: the memory after the
+// first, third and last shown tab, and the growth per tab shown beyond the third.
 //
 //   bench_tabpages [profiles, default 24]
 //
@@ -24,8 +23,7 @@ namespace {
 
 const QStringList kDemoApps = {QStringLiteral("com.vellacor.demo.photoedit"), QStringLiteral("com.vellacor.demo.videocut"),
                                QStringLiteral("com.vellacor.demo.soundmix")};
-constexpr int kSwitchIntervalMs = 1500;
-constexpr int kDrawnMs = 800;
+constexpr int kSwitchIntervalMs = 3000;
 
 // `count` open profiles without assignments; profile `active` was activated last.
 QJsonArray openProfiles(int count, int active)
@@ -53,19 +51,25 @@ int main(int argc, char** argv)
     QByteArray script = QJsonDocument(QJsonObject{{"await", "profiles"}}).toJson(QJsonDocument::Compact) + '\n';
     for (int shown = 0; shown < count; ++shown) {
         const QJsonObject update{{"profiles", openProfiles(count, shown)}};
-        const QJsonObject step{{"delay", kSwitchIntervalMs},
-                               {"burst", QJsonObject{{"count", 1}, {"update", update}, {"answer", true}}}};
+        const QJsonObject step{{"delay", kSwitchIntervalMs}, {"update", update}};
         script += QJsonDocument(step).toJson(QJsonDocument::Compact) + '\n';
     }
     Run run(script);
 
     std::vector<double> residentMb;
+    // The service reports nothing of plain updates: the times are taken from its answer to the request
+    // for the profiles, after which the switches follow at their spacing.
+    run.waitForReport(QStringLiteral("awaited"), 1);
+    if (run.reportLines(QStringLiteral("awaited")).isEmpty()) {
+        std::fprintf(stderr, "the application never asked for the profiles\n");
+        return 1;
+    }
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
     for (int shown = 1; shown <= count; ++shown) {
-        if (run.waitForReport(QStringLiteral("burst-answered"), shown).isEmpty()) {
-            std::fprintf(stderr, "switch %d was never applied\n", shown);
-            return 1;
-        }
-        QThread::msleep(kDrawnMs);
+        const qint64 nextSwitch = qint64(shown + 1) * kSwitchIntervalMs - 100;
+        while (sinceAnswer.elapsed() < nextSwitch)
+            QThread::msleep(20);
         residentMb.push_back(statusKb(run.pid(), "VmRSS") / 1024.0);
         std::fprintf(stderr, "%d tabs shown: %.1f MB\n", shown, residentMb.back());
     }
