@@ -172,7 +172,12 @@ TabController::TabController()
     connect(tabBar(), &QTabBar::tabCloseRequested, this, &QTabWidget::tabCloseRequested);
 }
 
-TabController::~TabController() = default;
+TabController::~TabController()
+{
+    // The tab widget's own destructor removes the pages, which changes the current one: by then the
+    // recency list is gone.
+    disconnect(pageShownConnection);
+}
 
 TabBarController* TabController::tabBarController() const
 {
@@ -197,7 +202,7 @@ void TabController::setupSignals()
     connect(tabBarController(), &TabBarController::tabDropped, this, &TabController::onTabDropped);
     // After the page's own show, which builds it; while the tabs rearrange, the sync notes the page
     // that ended up shown.
-    connect(this, &QTabWidget::currentChanged, this, [this]() {
+    pageShownConnection = connect(this, &QTabWidget::currentChanged, this, [this]() {
         if (!ProfilePage::buildsHeld())
             releasePagesNotShownRecently();
     });

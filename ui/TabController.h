@@ -96,6 +96,7 @@ private:
     QMap<QString, ProfilePage*> profileWidgets;
     // Profile ids of the pages shown, most recent first.
     QStringList recentlyShownPages;
+    QMetaObject::Connection pageShownConnection;
     ProfilePage* loadingWidget = nullptr;
     bool profileSkipMode = true;
     QPushButton* newTabButton = nullptr;
