@@ -426,8 +426,6 @@ int main(int argc, char* argv[])
     QObject::connect(system, &System::didFetchApps, &app, &didFetchAdobeApps, Qt::DirectConnection);
     system->fetchAdobeApps(adobeApplicationNames);
 
-    // Kept for the exit path.
-    QSettings settings;
     // The file-type registration runs on a thread of its own, some seconds after the window's first
     // frame: its files and the desktop's tools (when something is missing) take nothing from the
     // start, and the GUI thread is not woken for it.
@@ -463,14 +461,12 @@ int main(int argc, char* argv[])
     registrationThread.quit();
     registrationThread.wait();
 
-    // Exit path.
-    settings.setValue(kCrashedKey, false);
-    settings.sync();
-    crashFinder.recordCleanEnd();
+    // Exit path. Everything the shut-down changed in the settings, the last breadcrumb included, is
+    // written once, now that the exit command and the close frame have left; before a relaunched run
+    // writes its own.
+    SettingsWriter::getInstance()->setValuesLater({{kCrashedKey, false}});
     QuorvelWindow::setLastState(kAppClosedState);
-    // Breadcrumbs are written at most once a second; the last ones reach the file now, before a
-    // relaunched run writes its own.
-    SettingsWriter::getInstance()->flush();
+    crashFinder.recordCleanEnd();
     delete logUtilities;
 
     if (QuorvelWindow::isAppRestarting) {

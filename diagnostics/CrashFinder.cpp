@@ -1,8 +1,10 @@
 #include "diagnostics/CrashFinder.h"
 
 #include "platform/CrashReportClient.h"
+#include "shell/CrashBreadcrumb.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
+#include "shell/SettingsWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,9 +35,15 @@ void CrashFinder::checkForQuorvelCrashes()
     QSettings settings;
     crashedPrevSession = settings.value(CRASHED_KEY, false).toBool();
     settings.setValue(CRASHED_KEY, true);
-    appClosingStartedPrevSession = settings.value(APP_CLOSING_STARTED_KEY, false).toBool();
+    // A run that died during its close has the mark in its last breadcrumb: its settings, written
+    // once at the very end of the shut-down, may still say otherwise.
+    const CrashBreadcrumb::Record previous = CrashBreadcrumb::previousRun();
+    appClosingStartedPrevSession = settings.value(APP_CLOSING_STARTED_KEY, false).toBool() || previous.closing;
     settings.setValue(APP_CLOSING_STARTED_KEY, false);
     settings.sync();
+    // This run has not begun to close, whatever happens before its first breadcrumb.
+    if (previous.closing)
+        CrashBreadcrumb::write(previous.state, previous.sessionTime);
 }
 
 void CrashFinder::recordCleanEnd()
@@ -43,9 +51,10 @@ void CrashFinder::recordCleanEnd()
     if (m_cleanEndRecorded)
         return;
     m_cleanEndRecorded = true;
-    QSettings settings;
-    settings.setValue(CRASHED_KEY, false);
-    settings.sync();
+    // With whatever else the shut-down has gathered: one write.
+    SettingsWriter* writer = SettingsWriter::getInstance();
+    writer->setValuesLater({{CRASHED_KEY, false}});
+    writer->flush();
 }
 
 void CrashFinder::initLogDirectoriesAndCheckForDiagFiles()

@@ -15,11 +15,13 @@
 
 namespace {
 
-// A record is one line "<session time> <state bytes>" and the state on the next. The length tells a
+// A record is one line "<session time> <state bytes>" (with " closing" once the run has begun to
+// close) and the state on the next. The length tells a
 // whole record from one a crash cut short, and from the longer record before it, whose tail stays in
 // the file: no truncation is needed, so one write stores a record.
 constexpr char kSuffix[] = ".breadcrumb";
 constexpr int kMaxRecordBytes = 64 + CrashBreadcrumb::MAX_STATE_BYTES;
+constexpr char kClosingWord[] = "closing";
 
 struct OpenFile
 {
@@ -28,6 +30,9 @@ struct OpenFile
     int descriptor = -1;
     CrashBreadcrumb::Record previous;
     QByteArray lastWritten;
+    QByteArray lastState;
+    qint64 lastSessionTime = 0;
+    bool closing = false;
 };
 
 OpenFile& openFile()
@@ -82,20 +87,44 @@ QString CrashBreadcrumb::filePath()
     return settingsFile.absolutePath() + QLatin1Char('/') + settingsFile.completeBaseName() + QLatin1String(kSuffix);
 }
 
+namespace {
+
+// Called with the mutex held.
+void writeRecord(OpenFile& file, const QByteArray& state, qint64 sessionTime)
+{
+    ensureOpen(file);
+    file.lastState = state;
+    file.lastSessionTime = sessionTime;
+    QByteArray header = QByteArray::number(sessionTime) + ' ' + QByteArray::number(state.size());
+    if (file.closing)
+        header += ' ' + QByteArray(kClosingWord);
+    const QByteArray record = header + '\n' + state + '\n';
+    if (file.descriptor < 0 || record == file.lastWritten)
+        return;
+    if (::pwrite(file.descriptor, record.constData(), size_t(record.size()), 0) == record.size())
+        file.lastWritten = record;
+}
+
+} // namespace
+
 void CrashBreadcrumb::write(const QString& state, qint64 sessionTime)
 {
     QByteArray bytes = state.toUtf8();
     if (bytes.size() > MAX_STATE_BYTES)
         bytes.truncate(MAX_STATE_BYTES);
-    const QByteArray record = QByteArray::number(sessionTime) + ' ' + QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
-
     OpenFile& file = openFile();
     const std::lock_guard<std::mutex> lock(file.mutex);
-    ensureOpen(file);
-    if (file.descriptor < 0 || record == file.lastWritten)
+    writeRecord(file, bytes, sessionTime);
+}
+
+void CrashBreadcrumb::markClosing()
+{
+    OpenFile& file = openFile();
+    const std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.closing)
         return;
-    if (::pwrite(file.descriptor, record.constData(), size_t(record.size()), 0) == record.size())
-        file.lastWritten = record;
+    file.closing = true;
+    writeRecord(file, file.lastState, file.lastSessionTime);
 }
 
 CrashBreadcrumb::Record CrashBreadcrumb::previousRun()
@@ -118,15 +147,17 @@ CrashBreadcrumb::Record CrashBreadcrumb::parse(const QByteArray& bytes)
     if (headerEnd < 0)
         return record;
     const QList<QByteArray> header = bytes.left(headerEnd).split(' ');
+    const bool closing = header.size() == 3 && header.at(2) == kClosingWord;
     bool timeRead = false;
     bool lengthRead = false;
     const qint64 sessionTime = header.value(0).toLongLong(&timeRead);
     const int length = header.value(1).toInt(&lengthRead);
-    if (header.size() != 2 || !timeRead || !lengthRead || length < 0 || length > MAX_STATE_BYTES
+    if ((header.size() != 2 && !closing) || !timeRead || !lengthRead || length < 0 || length > MAX_STATE_BYTES
         || bytes.size() < headerEnd + 1 + length + 1 || bytes.at(headerEnd + 1 + length) != '\n')
         return record;
     record.state = QString::fromUtf8(bytes.mid(headerEnd + 1, length));
     record.sessionTime = sessionTime;
+    record.closing = closing;
     record.valid = true;
     return record;
 }

@@ -14,6 +14,8 @@ public:
     {
         QString state;
         qint64 sessionTime = 0;
+        // The run had begun its orderly close (markClosing) when it wrote the record.
+        bool closing = false;
         bool valid = false;
     };
 
@@ -22,6 +24,10 @@ public:
 
     // Stores the breadcrumb; any thread. An unreadable or unwritable file is logged once and left.
     static void write(const QString& state, qint64 sessionTime);
+    // The run has begun its orderly close: the newest record says so at once, and so does every later
+    // one of the run. The settings' own mark of it waits for the shut-down's one write, after the
+    // close frame; a run that dies before then is still seen as one that died while closing.
+    static void markClosing();
     // What the file held when this process first opened it: the previous run's last breadcrumb.
     static Record previousRun();
     // What the file holds now.

@@ -37,11 +37,12 @@ void SessionBreadcrumbs::beginSession()
 void SessionBreadcrumbs::setLastState(const QString& state)
 {
     const qint64 time = sessionTime();
-    // The breadcrumb file has it at once, whatever happens to the process next; the settings, which
-    // gather their writes, follow on the GUI thread.
+    // The breadcrumb file has it at once, whatever happens to the process next; the settings' copy
+    // follows on the GUI thread with the next write that something else makes (or the run's last),
+    // so that breadcrumbs, which come with every layout, never cost a rewrite and sync of the file.
     CrashBreadcrumb::write(state, time);
     auto write = [state, time] {
-        SettingsWriter::getInstance()->setValues({{kLastStateKey, state}, {kLastSessionTimeKey, time}});
+        SettingsWriter::getInstance()->setValuesLater({{kLastStateKey, state}, {kLastSessionTimeKey, time}});
     };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread())

@@ -5,7 +5,7 @@
 // The run's crash breadcrumbs: the milestone each part of the application last reached, with the
 // milliseconds since the run began. Every room may leave one; the window's static functions of the
 // same names forward here. Each breadcrumb reaches the breadcrumb file at once (CrashBreadcrumb) and
-// the settings ("lastState", "lastSessionTime") on the GUI thread.
+// the settings ("lastState", "lastSessionTime") on the GUI thread, with the settings' next write.
 class SessionBreadcrumbs
 {
 public:

@@ -7,9 +7,10 @@ SettingsWriter* SettingsWriter::getInstance()
     static SettingsWriter* instance = nullptr;
     if (!instance) {
         instance = new SettingsWriter();
-        // Whatever is still waiting reaches the file when the application object goes.
+        // Once the event loop has ended, the shut-down's changes wait for its one last write;
+        // whatever is still waiting reaches the file when the application object goes.
         if (QCoreApplication* app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, instance, &SettingsWriter::flush);
+            QObject::connect(app, &QCoreApplication::aboutToQuit, instance, &SettingsWriter::holdUntilLastWrite);
         qAddPostRoutine([]() { instance->flush(); });
     }
     return instance;
@@ -34,7 +35,7 @@ void SettingsWriter::setValue(const QString& key, const QVariant& value)
     setValues({{key, value}});
 }
 
-void SettingsWriter::setValues(const QVariantMap& values)
+bool SettingsWriter::gather(const QVariantMap& values)
 {
     bool changed = false;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -43,7 +44,23 @@ void SettingsWriter::setValues(const QVariantMap& values)
         m_pending.insert(it.key(), it.value());
         changed = true;
     }
-    if (!changed || m_flushTimer.isActive())
+    return changed;
+}
+
+void SettingsWriter::setValuesLater(const QVariantMap& values)
+{
+    gather(values);
+}
+
+void SettingsWriter::holdUntilLastWrite()
+{
+    m_held = true;
+    m_flushTimer.stop();
+}
+
+void SettingsWriter::setValues(const QVariantMap& values)
+{
+    if (!gather(values) || m_held || m_flushTimer.isActive())
         return;
     const qint64 sinceLastWrite = m_sinceLastWrite.isValid() ? m_sinceLastWrite.elapsed() : MIN_INTERVAL_MS;
     m_flushTimer.start(int(qMax<qint64>(0, MIN_INTERVAL_MS - sinceLastWrite)));

@@ -12,7 +12,9 @@
 // caller's call: rewriting and syncing it takes milliseconds, and the callers sit on the device-data
 // path, whose commands must reach the service first. A change made when the last write is old enough
 // reaches the file on the next turn of the event loop; the crash breadcrumbs' own file has the newest
-// breadcrumb at once meanwhile. One instance, on the GUI thread.
+// breadcrumb at once meanwhile. Values that may wait (setValuesLater) cause no write of their own, and
+// from the start of the shut-down every change waits for the run's one last write. One instance, on
+// the GUI thread.
 class SettingsWriter : public QObject
 {
     Q_OBJECT
@@ -25,16 +27,27 @@ public:
     void setValue(const QString& key, const QVariant& value);
     // Several values that belong together reach the file in the same write.
     void setValues(const QVariantMap& values);
+    // Values whose copy in the settings may wait: they reach the file with the next write that other
+    // changes cause, or with the last one of the run, and never cause a write of their own. Each write
+    // rewrites and syncs the whole file, too much for something that changes with every layout.
+    void setValuesLater(const QVariantMap& values);
     // The stored value, including one still waiting to be written.
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
-    // Writes what is waiting now; the exit path calls it before the last settings are written.
+    // Writes what is waiting now; the exit path calls it for the run's last write.
     void flush();
+    // The shut-down has begun: from now on nothing is written until the exit path's flush(), so that
+    // the exit command and the close frame leave first and the file is written once.
+    void holdUntilLastWrite();
+    bool isHeld() const { return m_held; }
 
 private:
     SettingsWriter();
+    // Takes the changed values among `values` into the pending ones; true when one changed.
+    bool gather(const QVariantMap& values);
 
     QSettings m_settings;
     QVariantMap m_pending;
     QElapsedTimer m_sinceLastWrite;
     QTimer m_flushTimer;
+    bool m_held = false;
 };

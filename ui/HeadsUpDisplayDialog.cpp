@@ -1,5 +1,7 @@
 #include "ui/HeadsUpDisplayDialog.h"
 
+#include "shell/SettingsWriter.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -31,6 +33,13 @@ HeadsUpDisplayDialog::~HeadsUpDisplayDialog()
 void HeadsUpDisplayDialog::storeGeometry()
 {
     const QByteArray geometry = saveGeometry();
+    // The display goes with the shut-down's clean-up: its place then waits for the shut-down's one
+    // settings write.
+    SettingsWriter* writer = SettingsWriter::getInstance();
+    if (writer->isHeld()) {
+        writer->setValues({{GEOMETRY_KEY, geometry}});
+        return;
+    }
     QSettings settings;
     if (settings.value(GEOMETRY_KEY).toByteArray() != geometry)
         settings.setValue(GEOMETRY_KEY, geometry);

@@ -61,6 +61,18 @@ QQuickWidget* ProfilePage::build()
     return m_view;
 }
 
+void ProfilePage::release()
+{
+    if (!m_view)
+        return;
+    m_installRequested = true;
+    m_view->hide();
+    layout()->removeWidget(m_view);
+    // Later: the release may come from a handler of the view's own signals.
+    m_view->deleteLater();
+    m_view = nullptr;
+}
+
 void ProfilePage::buildIfShown()
 {
     if (!m_view && !buildsHeld() && isVisible())

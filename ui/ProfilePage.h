@@ -11,7 +11,8 @@ class QQuickWidget;
 // The page of one profile tab. Until the tab is first shown it is a bare widget that only knows its
 // profile: the QML view (a QQuickWidget with its own scene and the whole tab content) is built the
 // first time the page is shown, or when asked for. With many open profiles only the pages the user
-// looks at cost their memory and their start-up time.
+// looks at cost their memory and their start-up time; the tabs release the view of a page that has
+// not been shown for a while (release), and it is built again when shown.
 class ProfilePage : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     bool isBuilt() const { return m_view != nullptr; }
     // Builds the view now unless it exists; returns it.
     QQuickWidget* build();
+    // Gives the view back: the page keeps its profile and its install request, and builds the view
+    // again the next time it is shown. A view that completed has asked for the host plug-in, so the
+    // view built again does not ask.
+    void release();
 
     // The tabs asked for the host plug-in of the profile's application when they made this page, in
     // place of the view, which asks when it completes: a view built later must not ask again.

@@ -12,6 +12,7 @@
 #include "servicelink/QuorvelLayout.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
+#include "shell/CrashBreadcrumb.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
 #include "shell/OSUtilities.h"
@@ -144,7 +145,7 @@ QuorvelWindow::QuorvelWindow()
 
 QuorvelWindow::~QuorvelWindow()
 {
-    QSettings().setValue(kCrashedKey, false);
+    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
     // Signal handlers, the dock and the single-instance server ask for the window at any time; once
     // it is gone they must find none rather than a dangling one.
     if (mainWindow == this) {
@@ -886,12 +887,14 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         log(Logger::INFO) << "QuorvelWindow::closeEvent : Finished closing to system tray" << Qt::endl;
     } else {
         emit aboutToQuit();
-        QSettings settings;
-        settings.setValue(kLastSessionTimeKey, SessionBreadcrumbs::sessionTime());
-        settings.setValue(kAppClosingStartedKey, true);
-        // On disk before the clean-up begins: a run that dies during it must be seen as one that died
-        // while closing.
-        settings.sync();
+        // Every settings change of the shut-down waits for its one write at the very end, after the
+        // exit command and the close frame have left. The breadcrumb file has the closing mark at
+        // once: a run that dies during the clean-up is seen as one that died while closing.
+        SettingsWriter* settings = SettingsWriter::getInstance();
+        settings->holdUntilLastWrite();
+        CrashBreadcrumb::markClosing();
+        settings->setValues({{kLastSessionTimeKey, SessionBreadcrumbs::sessionTime()}});
+        settings->setValues({{kAppClosingStartedKey, true}});
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Attempting to clean up application" << Qt::endl;
 
         if (!isDoneInitializingMainView) {
@@ -906,8 +909,8 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
         if (isClosed) {
             event->ignore();
         } else {
-            settings.setValue(kGeometryKey, saveGeometry());
-            settings.setValue(kWindowStateKey, saveState(kWindowStateVersion));
+            settings->setValues({{kGeometryKey, saveGeometry()}});
+            settings->setValues({{kWindowStateKey, saveState(kWindowStateVersion)}});
             cleanup();
             event->accept();
             // The service client stops while the event loop still turns: its close frame must leave
@@ -918,7 +921,7 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
             // ended here rather than left to the last window's close.
             QCoreApplication::quit();
         }
-        settings.setValue(kCrashedKey, false);
+        settings->setValues({{kCrashedKey, false}});
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Finished application cleanup" << Qt::endl;
     }
     log(Logger::DEBUG) << "QuorvelWindow::closeEvent : end" << Qt::endl;
@@ -937,7 +940,7 @@ void QuorvelWindow::forceClose()
     isForceClose = true;
     close();
     Brenix::stop();
-    QSettings().setValue(kCrashedKey, false);
+    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
     log(Logger::INFO) << "QuorvelWindow::forceClose() : Force Close Successful" << Qt::endl;
 }
 
@@ -1031,7 +1034,7 @@ void QuorvelWindow::cleanup()
 void QuorvelWindow::onAboutToQuit()
 {
     setLastState(QStringLiteral("about to quit"));
-    QSettings().setValue(kCrashedKey, false);
+    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
 }
 
 QString QuorvelWindow::closeToTrayNotificationText(const QString& profileTitle, const QString& appName)

@@ -172,7 +172,12 @@ TabController::TabController()
     connect(tabBar(), &QTabBar::tabCloseRequested, this, &QTabWidget::tabCloseRequested);
 }
 
-TabController::~TabController() = default;
+TabController::~TabController()
+{
+    // The tab widget's own destructor removes the pages, which changes the current one: by then the
+    // recency list is gone.
+    disconnect(pageShownConnection);
+}
 
 TabBarController* TabController::tabBarController() const
 {
@@ -195,6 +200,12 @@ void TabController::setupSignals()
     connect(brenix, &Brenix::appInstallFailed, this, &TabController::onExtensionInstallFailed, Qt::DirectConnection);
     connect(tabBar(), &QTabBar::tabMoved, this, &TabController::onTabMoved);
     connect(tabBarController(), &TabBarController::tabDropped, this, &TabController::onTabDropped);
+    // After the page's own show, which builds it; while the tabs rearrange, the sync notes the page
+    // that ended up shown.
+    pageShownConnection = connect(this, &QTabWidget::currentChanged, this, [this]() {
+        if (!ProfilePage::buildsHeld())
+            releasePagesNotShownRecently();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -211,6 +222,20 @@ void TabController::buildShownPage()
 {
     if (auto* page = qobject_cast<ProfilePage*>(currentWidget()))
         page->buildIfShown();
+    releasePagesNotShownRecently();
+}
+
+void TabController::releasePagesNotShownRecently()
+{
+    auto* shown = qobject_cast<ProfilePage*>(currentWidget());
+    if (!shown || !shown->isBuilt() || shown == loadingWidget)
+        return;
+    recentlyShownPages.removeAll(shown->profileId());
+    recentlyShownPages.prepend(shown->profileId());
+    while (recentlyShownPages.size() > PAGES_KEPT_BUILT) {
+        if (ProfilePage* page = profileWidgets.value(recentlyShownPages.takeLast()))
+            page->release();
+    }
 }
 
 QString TabController::profileIdOfPage(const QWidget* page) const
@@ -318,6 +343,7 @@ int TabController::syncTabs(const ProfileList& profiles, QList<ProfilePage*>* cr
         if (listed.contains(id))
             continue;
         ProfilePage* page = profileWidgets.take(id);
+        recentlyShownPages.removeAll(id);
         const int index = indexOf(page);
         if (index >= 0)
             removeTab(index);
@@ -531,6 +557,7 @@ void TabController::removeAndDeleteTab(int index)
     }
     if (ProfilePage* page = profileWidgets.take(id))
         page->deleteLater();
+    recentlyShownPages.removeAll(id);
     repositionNewTabButton();
     ProfileModel* profiles = ProfileModel::getInstance();
     profiles->removeRows(profiles->indexFromId(id), 1);

@@ -23,6 +23,10 @@ class TabController : public QTabWidget, public ProfileTabs
     Q_OBJECT
 
 public:
+    // Pages whose views stay built, the one on screen included: switching among a few tabs never
+    // rebuilds them, and many open tabs do not each keep a whole scene in memory.
+    static constexpr int PAGES_KEPT_BUILT = 3;
+
     TabController();
     ~TabController() override;
 
@@ -75,6 +79,9 @@ private:
     ProfilePage* createPage(const QUrl& url, Profile* profile, const QString& profileId);
     // Builds the view of the page on screen, once nothing holds the builds any more.
     void buildShownPage();
+    // Notes the page on screen as the most recently shown and releases the views of the pages shown
+    // longest ago beyond the PAGES_KEPT_BUILT most recent ones.
+    void releasePagesNotShownRecently();
     // The tabs brought into line with the list; returns the index of the most recently activated
     // profile (-1 for none). The pages it creates are added to `createdPages`.
     int syncTabs(const ProfileList& profiles, QList<ProfilePage*>* createdPages);
@@ -87,6 +94,9 @@ private:
 
     int untitledTabCounter = 0;
     QMap<QString, ProfilePage*> profileWidgets;
+    // Profile ids of the pages shown, most recent first.
+    QStringList recentlyShownPages;
+    QMetaObject::Connection pageShownConnection;
     ProfilePage* loadingWidget = nullptr;
     bool profileSkipMode = true;
     QPushButton* newTabButton = nullptr;

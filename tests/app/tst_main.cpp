@@ -3,6 +3,7 @@
 
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
+#include "shell/CrashBreadcrumb.h"
 #include "shell/Logger.h"
 #include "shell/RunGuard.h"
 
@@ -449,7 +450,9 @@ void TestMain::killWhileClosingIsReportedAtTheNextStart()
              killed.output().constData());
     killed.signal(SIGKILL);
     QVERIFY(killed.waitForEnd());
-    QCOMPARE(storedCrashFlags(), qMakePair(true, true));
+    // The settings wait for the shut-down's one write at its end; the breadcrumb file has the mark.
+    QCOMPARE(storedCrashFlags(), qMakePair(true, false));
+    QVERIFY(CrashBreadcrumb::read().closing);
 
     Application next;
     QVERIFY2(next.waitForOutput(kCrashSeenLine + " while closing"), next.output().constData());

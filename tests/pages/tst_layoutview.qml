@@ -171,6 +171,21 @@ Rectangle {
             verify(!button.visible)
         }
 
+        function test_dialogsAreMadeWhenFirstAskedFor() {
+            var page = createTemporaryObject(pageComponent, root)
+            var modes = Helpers.findChild(page, "modeTags")
+            compare(modes.item, null)
+            Helpers.findChild(page, "modesButton").onClickCallback()
+            verify(modes.item)
+            verify(modes.item.visible)
+            modes.item.close()
+            // Asked for again: the same window.
+            var window = modes.item
+            Helpers.findChild(page, "modesButton").onClickCallback()
+            compare(modes.item, window)
+            modes.item.close()
+        }
+
         function test_pageFollowsANewApplicationObject() {
             var page = createTemporaryObject(pageComponent, root)
             var statusIcon = Helpers.findChild(page, "statusIcon")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/CrashBreadcrumb.h"
 #include "shell/QMLAdder.h"
 #include "ui/QuorvelWindow.h"
 
@@ -55,9 +56,12 @@ private:
     {
         written().append(state);
         if (state == QLatin1String("performing closing operations")) {
+            // What the next start's crash check would find after a kill now: the settings file, and
+            // the closing mark of the breadcrumb file.
             const QSettings settings;
             flagsWhenCleanUpBegan() = {settings.value(QStringLiteral("crashed")).toBool(),
-                                       settings.value(QStringLiteral("appClosingStarted")).toBool()};
+                                       settings.value(QStringLiteral("appClosingStarted")).toBool()
+                                           || CrashBreadcrumb::read().closing};
         }
     }
 };

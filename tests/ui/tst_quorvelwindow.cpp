@@ -94,13 +94,16 @@ void TestQuorvelWindow::breadcrumbBeforeTheWindowCarriesTheTimeSinceTheEpoch()
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QuorvelWindow::setLastState(QStringLiteral("tab sync end"));
-    // The breadcrumb file has it at once; the settings file follows on a later turn of the event loop,
-    // never inside the caller's call.
+    // The breadcrumb file has it at once; the settings file follows with the next write that another
+    // change makes, never inside the caller's call and never by a write of its own.
     const CrashBreadcrumb::Record record = CrashBreadcrumb::read();
     QCOMPARE(record.state, QStringLiteral("tab sync end"));
     QVERIFY(record.sessionTime >= before);
+    QVERIFY(!record.closing);
     QSettings settings;
     QCOMPARE(settings.value(QStringLiteral("lastState")).toString(), QString());
+    QCOMPARE(SettingsWriter::getInstance()->value(QStringLiteral("lastState")).toString(), QStringLiteral("tab sync end"));
+    SettingsWriter::getInstance()->setValue(QStringLiteral("neighbourOfTheBreadcrumb"), true);
     QTRY_COMPARE(settings.value(QStringLiteral("lastState")).toString(), QStringLiteral("tab sync end"));
     QVERIFY(settings.value(QStringLiteral("lastSessionTime")).toLongLong() >= before);
 
@@ -302,7 +305,11 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QCOMPARE(m_breadcrumbs.written(), expected);
     QCOMPARE(log.lines().count(QStringLiteral("Debug: QuorvelWindow::cleanup : Quitting application")), 1);
 
+    // The close marks the breadcrumb file at once; the settings wait for the exit path's one write.
+    QVERIFY(CrashBreadcrumb::read().closing);
     QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), false);
+    SettingsWriter::getInstance()->flush();
     QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), true);
     QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
     QVERIFY(!settings.value(QStringLiteral("geometry")).toByteArray().isEmpty());

@@ -6,6 +6,7 @@
 #include "shell/UserPreferences.h"
 #include "ui/HeadsUpDisplay.h"
 #include "ui/HeadsUpDisplayDialog.h"
+#include "shell/SettingsWriter.h"
 #include "ui/QuorvelWindow.h"
 
 #include <QApplication>
@@ -69,7 +70,10 @@ void TestQuorvelWindowForceClose::forcedCloseQuitsAndStopsTheService()
     const QStringList lines = log.lines();
     QVERIFY(lines.contains(QStringLiteral("Warning: QuorvelWindow::forceClose() : Started")));
     QVERIFY(lines.contains(QStringLiteral("Info: QuorvelWindow::forceClose() : Force Close Successful")));
+    // Nothing of the shut-down reached the file on its own; the exit path's one write brings it all.
     QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), true);
+    SettingsWriter::getInstance()->flush();
     QCOMPARE(settings.value(QStringLiteral("crashed")).toBool(), false);
     QCOMPARE(settings.value(QStringLiteral("appClosingStarted")).toBool(), true);
     // A kill once the close had begun leaves both flags set: the next start sees a crash while closing.

@@ -82,6 +82,7 @@ private slots:
     void pagesShowGridOrLayout();
     void pagesAreBuiltWhenFirstShown();
     void unshownPagesStillAskForTheirPlugins();
+    void pagesNotShownForAWhileAreReleased();
     void closeButtonsOfTheTabsInView();
     void newTabLimit_data();
     void newTabLimit();
@@ -330,6 +331,37 @@ void TestTabController::unshownPagesStillAskForTheirPlugins()
     };
     QCOMPARE(askedByTabs("p"), QVariant(true));
     QCOMPARE(askedByTabs("n"), QVariant(false));
+}
+
+void TestTabController::pagesNotShownForAWhileAreReleased()
+{
+    syncProfiles({"a:A:com.adobe.premierepro:5", "b:B::4", "c:C::3", "d:D::2", "e:E::1"});
+    QCOMPARE(m_tabs->currentIndex(), 0);
+    const QPointer<ProfilePage> a = m_tabs->pageOf("a");
+    QPointer<QQuickWidget> firstView = a->view();
+    QVERIFY(firstView);
+
+    // Shown in turn: only the most recently shown pages keep their views.
+    for (int index = 1; index < 5; ++index)
+        m_tabs->setCurrentIndex(index);
+    QStringList built;
+    for (const char* id : {"a", "b", "c", "d", "e"})
+        if (m_tabs->pageOf(QLatin1String(id))->isBuilt())
+            built.append(QLatin1String(id));
+    QCOMPARE(built, (QStringList{"c", "d", "e"}));
+    QTRY_VERIFY(!firstView);
+
+    // The page, its profile and its tab stay; shown again, it is built again and does not ask for
+    // the plug-in a second time.
+    QCOMPARE(m_tabs->pageOf("a"), a.data());
+    QCOMPARE(m_tabs->tabText(0), QStringLiteral("A"));
+    QCOMPARE(m_tabs->getTabUuid(0), QStringLiteral("a"));
+    m_tabs->setCurrentIndex(0);
+    QQuickWidget* view = a->view();
+    QVERIFY(view && view->rootObject());
+    QCOMPARE(QQmlEngine::contextForObject(view->rootObject())->contextProperty(QStringLiteral("tabInstallRequested")),
+             QVariant(true));
+    QVERIFY(!m_tabs->pageOf("c")->isBuilt());
 }
 
 void TestTabController::closeButtonsOfTheTabsInView()

@@ -87,9 +87,11 @@ class Run
 public:
     // `dataFolder`: the stand-in service's topic documents; empty for its demonstration kit. `extra`:
     // environment variables that replace the run's own (the platform, for instance). `keepOutput`:
-    // the application's output (its log lines) is kept for waitForOutput.
+    // the application's output (its log lines) is kept for waitForOutput. `wrapper`: a program and its
+    // arguments that start the application (a tracer, for instance); pid() is then the wrapper's.
     explicit Run(const QByteArray& script, const QString& dataFolder = QString(),
-                 const QProcessEnvironment& extra = QProcessEnvironment(), bool keepOutput = false)
+                 const QProcessEnvironment& extra = QProcessEnvironment(), bool keepOutput = false,
+                 const QStringList& wrapper = {})
     {
         m_folder.setAutoRemove(false);
         for (const char* folder : {"config/Vellacor", "data", "run", "home"})
@@ -129,7 +131,11 @@ public:
             m_process.setStandardErrorFile(QProcess::nullDevice());
         }
         m_started.start();
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane"), QStringList());
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/VellacorFabrane");
+        if (wrapper.isEmpty())
+            m_process.start(program, QStringList());
+        else
+            m_process.start(wrapper.first(), wrapper.mid(1) << program);
         m_process.waitForStarted();
     }
     ~Run()

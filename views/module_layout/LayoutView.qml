@@ -301,67 +301,74 @@ Item {
             visible: false
             z: 100000
             MouseArea { anchors.fill: parent }
-            Rectangle {
-                anchors.centerIn: parent
-                width: 530
-                height: overlayColumn.height + 40
-                color: "#AAFFFFFF"
-                radius: 10
-                border.width: 3
-                border.color: Brand.BLUE
-                Column {
-                    id: overlayColumn
-                    x: 20
-                    y: 20
-                    width: parent.width - 40
-                    spacing: 15
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        textFormat: Text.PlainText
-                        text: qsTr("%1 Disconnected").arg(root.app ? root.app.name : "")
-                        font.pixelSize: 20
-                        color: Brand.BLUE
-                    }
-                    Text {
-                        objectName: "extensionInstructions"
-                        width: parent.width
-                        textFormat: Text.RichText
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: 15
-                        color: Brand.BLUE
-                        readonly property bool hasControlSurface: root.app
-                            && (root.app.id === "com.adobe.premierepro" || root.app.id === "com.adobe.audition")
-                        text: qsTr("In the application's Window &gt; Extensions menu, check that \"Vellacor Extension\" is listed. If it is not, close all Adobe applications and <a href=\"reinstallExtension\">re-install the extension</a>.")
-                              + (hasControlSurface
-                                 ? " " + qsTr("Also enable the Vellacor control surface plug-in in the application's Preferences &gt; Control Surface.")
-                                 : "")
-                              + " " + qsTr("If the problem persists, follow the <a href=\"%1\">plug-in setup article</a> or <a href=\"%2\">contact support</a>.")
-                                  .arg(Addresses.PLUGIN_SETUP_HELP).arg(Addresses.SUPPORT)
-                        onLinkActivated: {
-                            if (link === "reinstallExtension") {
-                                _mainWindow.installAdobeExtension(true)
-                                root.hideExtensionOverlay()
-                            } else {
-                                Qt.openUrlExternally(link)
+            // Its texts are laid out only when the overlay is first shown.
+            Loader {
+                anchors.fill: parent
+                active: extensionOverlay.visible
+                sourceComponent: Component {
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 530
+                        height: overlayColumn.height + 40
+                        color: "#AAFFFFFF"
+                        radius: 10
+                        border.width: 3
+                        border.color: Brand.BLUE
+                        Column {
+                            id: overlayColumn
+                            x: 20
+                            y: 20
+                            width: parent.width - 40
+                            spacing: 15
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
+                                text: qsTr("%1 Disconnected").arg(root.app ? root.app.name : "")
+                                font.pixelSize: 20
+                                color: Brand.BLUE
+                            }
+                            Text {
+                                objectName: "extensionInstructions"
+                                width: parent.width
+                                textFormat: Text.RichText
+                                wrapMode: Text.WordWrap
+                                font.pixelSize: 15
+                                color: Brand.BLUE
+                                readonly property bool hasControlSurface: root.app
+                                    && (root.app.id === "com.adobe.premierepro" || root.app.id === "com.adobe.audition")
+                                text: qsTr("In the application's Window &gt; Extensions menu, check that \"Vellacor Extension\" is listed. If it is not, close all Adobe applications and <a href=\"reinstallExtension\">re-install the extension</a>.")
+                                      + (hasControlSurface
+                                         ? " " + qsTr("Also enable the Vellacor control surface plug-in in the application's Preferences &gt; Control Surface.")
+                                         : "")
+                                      + " " + qsTr("If the problem persists, follow the <a href=\"%1\">plug-in setup article</a> or <a href=\"%2\">contact support</a>.")
+                                          .arg(Addresses.PLUGIN_SETUP_HELP).arg(Addresses.SUPPORT)
+                                onLinkActivated: {
+                                    if (link === "reinstallExtension") {
+                                        _mainWindow.installAdobeExtension(true)
+                                        root.hideExtensionOverlay()
+                                    } else {
+                                        Qt.openUrlExternally(link)
+                                    }
+                                }
                             }
                         }
-                    }
-                }
-                Text {
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    anchors.margins: 20
-                    font.family: "FontAwesome"
-                    font.pixelSize: 20
-                    text: "\uf00d"
-                    color: Brand.BLUE
-                    MouseArea {
-                        objectName: "closeOverlay"
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        onClicked: root.hideExtensionOverlay()
+                        Text {
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 20
+                            font.family: "FontAwesome"
+                            font.pixelSize: 20
+                            text: "\uf00d"
+                            color: Brand.BLUE
+                            MouseArea {
+                                objectName: "closeOverlay"
+                                anchors.centerIn: parent
+                                width: 20
+                                height: 20
+                                onClicked: root.hideExtensionOverlay()
+                            }
+                        }
                     }
                 }
             }
@@ -388,8 +395,9 @@ Item {
             inverseColors: tabProfile.tags.length > 0
             tooltipText: tabProfile.tags.length > 0 ? qsTr("Modes: ") + tabProfile.tags.join(", ") : qsTr("Select Modes")
             onClickCallback: function() {
-                modeTags.show()
-                modeTags.raise()
+                modeTags.active = true
+                modeTags.item.show()
+                modeTags.item.raise()
             }
         }
         ToolbarButton {
@@ -421,7 +429,10 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: "\uf014"
             tooltipText: qsTr("Reset Modules")
-            onClickCallback: function() { resetDialog.open() }
+            onClickCallback: function() {
+                resetDialog.active = true
+                resetDialog.item.open()
+            }
         }
         ToolbarButton {
             objectName: "rotateButton"
@@ -520,20 +531,26 @@ Item {
 
     Assignment { id: emptyAssignment }
 
-    EditModeTags {
+    // The dialogs are made the first time they are asked for: most pages never open them, and a page
+    // is built when its tab is shown.
+    Loader {
         id: modeTags
         objectName: "modeTags"
-        visible: false
+        active: false
+        sourceComponent: EditModeTags { visible: false }
     }
 
-    MessageDialog {
+    Loader {
         id: resetDialog
-        title: qsTr("Reset All Modules")
-        text: qsTr("The settings for all the modules will be cleared")
-        informativeText: qsTr("Would you like to save your changes?")
-        icon: StandardIcon.Information
-        standardButtons: StandardButton.Save | StandardButton.Discard | StandardButton.Cancel
-        onAccepted: root.resetModules(StandardButton.Save)
-        onDiscard: root.resetModules(StandardButton.Discard)
+        active: false
+        sourceComponent: MessageDialog {
+            title: qsTr("Reset All Modules")
+            text: qsTr("The settings for all the modules will be cleared")
+            informativeText: qsTr("Would you like to save your changes?")
+            icon: StandardIcon.Information
+            standardButtons: StandardButton.Save | StandardButton.Discard | StandardButton.Cancel
+            onAccepted: root.resetModules(StandardButton.Save)
+            onDiscard: root.resetModules(StandardButton.Discard)
+        }
     }
 }
