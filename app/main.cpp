@@ -57,6 +57,7 @@
 #include <QtQml>
 
 #include <functional>
+#include <malloc.h>
 #include <limits>
 
 namespace {
@@ -68,7 +69,8 @@ const QString kCrashedKey = QStringLiteral("crashed");
 const QString kAppClosedState = QStringLiteral("app closed");
 const char* const kQmlTypesUri = "QuorvelDefinitions";
 constexpr int kHandOverTimeoutMs = 3000;
-// From the window's first frame to the file-type registration: by then the start has settled.
+// From the window's first frame to the file-type registration and the heap's trim: by then the start
+// has settled.
 constexpr int kFileTypeRegistrationDelayMs = 5000;
 
 // The editing applications whose installed versions are reported; the scan looks for "Adobe " and one
@@ -434,6 +436,10 @@ int main(int argc, char* argv[])
     QObject::connect(&registrationThread, &QThread::started, []() {
         // Emitted on the thread: the timer is the thread's.
         QTimer::singleShot(kFileTypeRegistrationDelayMs, []() {
+            // Building the views leaves much of the heap free but in the process (parsed documents,
+            // the QML engine's temporaries); by now the start has settled and that memory goes back
+            // to the system.
+            ::malloc_trim(0);
             // Made on the thread, so that it and its processes belong to it.
             auto* registration = new ProfileFileTypeRegistration();
             QObject::connect(registration, &ProfileFileTypeRegistration::finished, registration,

@@ -62,12 +62,12 @@ public:
         m_output += m_process.readAll();
         return m_output;
     }
-    bool waitForOutput(const QByteArray& text)
+    bool waitForOutput(const QByteArray& text, int timeoutMs = kStartTimeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
         while (!output().contains(text)) {
-            if (timer.elapsed() > kStartTimeoutMs || m_process.state() == QProcess::NotRunning)
+            if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
                 return output().contains(text);
             m_process.waitForReadyRead(200);
         }
@@ -357,7 +357,9 @@ void TestMain::fileTypesRegisteredOncePerStart()
     for (const QByteArray& outcome : {QByteArrayLiteral("profile file types registered"),
                                       QByteArrayLiteral("profile file types already registered")}) {
         Application application;
-        QVERIFY2(application.waitForOutput(prefix + outcome), application.output().constData());
+        // The registration waits a few seconds after the first frame, and the desktop's tools are
+        // slow on a busy machine.
+        QVERIFY2(application.waitForOutput(prefix + outcome, 3 * kStartTimeoutMs), application.output().constData());
         application.signal(SIGTERM);
         QVERIFY(application.waitForEnd());
         QCOMPARE(application.output().count(prefix), 1);
