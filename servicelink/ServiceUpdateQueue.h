@@ -1,6 +1,6 @@
 #pragma once
 
-#include "servicelink/Brenix.h"
+#include "servicelink/ServiceWire.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,7 +23,7 @@ public:
 
     struct Entry
     {
-        Brenix::Update kind = Brenix::CORE_UPDATE;
+        ServiceWire::Update kind = ServiceWire::CORE_UPDATE;
         QJsonValue value;
         QDateTime timestamp;
         Snapshot snapshot = NOT_A_SNAPSHOT;
@@ -37,7 +37,7 @@ public:
     };
 
     // Adds one update. Returns false when a waiting snapshot took its value instead of a new entry.
-    bool add(Brenix::Update kind, const QJsonValue& value, const QDateTime& timestamp);
+    bool add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp);
     // Takes a message that holds nothing but one snapshot (and its time) in place of a waiting
     // snapshot of its kind, unparsed: of a burst only the message applied is ever parsed. False, and
     // nothing taken, for any other message. A taken message that turns out not to parse, or not to
@@ -51,11 +51,11 @@ public:
     Snapshot firstSnapshot() const;
     Entry takeFirst();
     // Drops every waiting update of this kind.
-    void drop(Brenix::Update kind);
+    void drop(ServiceWire::Update kind);
     void clear();
 
 private:
-    static Snapshot snapshotOf(Brenix::Update kind, const QJsonValue& value);
+    static Snapshot snapshotOf(ServiceWire::Update kind, const QJsonValue& value);
 
     std::deque<Entry> m_entries;
     // Sequence number of the first entry; entries are numbered in the order they came.

@@ -11,6 +11,7 @@
 //
 // Usage: bench_serviceupdates [rounds] [profiles ...]   (default 200 rounds; 100 and 1000 profiles)
 
+#include "app/ServiceWiring.h"
 #include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
@@ -143,6 +144,7 @@ int main(int argc, char* argv[])
         // A list and a client of their own for each size: every size starts with its first update.
         delete ProfileModel::_instance;
         ProfileModel* profiles = ProfileModel::getInstance(&app);
+        Brenix::setListWiring(&ServiceWiring::connectLists);
         Brenix client;
 
         const QByteArray first = profilesUpdate(profileCount, 0);
