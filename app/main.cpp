@@ -1,3 +1,4 @@
+#include "app/ServiceWiring.h"
 #include "assignments/Assignment.h"
 #include "assignments/KeyboardModeHandler.h"
 #include "assignments/SettingQmlTypes.h"
@@ -369,6 +370,7 @@ int main(int argc, char* argv[])
     AppModel::getInstance(&app);
     AppModel::serveIntegrationFolders();
     ProfileModel::getInstance(&app);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
     Brenix::getInstance(&app);
 
     // Context properties, in their order: "AmplitudeAnalytics", "Logger", "LogUtilities",

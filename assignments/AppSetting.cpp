@@ -1,6 +1,6 @@
 #include "assignments/AppSetting.h"
 
-#include "profiles/AppModel.h"
+#include "assignments/ApplicationLookup.h"
 
 namespace {
 
@@ -63,11 +63,14 @@ Setting* AppSetting::clone(QObject* parent) const
 
 QString AppSetting::fullLabel() const
 {
-    AppModel* model = AppModel::getInstance();
+    const ApplicationLookup* lookup = ApplicationLookup::installed();
+    if (!lookup)
+        return QString();
     // The empty id names the default application. Looked up by id it could be any integration the
     // service listed without one, and the default application's list would then never be walked.
-    const QSharedPointer<App> app = _appId.isEmpty() ? model->getSharedDefault() : model->getById(_appId);
-    if (!app)
+    const ApplicationLookup::Application app =
+        _appId.isEmpty() ? lookup->defaultApplication() : lookup->applicationById(_appId);
+    if (!app.found)
         return QString();
 
     const QVariantMap attributes = this->attributes();
@@ -76,12 +79,12 @@ QString AppSetting::fullLabel() const
         return QString();
 
     QString label;
-    if (findLabel(app->inputs(), input, attributes, &label))
+    if (findLabel(app.inputs, input, attributes, &label))
         return label;
     // With the empty id the application walked above already is the default application.
     if (!_appId.isEmpty()) {
-        const QSharedPointer<App> defaultApp = model->getSharedDefault();
-        if (defaultApp && findLabel(defaultApp->inputs(), input, attributes, &label))
+        const ApplicationLookup::Application defaultApp = lookup->defaultApplication();
+        if (defaultApp.found && findLabel(defaultApp.inputs, input, attributes, &label))
             return label;
     }
     return input.toString();

@@ -1,6 +1,7 @@
 #include "assignments/Assignment.h"
 
 #include "assignments/AppSetting.h"
+#include "assignments/ApplicationLookup.h"
 #include "assignments/JoystickAxisSetting.h"
 #include "assignments/JoystickButtonSetting.h"
 #include "assignments/KeystrokeSetting.h"
@@ -11,7 +12,6 @@
 #include "assignments/MidiPressureSetting.h"
 #include "assignments/ModuleKinds.h"
 #include "assignments/Setting.h"
-#include "profiles/AppModel.h"
 #include "shell/Logger.h"
 
 #include <QCoreApplication>
@@ -400,16 +400,18 @@ void Assignment::overrideWithProfileData(const QString& appId, const QString& mo
     // A record whose preset cannot be found still carries everything the module does (the export
     // spells the preset out), so its settings stand in for the preset. Keeping the earlier state
     // instead would have the next edit send that state and overwrite what the service stored.
-    const QSharedPointer<App> app = AppModel::getInstance()->getById(appId);
-    if (!app) {
+    const ApplicationLookup* lookup = ApplicationLookup::installed();
+    const ApplicationLookup::Application app =
+        lookup ? lookup->applicationById(appId) : ApplicationLookup::Application();
+    if (!app.found) {
         Logger::getStream() << Logger::WARNING << "Assignment::fromProfileData cannot get preset from undefined app \""
                             << appId << "\"" << Qt::endl;
         reset(appId, settings, settings, true);
         return;
     }
 
-    const auto findPreset = [&](App* owner, QVariantMap* found) {
-        const QVariantList presets = owner->presetsForModuleType(moduleType);
+    const auto findPreset = [&](const ApplicationLookup::Application& owner, QVariantMap* found) {
+        const QVariantList presets = owner.presetsForModuleType(moduleType);
         for (const QVariant& candidate : presets) {
             const QVariantMap preset = candidate.toMap();
             if (preset.contains(kNameKey) && preset.value(kNameKey).toString() == presetName) {
@@ -423,12 +425,12 @@ void Assignment::overrideWithProfileData(const QString& appId, const QString& mo
     // The profile's own application wins over a default-application preset of the same name; the
     // application id the assignment keeps tells which one was used.
     QVariantMap preset;
-    if (findPreset(app.data(), &preset)) {
+    if (findPreset(app, &preset)) {
         reset(appId, preset, settings, true);
         return;
     }
-    const QSharedPointer<App> defaultApp = AppModel::getInstance()->getSharedDefault();
-    if (defaultApp && findPreset(defaultApp.data(), &preset)) {
+    const ApplicationLookup::Application defaultApp = lookup->defaultApplication();
+    if (defaultApp.found && findPreset(defaultApp, &preset)) {
         reset(QString(), preset, settings, true);
         return;
     }

@@ -1,7 +1,5 @@
 #include "profiles/AppModel.h"
 
-#include "servicelink/Brenix.h"
-
 #include "profiles/IntegratedApp.h"
 #include "profiles/RunningAppRecord.h"
 #include "shell/Logger.h"
@@ -91,8 +89,11 @@ AppModel* AppModel::_instance = nullptr;
 
 AppModel* AppModel::getInstance(QObject* parent)
 {
-    if (!_instance)
+    if (!_instance) {
         _instance = new AppModel(parent);
+        // The assignments find applications' inputs and presets here.
+        ApplicationLookup::install(_instance);
+    }
     return _instance;
 }
 
@@ -116,6 +117,7 @@ AppModel::~AppModel()
 {
     if (_instance == this)
         _instance = nullptr;
+    ApplicationLookup::uninstall(this);
     _lookupApps.clear();
     _secondaryApps.clear();
     _appsByPath.clear();
@@ -143,6 +145,31 @@ QList<QObject*> AppModel::allObjects() const
     for (const QSharedPointer<App>& app : all())
         objects.append(app.data());
     return objects;
+}
+
+namespace {
+
+ApplicationLookup::Application lookedUp(const QSharedPointer<App>& app)
+{
+    ApplicationLookup::Application found;
+    if (!app)
+        return found;
+    found.found = true;
+    found.inputs = app->inputs();
+    found.presetsForModuleType = [app](const QString& moduleType) { return app->presetsForModuleType(moduleType); };
+    return found;
+}
+
+} // namespace
+
+ApplicationLookup::Application AppModel::applicationById(const QString& id) const
+{
+    return lookedUp(getById(id));
+}
+
+ApplicationLookup::Application AppModel::defaultApplication() const
+{
+    return lookedUp(getSharedDefault());
 }
 
 QSharedPointer<App> AppModel::getSharedDefault() const
@@ -557,7 +584,18 @@ QStringList AppModel::messages(int row) const
 void AppModel::requestSecondary()
 {
     // The service answers with its running-applications update.
-    Brenix::getInstance()->send(Brenix::GET, QJsonValue(QJsonArray{QStringLiteral("runningApps")}));
+    emit serviceCommand(ServiceWire::GET, QJsonValue(QJsonArray{QStringLiteral("runningApps")}));
+}
+
+void AppModel::setAppStatus(const QString& id, bool connected)
+{
+    const QSharedPointer<App> app = getById(id);
+    if (!app) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate could not find app in app model with ID " << id
+                            << Qt::endl;
+        return;
+    }
+    app->setStatus(connected ? App::CONNECTED : App::DISCONNECTED);
 }
 
 void AppModel::reload()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "assignments/ApplicationLookup.h"
 #include "profiles/App.h"
 #include "profiles/AppList.h"
+#include "servicelink/ServiceWire.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QSharedPointer>
@@ -23,7 +26,7 @@
 // Row order: the integrations in the order of their folder paths, then the running applications in
 // the service's order. Applications are shared: a caller that keeps a pointer keeps a removed
 // application alive.
-class AppModel : public QAbstractListModel
+class AppModel : public QAbstractListModel, public ApplicationLookup
 {
     Q_OBJECT
     // QML wraps QObject lists only, not lists of shared pointers: it reads the same rows as objects.
@@ -74,6 +77,9 @@ public:
     // The integration with the empty id named "Universal"; null when the service lists none.
     QSharedPointer<App> getSharedDefault() const;
     QSharedPointer<App> getById(const QString& id) const;
+    // The assignments' view of getById and getSharedDefault.
+    Application applicationById(const QString& id) const override;
+    Application defaultApplication() const override;
     QSharedPointer<App> getByPath(const QString& path) const;
     QSharedPointer<App> getSecondaryByExe(const QString& exe) const;
     QSharedPointer<App> getByIndex(int index) const;
@@ -104,12 +110,16 @@ signals:
     void appRemoved(QString path);
     void requestReload();
     void requestClearCustom();
+    // A command for the service; it leaves the way the profile list's commands do.
+    void serviceCommand(ServiceWire::Command command, const QJsonValue& value);
     // Shares its name with, and does not replace, the item-model signal; carries all(), which QML
     // reads as an array of application objects.
     void dataChanged(AppList all);
     void dataSyncComplete(AppList all);
 
 public slots:
+    // The service's report of one integration's connection status.
+    void setAppStatus(const QString& id, bool connected);
     // Rebuilds the integrations from the service's application list and its package errors
     // (integration folder -> message texts).
     void sync(QVariantList appsData, QVariantMap bundleErrors);

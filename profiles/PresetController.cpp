@@ -2,7 +2,7 @@
 
 #include "profiles/ProfileModel.h"
 #include "profiles/ProfileTabs.h"
-#include "servicelink/Brenix.h"
+#include "servicelink/ServiceWire.h"
 #include "servicelink/QuorvelLayout.h"
 #include "shell/Logger.h"
 #include "shell/UserNotices.h"
@@ -125,9 +125,10 @@ bool PresetController::save(QString saveFilename, int index)
 
 void PresetController::sendSaveProfile(const QString& fileName, const QString& profileId)
 {
-    Brenix::getInstance()->send(Brenix::SAVE_PROFILE, QJsonObject{{QStringLiteral("fileName"), fileName},
-                                                                   {QStringLiteral("tabId"), profileId},
-                                                                   {QStringLiteral("flipData"), flippedModules()}});
+    ProfileModel::getInstance()->sendToService(ServiceWire::SAVE_PROFILE,
+                                               QJsonObject{{QStringLiteral("fileName"), fileName},
+                                                           {QStringLiteral("tabId"), profileId},
+                                                           {QStringLiteral("flipData"), flippedModules()}});
 }
 
 bool PresetController::load(QString loadFilename, bool isAutoLoaded, bool inCurrentTab, bool isQuickStart)
@@ -143,8 +144,9 @@ bool PresetController::load(QString loadFilename, bool isAutoLoaded, bool inCurr
         }
         return false;
     }
-    Brenix::getInstance()->send(Brenix::LOAD_PROFILE,
-                                QJsonObject{{QStringLiteral("fileName"), loadFilename}, {QStringLiteral("flipData"), flipData}});
+    ProfileModel::getInstance()->sendToService(
+        ServiceWire::LOAD_PROFILE,
+        QJsonObject{{QStringLiteral("fileName"), loadFilename}, {QStringLiteral("flipData"), flipData}});
     return false;
 }
 
@@ -171,8 +173,9 @@ bool PresetController::customizeProfileIcon()
         return false;
     ProfileTabs* tabs = tabController();
     const QString profileId = tabs ? tabs->getTabUuid(tabs->currentTabIndex()) : QString();
-    Brenix::getInstance()->send(Brenix::SET_PROFILE_ICON,
-                                QJsonObject{{QStringLiteral("iconPath"), file}, {QStringLiteral("profileId"), profileId}});
+    ProfileModel::getInstance()->sendToService(
+        ServiceWire::SET_PROFILE_ICON,
+        QJsonObject{{QStringLiteral("iconPath"), file}, {QStringLiteral("profileId"), profileId}});
     return true;
 }
 
@@ -201,7 +204,7 @@ void PresetController::sendCurrentProfile(QString profileName)
     // finds the file of the profile that was saved.
     if (ready)
         sendSaveProfile(getAutoLoadFileDir().filePath(profileId + kProfileExtension), profileId);
-    Brenix::getInstance()->send(Brenix::GET, QJsonValue(QJsonArray{QStringLiteral("profileqvp")}));
+    ProfileModel::getInstance()->sendToService(ServiceWire::GET, QJsonValue(QJsonArray{QStringLiteral("profileqvp")}));
 }
 
 void PresetController::autoSave(QString tabUuid)

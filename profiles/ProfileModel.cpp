@@ -2,10 +2,13 @@
 
 #include "assignments/Assignment.h"
 #include "profiles/App.h"
+#include "profiles/PresetController.h"
 #include "shell/Logger.h"
 #include "shell/UserNotices.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QQmlEngine>
@@ -625,4 +628,47 @@ void ProfileModel::onUpdateSaveData(QString profileId, QString title, QStringLis
                    {QStringLiteral("notes"), notes},
                    {QStringLiteral("image"), image},
                    {QStringLiteral("icon"), profile->icon()}});
+}
+
+void ProfileModel::sendToService(ServiceWire::Command command, const QJsonValue& value)
+{
+    emit serviceCommand(command, value);
+}
+
+void ProfileModel::shareProfile(const QJsonObject& answer)
+{
+    // Every character but letters, digits, marks and the underscore, in any script.
+    static const QRegularExpression notAWordCharacter(QStringLiteral("\\W"),
+                                                      QRegularExpression::UseUnicodePropertiesOption);
+    const QString fileName =
+        answer.value(QStringLiteral("title")).toString().replace(notAWordCharacter, QStringLiteral("_"))
+        + QStringLiteral(".vellacor");
+    const QString id = answer.value(QStringLiteral("id")).toString();
+
+    // Only an id that can be nothing but a file name inside the profiles folder names the file to
+    // copy; anything else could reach files elsewhere.
+    const QSharedPointer<Profile> profile = PresetController::isPlainProfileId(id) ? profileById(id) : nullptr;
+    if (!profile) {
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
+                            << id.left(128) << Qt::endl;
+        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
+        return;
+    }
+
+    const QDir profilesFolder = PresetController::getAutoLoadFileDir();
+    const QString shareFolder = profilesFolder.path() + QStringLiteral("/temp/");
+    QDir().mkpath(shareFolder);
+    const QString target = shareFolder + fileName;
+    QFile::remove(target);
+    if (!QFile::copy(profilesFolder.filePath(id + QStringLiteral(".vellacor")), target)) {
+        Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Failed to copy profile: "
+                            << fileName << Qt::endl;
+        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
+        return;
+    }
+    Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Sending profile: " << fileName
+                        << Qt::endl;
+    const QSharedPointer<App> app = profile->app();
+    emit profileShareReady(target, profile->getShareDescription(),
+                           profile->title() + QStringLiteral(" for ") + (app ? app->name() : QString()));
 }

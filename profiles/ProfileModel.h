@@ -1,10 +1,13 @@
 #pragma once
 
 #include "profiles/Profile.h"
+#include "servicelink/ServiceWire.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QIcon>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -93,10 +96,17 @@ signals:
     // item model's cell-change signal.
     void dataChanged(ProfileList profiles);
     void dispatch(QVariantMap action);
+    // A command for the service from the profile actions; it leaves the way the dispatch actions do.
+    void serviceCommand(ServiceWire::Command command, const QJsonValue& value);
     void newAppSelected(QString profileId);
+    // A shared profile, copied into the share folder, ready for the cloud upload.
+    void profileShareReady(const QString& file, const QString& description, const QString& title);
 
 public slots:
     void sync(QVariantList profilesData);
+    // The service's answer to a share request: copies the named profile's file into the share folder
+    // and reports it ready for the upload.
+    void shareProfile(const QJsonObject& answer);
     void onTitleChanged(QString profileId, QString title);
     void onTagsChanged(QString profileId, QStringList tags);
     void onAppSelected(QString profileId, QSharedPointer<App> app);
@@ -109,6 +119,7 @@ public slots:
 public:
     Q_INVOKABLE Profile* rawDefaultProfile() const { return _defaultProfile.data(); }
     Q_INVOKABLE void assignToAllAppProfiles(QString uuid);
+    void sendToService(ServiceWire::Command command, const QJsonValue& value);
 
 private:
     QSharedPointer<Profile> createProfile(const QString& id);

@@ -3,9 +3,6 @@
 #include "platform/ConnectionProbe.h"
 #include "platform/ServiceExecutable.h"
 #include "platform/SocketTable.h"
-#include "profiles/AppModel.h"
-#include "profiles/PresetController.h"
-#include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
@@ -26,7 +23,6 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
@@ -73,6 +69,12 @@ QJsonArray connectTopics()
 
 Brenix* Brenix::_instance = nullptr;
 SocketTable* Brenix::s_socketTable = nullptr;
+Brenix::ListWiring Brenix::s_listWiring;
+
+void Brenix::setListWiring(ListWiring wiring)
+{
+    s_listWiring = std::move(wiring);
+}
 
 void Brenix::useSocketTable(SocketTable* table)
 {
@@ -83,52 +85,6 @@ SocketTable* Brenix::socketTable()
 {
     return s_socketTable ? s_socketTable : SocketTable::system();
 }
-
-const QMap<Brenix::Command, QString> Brenix::COMMAND_NAME = {
-    {GET, QStringLiteral("get")},
-    {RELOAD, QStringLiteral("reload")},
-    {CORE_COMMAND, QStringLiteral("core")},
-    {CONNECT_TO, QStringLiteral("connectTo")},
-    {ASSIGN, QStringLiteral("assign")},
-    {DISPATCH, QStringLiteral("dispatch")},
-    {SEND_ANALYTICS, QStringLiteral("sendAnalytics")},
-    {SCREEN_PACK_DATA, QStringLiteral("screenPackData")},
-    {SET_APP_BUNDLE_PATHS, QStringLiteral("setAppBundlePaths")},
-    {ACTUATION_SUBSCRIBE, QStringLiteral("actuationSubscribe")},
-    {ACTUATION_UNSUBSCRIBE, QStringLiteral("actuationUnsubscribe")},
-    {INSTALL_APP, QStringLiteral("installApp")},
-    {FORCE_INSTALL_APP, QStringLiteral("forceInstallApp")},
-    {SIGN_PACKAGE, QStringLiteral("signPackage")},
-    {SAVE_PROFILE, QStringLiteral("saveProfile")},
-    {LOAD_PROFILE, QStringLiteral("loadProfile")},
-    {LOAD_QUICKSTART_PROFILE, QStringLiteral("loadQuickStart")},
-    {SET_PROFILE_ICON, QStringLiteral("setProfileIcon")},
-    {FEEDBACK, QStringLiteral("feedback")},
-    {FIRMWARE_UPDATE, QStringLiteral("firmwareUpdate")},
-    {INSTALL_WINDOWS_DRIVERS, QStringLiteral("installWindowsDrivers")},
-    {EXIT, QStringLiteral("exit")},
-};
-
-const QMap<QString, Brenix::Update> Brenix::UPDATE_KEY = {
-    {QStringLiteral("core"), CORE_UPDATE},
-    {QStringLiteral("profiles"), PROFILES},
-    {QStringLiteral("profileqvp"), PROFILEQVP},
-    {QStringLiteral("apps"), APPS},
-    {QStringLiteral("app"), APP},
-    {QStringLiteral("appInstalled"), APP_INSTALLED},
-    {QStringLiteral("appNotInstalled"), APP_NOT_INSTALLED},
-    {QStringLiteral("availableAppsUpdate"), AVAILABLE_APPS_UPDATE},
-    {QStringLiteral("feedbackSent"), FEEDBACK_SENT},
-    {QStringLiteral("preferences"), PREFERENCES},
-    {QStringLiteral("preview"), PREVIEW},
-    {QStringLiteral("notification"), NOTIFICATION},
-    {QStringLiteral("firmwareInfo"), FIRMWARE_INFO},
-    {QStringLiteral("firmwareUpdate"), FIRMWARE_UPDATE_STATUS},
-    {QStringLiteral("animationUpdate"), ANIMATION_UPDATE},
-    {QStringLiteral("installWindowsDriversExitCode"), INSTALL_WINDOWS_DRIVERS_EXIT_CODE},
-};
-
-const QString Brenix::TIMESTAMP_KEY = QStringLiteral("timestamp");
 
 const QMap<QString, Brenix::FirmwareUpdateStatus> Brenix::FIRMWARE_STATUS_TEXT = {
     {QStringLiteral("successReplugNeeded"), FW_SUCCESS_REPLUG_NEEDED},
@@ -254,26 +210,10 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
     m_connections << connect(m_serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                              &Brenix::handleFinished);
 
-    // Changes of the application list made in the views become the service's changes; the service
-    // answers with a new application list.
-    AppModel* apps = AppModel::getInstance();
-    m_connections << connect(apps, &AppModel::appAdded, this, [this](const QString& path) {
-        send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("ADD_APP")}, {kPath, path}}));
-        send(GET, QJsonValue(QStringLiteral("apps")));
-    });
-    m_connections << connect(apps, &AppModel::appRemoved, this, [this](const QString& path) {
-        send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_APP")}, {kPath, path}}));
-    });
-    m_connections << connect(apps, &AppModel::requestReload, this,
-                             [this]() { send(RELOAD, QJsonValue(QStringLiteral("apps"))); });
-    m_connections << connect(apps, &AppModel::requestClearCustom, this, [this]() {
-        send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
-    });
-
-    // Profile edits leave as dispatch actions; the service's profiles come back to the profile list.
-    ProfileModel* profiles = ProfileModel::getInstance();
-    m_connections << connect(profiles, &ProfileModel::dispatch, this, &Brenix::handleDispatch);
-    m_connections << connect(this, &Brenix::profilesData, profiles, &ProfileModel::sync);
+    // The application and profile lists, above this room, are connected by the wiring start-up
+    // hands in, here where the client made those connections itself.
+    if (s_listWiring)
+        s_listWiring(this);
 
     m_serialPortConnection = connect(this, &Brenix::coreDataReceived, SerialHandler::getInstance(),
                                      &SerialHandler::readData);
@@ -634,6 +574,32 @@ void Brenix::handleDispatch(const QVariantMap& action)
     dispatch(action);
 }
 
+void Brenix::sendAppAdded(const QString& path)
+{
+    send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("ADD_APP")}, {kPath, path}}));
+    send(GET, QJsonValue(QStringLiteral("apps")));
+}
+
+void Brenix::sendAppRemoved(const QString& path)
+{
+    send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_APP")}, {kPath, path}}));
+}
+
+void Brenix::sendAppsReload()
+{
+    send(RELOAD, QJsonValue(QStringLiteral("apps")));
+}
+
+void Brenix::sendClearCustomApps()
+{
+    send(DISPATCH, QJsonValue(QJsonObject{{kType, QStringLiteral("REMOVE_ALL_CUSTOM_APPS")}}));
+}
+
+void Brenix::adoptConnection(const QMetaObject::Connection& connection)
+{
+    m_connections << connection;
+}
+
 void Brenix::updatePreference(const QString& key, const QVariant& value)
 {
     const QVariantMap update{{kType, key}, {QStringLiteral("value"), value}};
@@ -790,7 +756,7 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
                                 << Qt::endl;
         break;
     case PROFILEQVP:
-        shareProfile(data.toObject());
+        emit profileShareAnswer(data.toObject());
         break;
     case APPS: {
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received apps list" << Qt::endl;
@@ -809,7 +775,7 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         break;
     case AVAILABLE_APPS_UPDATE:
         if (data.isArray())
-            AppModel::getInstance()->updateSecondary(data.toArray());
+            emit runningAppsData(data.toArray());
         break;
     case FEEDBACK_SENT:
         emit feedbackSent(data.toObject());
@@ -847,20 +813,13 @@ void Brenix::receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors
 {
     // Each record stays the JSON object it arrived as, converted only when the list takes it: a list
     // of many more records than are taken costs no deep copy of all of them.
-    AppModel::getInstance()->sync(shallowRecords(list), bundleErrors.toVariantMap());
+    emit appsData(shallowRecords(list), bundleErrors.toVariantMap());
 }
 
 void Brenix::updateAppStatus(const QJsonObject& status)
 {
-    const QString id = status.value(QStringLiteral("id")).toString();
-    const QSharedPointer<App> app = AppModel::getInstance()->getById(id);
-    if (!app) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate could not find app in app model with ID " << id
-                            << Qt::endl;
-        return;
-    }
-    const bool connected = status.value(QStringLiteral("status")).toString() == QLatin1String("connected");
-    app->setStatus(connected ? App::CONNECTED : App::DISCONNECTED);
+    emit appStatus(status.value(QStringLiteral("id")).toString(),
+                   status.value(QStringLiteral("status")).toString() == QLatin1String("connected"));
 }
 
 void Brenix::handleActuationReadyRead()
@@ -984,45 +943,6 @@ void Brenix::showNotification(const QJsonObject& notification)
     }
     if (UserNotices* notices = UserNotices::instance())
         notices->showHeadsUp(kind.value(), notification.value(action).toString());
-}
-
-void Brenix::shareProfile(const QJsonObject& answer)
-{
-    // Every character but letters, digits, marks and the underscore, in any script.
-    static const QRegularExpression notAWordCharacter(QStringLiteral("\\W"),
-                                                      QRegularExpression::UseUnicodePropertiesOption);
-    const QString fileName =
-        answer.value(QStringLiteral("title")).toString().replace(notAWordCharacter, QStringLiteral("_"))
-        + QStringLiteral(".vellacor");
-    const QString id = answer.value(QStringLiteral("id")).toString();
-
-    // Only an id that can be nothing but a file name inside the profiles folder names the file to
-    // copy; anything else could reach files elsewhere.
-    const QSharedPointer<Profile> profile =
-        PresetController::isPlainProfileId(id) ? ProfileModel::getInstance()->profileById(id) : nullptr;
-    if (!profile) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
-                            << id.left(128) << Qt::endl;
-        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
-        return;
-    }
-
-    const QDir profilesFolder = PresetController::getAutoLoadFileDir();
-    const QString shareFolder = profilesFolder.path() + QStringLiteral("/temp/");
-    QDir().mkpath(shareFolder);
-    const QString target = shareFolder + fileName;
-    QFile::remove(target);
-    if (!QFile::copy(profilesFolder.filePath(id + QStringLiteral(".vellacor")), target)) {
-        Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Failed to copy profile: "
-                            << fileName << Qt::endl;
-        UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
-        return;
-    }
-    Logger::getStream() << Logger::DEBUG << "PresetController::sendCurrentProfile : Sending profile: " << fileName
-                        << Qt::endl;
-    const QSharedPointer<App> app = profile->app();
-    emit profileShareReady(target, profile->getShareDescription(),
-                           profile->title() + QStringLiteral(" for ") + (app ? app->name() : QString()));
 }
 
 bool Brenix::firmwareIsUpdating() const

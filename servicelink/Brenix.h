@@ -22,10 +22,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "servicelink/ServiceWire.h"
 #include "shell/LogThrottle.h"
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -38,7 +40,7 @@ class QWebSocket;
 // loopback address, keeps commands in a queue while the connection is down, re-opens the connection
 // while the process runs, logs what the process prints, reports an abnormal end of the process and
 // shuts it down when the application ends. Every command to the service leaves through here.
-class Brenix : public QObject
+class Brenix : public QObject, public ServiceWire
 {
     Q_OBJECT
     // The newer core's firmware, as the service reports it, and the update the service carries out.
@@ -51,58 +53,6 @@ class Brenix : public QObject
     Q_PROPERTY(QString firmwareUpdateError READ firmwareUpdateError NOTIFY firmwareUpdateErrorChanged)
 
 public:
-    // The service commands; their wire names are in COMMAND_NAME.
-    enum Command {
-        GET = 0,
-        RELOAD = 1,
-        CORE_COMMAND = 2,
-        CONNECT_TO = 3,
-        ASSIGN = 4,
-        DISPATCH = 5,
-        SEND_ANALYTICS = 6,
-        SCREEN_PACK_DATA = 7,
-        SET_APP_BUNDLE_PATHS = 8,
-        ACTUATION_SUBSCRIBE = 9,
-        ACTUATION_UNSUBSCRIBE = 10,
-        INSTALL_APP = 11,
-        FORCE_INSTALL_APP = 12,
-        SIGN_PACKAGE = 13,
-        SAVE_PROFILE = 14,
-        LOAD_PROFILE = 15,
-        LOAD_QUICKSTART_PROFILE = 16,
-        SET_PROFILE_ICON = 17,
-        FEEDBACK = 18,
-        FIRMWARE_UPDATE = 19,
-        INSTALL_WINDOWS_DRIVERS = 20,
-        EXIT = 21,
-    };
-    Q_ENUM(Command)
-
-    static const QMap<Command, QString> COMMAND_NAME;
-
-    // The kinds of update the service sends; their wire keys are in UPDATE_KEY.
-    enum Update {
-        CORE_UPDATE = 0,
-        PROFILES = 1,
-        PROFILEQVP = 2,
-        APPS = 3,
-        APP = 4,
-        APP_INSTALLED = 5,
-        APP_NOT_INSTALLED = 6,
-        AVAILABLE_APPS_UPDATE = 7,
-        FEEDBACK_SENT = 8,
-        PREFERENCES = 9,
-        PREVIEW = 10,
-        NOTIFICATION = 11,
-        FIRMWARE_INFO = 12,
-        FIRMWARE_UPDATE_STATUS = 13,
-        ANIMATION_UPDATE = 14,
-        INSTALL_WINDOWS_DRIVERS_EXIT_CODE = 15,
-    };
-    Q_ENUM(Update)
-
-    static const QMap<QString, Update> UPDATE_KEY;
-
     // Where a firmware update of the newer core stands; the service reports it by the texts in
     // FIRMWARE_STATUS_TEXT. FW_START to FW_FLASH count as updating.
     enum FirmwareUpdateStatus {
@@ -123,17 +73,6 @@ public:
     Q_ENUM(FirmwareUpdateStatus)
 
     static const QMap<QString, FirmwareUpdateStatus> FIRMWARE_STATUS_TEXT;
-    // The member of an update message that carries the message's time.
-    static const QString TIMESTAMP_KEY;
-
-    // The service's WebSocket port on the loopback address, the local UDP port on which the service
-    // is asked to push device data, and the port the service pushes it from.
-    static constexpr quint16 SERVICE_PORT = 59177;
-    static constexpr quint16 ACTUATION_PORT = 59179;
-    static constexpr quint16 DEVICE_DATA_PORT = 59178;
-    // The largest message taken from the service. The largest real update, a profile list of a
-    // thousand profiles with every module assigned, is about 2 MB: this leaves a margin of four.
-    static constexpr qint64 MAX_INCOMING_MESSAGE_SIZE = 8 * 1024 * 1024;
     // Updates are handled in the turn of the event loop that brought them while this much of the turn
     // is left; the rest wait for the next turn, so that a burst never starves timers, repaints or the
     // termination signals.
@@ -158,6 +97,11 @@ public:
     // machine's own table unless a test puts one of its own in place (null gives it back).
     static void useSocketTable(SocketTable* table);
 
+    // Connects a client with the application and profile lists; every client runs it while it is
+    // made. Start-up hands it in before the first client; without it a client talks to no list.
+    using ListWiring = std::function<void(Brenix*)>;
+    static void setListWiring(ListWiring wiring);
+
     // The application's one client; the first call creates it with `parent`. Its service process is
     // started by start(), not here.
     static Brenix* getInstance(QObject* parent = nullptr);
@@ -180,6 +124,9 @@ public:
     void send(const QString& command, const QVariant& data);
 
     Q_INVOKABLE void dispatch(const QVariantMap& action);
+    // A connection made by the wiring that ends with the client's shut-down, before the shut-down
+    // waits for the service, like the client's own.
+    void adoptConnection(const QMetaObject::Connection& connection);
     void updatePreference(const QString& key, const QVariant& value);
     void sendAnalytics(const QJsonObject& request);
     Q_INVOKABLE void startConnecting(const QString& appId);
@@ -218,8 +165,13 @@ signals:
     void updatePreview(bool show);
     void animationDataReceived(const QVariantMap& data);
     void installWindowsDriversExitCode(int code);
-    // A shared profile, copied into the share folder, ready for the cloud upload.
-    void profileShareReady(const QString& file, const QString& description, const QString& title);
+    // The service's application list ("apps"), the connection status of one integration ("app"),
+    // the running applications ("availableAppsUpdate", an array) and the answer to a share request
+    // ("profileqvp"); the application and profile lists take them.
+    void appsData(QVariantList apps, QVariantMap bundleErrors);
+    void appStatus(const QString& id, bool connected);
+    void runningAppsData(const QJsonArray& apps);
+    void profileShareAnswer(const QJsonObject& answer);
 
     void currentFirmwareVersionChanged(const QString& version);
     void latestFirmwareVersionChanged(const QString& version);
@@ -230,6 +182,12 @@ signals:
 
 public slots:
     void handleDispatch(const QVariantMap& action);
+    // Edits of the application list made in the views become the service's changes; after an added
+    // application the service is asked for the new list.
+    void sendAppAdded(const QString& path);
+    void sendAppRemoved(const QString& path);
+    void sendAppsReload();
+    void sendClearCustomApps();
     void handleUpdate(Brenix::Update update, const QJsonValue& data, const QDateTime& timestamp);
     void receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors);
     // One message, handled at once with every update still waiting before it.
@@ -257,7 +215,6 @@ private:
     // The connection status of one integration, as the service reports it.
     void updateAppStatus(const QJsonObject& status);
     void showNotification(const QJsonObject& notification);
-    void shareProfile(const QJsonObject& answer);
     void handleFirmwareInfo(const QJsonObject& info);
     void setFirmwareUpdateState(FirmwareUpdateStatus status, double progress, const QString& error);
     // A running update can no longer be followed once the service or the connection has ended.
@@ -344,4 +301,5 @@ private:
     void recheckTrustedSenderLater();
 
     static SocketTable* s_socketTable;
+    static ListWiring s_listWiring;
 };

@@ -1,6 +1,6 @@
 #include "servicelink/ServiceUpdateMessage.h"
 
-#include "servicelink/Brenix.h"
+#include "servicelink/ServiceWire.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -122,7 +122,7 @@ ServiceUpdateMessage::ServiceUpdateMessage(const QByteArray& bytes, const QDateT
         return;
     }
     m_members = QJsonDocument::fromJson(bytes).object();
-    const auto timestamp = m_members.constFind(Brenix::TIMESTAMP_KEY);
+    const auto timestamp = m_members.constFind(ServiceWire::TIMESTAMP_KEY);
     if (timestamp != m_members.constEnd())
         m_timestamp = QDateTime::fromString(timestamp->toString(), Qt::ISODateWithMs);
 }

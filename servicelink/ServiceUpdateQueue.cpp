@@ -13,29 +13,29 @@ const QByteArray kTimestampName = QByteArrayLiteral("timestamp");
 
 } // namespace
 
-ServiceUpdateQueue::Snapshot ServiceUpdateQueue::snapshotOf(Brenix::Update kind, const QJsonValue& value)
+ServiceUpdateQueue::Snapshot ServiceUpdateQueue::snapshotOf(ServiceWire::Update kind, const QJsonValue& value)
 {
     switch (kind) {
-    case Brenix::CORE_UPDATE: {
+    case ServiceWire::CORE_UPDATE: {
         // The first member present decides what a device-state message is; the link state comes first.
         const QJsonObject message = value.toObject();
         return !message.contains(kLinkStateKey) && message.contains(kLayoutKey) ? LAYOUT : NOT_A_SNAPSHOT;
     }
-    case Brenix::APPS:
+    case ServiceWire::APPS:
         return APPLICATIONS;
-    case Brenix::AVAILABLE_APPS_UPDATE:
+    case ServiceWire::AVAILABLE_APPS_UPDATE:
         // Anything but a list is ignored when applied; it must not take the place of a real list.
         return value.isArray() ? RUNNING_APPLICATIONS : NOT_A_SNAPSHOT;
-    case Brenix::PROFILES:
+    case ServiceWire::PROFILES:
         return value.isArray() ? PROFILES : NOT_A_SNAPSHOT;
-    case Brenix::PREFERENCES:
+    case ServiceWire::PREFERENCES:
         return PREFERENCES;
     default:
         return NOT_A_SNAPSHOT;
     }
 }
 
-bool ServiceUpdateQueue::add(Brenix::Update kind, const QJsonValue& value, const QDateTime& timestamp)
+bool ServiceUpdateQueue::add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp)
 {
     const Snapshot snapshot = snapshotOf(kind, value);
     if (snapshot != NOT_A_SNAPSHOT) {
@@ -49,7 +49,7 @@ bool ServiceUpdateQueue::add(Brenix::Update kind, const QJsonValue& value, const
             return false;
         }
         m_waitingSnapshots.insert(snapshot, m_firstSequence + m_entries.size());
-    } else if (kind == Brenix::CORE_UPDATE) {
+    } else if (kind == ServiceWire::CORE_UPDATE) {
         m_waitingSnapshots.remove(LAYOUT);
     }
     m_entries.push_back(Entry{kind, value, timestamp, snapshot});
@@ -78,21 +78,21 @@ bool ServiceUpdateQueue::replaceUnparsed(const QByteArray& message, const QDateT
     }
     if (!update)
         return false;
-    const auto kind = Brenix::UPDATE_KEY.constFind(QString::fromUtf8(update->name));
-    if (kind == Brenix::UPDATE_KEY.constEnd())
+    const auto kind = ServiceWire::UPDATE_KEY.constFind(QString::fromUtf8(update->name));
+    if (kind == ServiceWire::UPDATE_KEY.constEnd())
         return false;
     Snapshot snapshot = NOT_A_SNAPSHOT;
     switch (kind.value()) {
-    case Brenix::APPS:
+    case ServiceWire::APPS:
         snapshot = APPLICATIONS;
         break;
-    case Brenix::PREFERENCES:
+    case ServiceWire::PREFERENCES:
         snapshot = PREFERENCES;
         break;
-    case Brenix::AVAILABLE_APPS_UPDATE:
+    case ServiceWire::AVAILABLE_APPS_UPDATE:
         snapshot = update->valueStart == '[' ? RUNNING_APPLICATIONS : NOT_A_SNAPSHOT;
         break;
-    case Brenix::PROFILES:
+    case ServiceWire::PROFILES:
         snapshot = update->valueStart == '[' ? PROFILES : NOT_A_SNAPSHOT;
         break;
     default:
@@ -144,7 +144,7 @@ ServiceUpdateQueue::Entry ServiceUpdateQueue::takeFirst()
     return entry;
 }
 
-void ServiceUpdateQueue::drop(Brenix::Update kind)
+void ServiceUpdateQueue::drop(ServiceWire::Update kind)
 {
     for (Entry& entry : m_entries) {
         if (entry.kind == kind) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "servicelink/Brenix.h"
+#include "servicelink/ServiceWire.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -31,11 +31,11 @@ public:
     };
 
     // The most bytes of unparsed messages one entry keeps: beyond them the newest is parsed at once.
-    static constexpr qint64 UNPARSED_BYTES_PER_ENTRY = 2 * Brenix::MAX_INCOMING_MESSAGE_SIZE;
+    static constexpr qint64 UNPARSED_BYTES_PER_ENTRY = 2 * ServiceWire::MAX_INCOMING_MESSAGE_SIZE;
 
     struct Entry
     {
-        Brenix::Update kind = Brenix::CORE_UPDATE;
+        ServiceWire::Update kind = ServiceWire::CORE_UPDATE;
         QJsonValue value;
         QDateTime timestamp;
         Snapshot snapshot = NOT_A_SNAPSHOT;
@@ -48,7 +48,7 @@ public:
     };
 
     // Adds one update. Returns false when a waiting snapshot took its value instead of a new entry.
-    bool add(Brenix::Update kind, const QJsonValue& value, const QDateTime& timestamp);
+    bool add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp);
     // Takes a message that holds nothing but one snapshot (and its time) in place of a waiting
     // snapshot of its kind, unparsed: of a burst only the message applied is ever parsed. False, and
     // nothing taken, for any other message. A taken message that turns out not to parse, or not to
@@ -62,14 +62,14 @@ public:
     Snapshot firstSnapshot() const;
     Entry takeFirst();
     // Drops every waiting update of this kind.
-    void drop(Brenix::Update kind);
+    void drop(ServiceWire::Update kind);
     void clear();
 
 private:
     // Parses the unparsed messages of `entry`, newest first, up to the first that holds the entry's
     // snapshot: that one becomes its value. All of them are gone afterwards.
     static void applyNewestParsable(Entry& entry);
-    static Snapshot snapshotOf(Brenix::Update kind, const QJsonValue& value);
+    static Snapshot snapshotOf(ServiceWire::Update kind, const QJsonValue& value);
 
     std::deque<Entry> m_entries;
     // Sequence number of the first entry; entries are numbered in the order they came.

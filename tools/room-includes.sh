@@ -12,9 +12,16 @@
 # An include is upward when it reaches a later step than the including room's. A circle is a set of
 # rooms each of which reaches every other through includes (rooms of one step included).
 #
-# Usage: tools/room-includes.sh [source root]   (default: the checkout this script belongs to)
+# Usage: tools/room-includes.sh [--check] [source root]   (default: the checkout this script belongs to)
+# With --check the script fails when an include runs upward or rooms make a circle; the test suite
+# runs it so.
 set -euo pipefail
 
+check=false
+if [ "${1:-}" = --check ]; then
+    check=true
+    shift
+fi
 root=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"}
 cd "$root"
 
@@ -61,7 +68,7 @@ records=$(
 
 ranks=$(for room in "${rooms[@]}"; do printf '%s=%s ' "$room" "${rank[$room]}"; done)
 
-awk -F'\t' -v ranks="$ranks" -v order="${rooms[*]}" '
+awk -F'\t' -v ranks="$ranks" -v order="${rooms[*]}" -v check="$([ "$check" = true ] && echo 1 || echo 0)" '
 BEGIN {
     n = split(order, room, " ")
     split(ranks, pairs, " ")
@@ -105,4 +112,6 @@ END {
     printf "\nCircles between rooms: %d\n", circles
     for (i = 1; i <= circles; i++)
         print circle[i]
+    if (check && (ups > 0 || circles > 0))
+        exit 1
 }' <<<"$records"

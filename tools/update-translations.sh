@@ -12,7 +12,7 @@ ts="$(realpath -m "${1:-$root/resources/translations/translate_german.ts}")"
 cd "$root"
 
 folders=()
-for dir in shell servicelink profiles assignments ui views updates diagnostics legacy platform; do
+for dir in app shell servicelink profiles assignments ui views updates diagnostics legacy platform; do
     if [ -d "$dir" ]; then
         folders+=("$dir")
     fi

@@ -443,9 +443,9 @@ void QuorvelWindow::addApplicationView()
                      Qt::UniqueConnection);
     if (brenix) {
         QObject::connect(brenix, &Brenix::profilesData, mainWindow, &QuorvelWindow::onProfilesDataReceived);
-        // The service link prepares a shared profile; the storage and the community page take it
-        // from there.
-        QObject::connect(brenix, &Brenix::profileShareReady, mainWindow,
+        // The profile list prepares a shared profile from the service's answer; the storage and the
+        // community page take it from there.
+        QObject::connect(ProfileModel::getInstance(), &ProfileModel::profileShareReady, mainWindow,
                          [](const QString& file, const QString& description, const QString& title) {
                              QObject::connect(AWSS3Utility::uploadProfileToAWS(file, description, title),
                                               &AWSS3Utility::profileUploadFinished, [](bool stored) {

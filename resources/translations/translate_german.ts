@@ -168,10 +168,6 @@
         <source>The Vellacor Service is not connected. Try again once it is running.</source>
         <translation>Der Vellacor Service ist nicht verbunden. Versuche es erneut, sobald er läuft.</translation>
     </message>
-    <message>
-        <source>The profile could not be shared.</source>
-        <translation>Das Profil konnte nicht geteilt werden.</translation>
-    </message>
 </context>
 <context>
     <name>ClickSelectMenu</name>
@@ -1903,6 +1899,10 @@
     <message>
         <source> </source>
         <translation> </translation>
+    </message>
+    <message>
+        <source>The profile could not be shared.</source>
+        <translation>Das Profil konnte nicht geteilt werden.</translation>
     </message>
 </context>
 <context>

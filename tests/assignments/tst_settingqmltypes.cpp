@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "assignments/ApplicationLookup.h"
 #include "assignments/Setting.h"
 #include "assignments/SettingQmlTypes.h"
 #include "shell/LocalOnlyNetworkAccess.h"
@@ -7,6 +8,22 @@
 #include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+
+namespace {
+
+// The application list before the service's first list: the default application alone, without
+// inputs of its own.
+class DefaultApplicationOnly : public ApplicationLookup
+{
+public:
+    Application applicationById(const QString&) const override { return {}; }
+    Application defaultApplication() const override
+    {
+        return {true, {}, [](const QString&) { return QVariantList(); }};
+    }
+};
+
+} // namespace
 
 class TestSettingQmlTypes : public QObject
 {
@@ -22,6 +39,8 @@ private slots:
 void TestSettingQmlTypes::initTestCase()
 {
     SettingQmlTypes::registerQmlTypes();
+    static DefaultApplicationOnly applications;
+    ApplicationLookup::install(&applications);
 }
 
 void TestSettingQmlTypes::creatable_data()

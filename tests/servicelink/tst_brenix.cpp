@@ -233,14 +233,17 @@ void TestBrenix::applicationListChangesBecomeCommands()
     emit apps->appRemoved(QStringLiteral("/opt/integrations/b"));
     emit apps->requestReload();
     emit apps->requestClearCustom();
+    // The list's own request leaves the same way.
+    apps->requestSecondary();
 
-    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 9, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.size(), 10, kConnectWaitMs);
     const QList<QByteArray> expected = {
         line("{\"dispatch\":{\"path\":\"/opt/integrations/a\",\"type\":\"ADD_APP\"}}"),
         line("{\"get\":\"apps\"}"),
         line("{\"dispatch\":{\"path\":\"/opt/integrations/b\",\"type\":\"REMOVE_APP\"}}"),
         line("{\"reload\":\"apps\"}"),
-        line("{\"dispatch\":{\"type\":\"REMOVE_ALL_CUSTOM_APPS\"}}")};
+        line("{\"dispatch\":{\"type\":\"REMOVE_ALL_CUSTOM_APPS\"}}"),
+        line("{\"get\":[\"runningApps\"]}")};
     QCOMPARE(service.events.mid(4), expected);
 }
 

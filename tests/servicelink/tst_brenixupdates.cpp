@@ -236,7 +236,7 @@ void TestBrenixUpdates::shareFileName()
     source.close();
 
     Brenix client;
-    QSignalSpy ready(&client, &Brenix::profileShareReady);
+    QSignalSpy ready(ProfileModel::getInstance(), &ProfileModel::profileShareReady);
     LogTail log;
     client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", title},
                                                                                      {"id", "share-1"}}}}).toJson());
@@ -271,7 +271,7 @@ void TestBrenixUpdates::shareRefused()
                                        QVariantMap{{"id", "../share-1"}, {"title", "Edit"}, {"lastActivated", 1.0}}});
     RecordingNotices notices;
     Brenix client;
-    QSignalSpy ready(&client, &Brenix::profileShareReady);
+    QSignalSpy ready(ProfileModel::getInstance(), &ProfileModel::profileShareReady);
     LogTail log;
     client.handleBinaryMessage(QJsonDocument(QJsonObject{{"profileqvp", QJsonObject{{"title", "Edit"},
                                                                                      {"id", id}}}}).toJson());

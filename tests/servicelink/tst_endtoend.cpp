@@ -122,7 +122,7 @@ void TestEndToEnd::shareRoundTrip()
     // The service saves the active profile into the profiles folder; its share answer turns that
     // file into the upload.
     PresetController presets;
-    QSignalSpy ready(Brenix::getInstance(), &Brenix::profileShareReady);
+    QSignalSpy ready(ProfileModel::getInstance(), &ProfileModel::profileShareReady);
     presets.sendCurrentProfile(QStringLiteral("Colour grading"));
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, kWaitMs);
     const QString shared = ready.first().at(0).toString();

@@ -6,6 +6,7 @@
 
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
+#include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
@@ -236,8 +237,8 @@ void TestQuorvelWindowApplicationView::aProfileShareThatDoesNotGoSaysSo()
 {
     const QString text = QStringLiteral("The profile could not be shared.");
     const int before = toastsSaying(text, ToastController::FAILURE);
-    emit Brenix::_instance->profileShareReady(QStringLiteral("/nonexistent/Shared.vellacor"), QStringLiteral("body"),
-                                              QStringLiteral("title"));
+    emit ProfileModel::getInstance()->profileShareReady(QStringLiteral("/nonexistent/Shared.vellacor"),
+                                                        QStringLiteral("body"), QStringLiteral("title"));
     QTRY_COMPARE(toastsSaying(text, ToastController::FAILURE), before + 1);
 }
 

@@ -18,6 +18,7 @@
 // event loop), the growth of the peak resident memory against the message's size, and the bytes
 // it adds to the log.
 
+#include "app/ServiceWiring.h"
 #include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
@@ -242,6 +243,7 @@ int main(int argc, char* argv[])
         // A list and a client of their own for each size: every size starts with its first update.
         delete ProfileModel::_instance;
         ProfileModel* profiles = ProfileModel::getInstance(&app);
+        Brenix::setListWiring(&ServiceWiring::connectLists);
         Brenix client;
 
         const QByteArray first = profilesUpdate(profileCount, 0);

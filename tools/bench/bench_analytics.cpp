@@ -8,6 +8,7 @@
 // The service client is not started: its command queue holds what it is given, as while the
 // service is still connecting.
 
+#include "app/ServiceWiring.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     Logger::initPLogger();
     const int events = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
 
+    Brenix::setListWiring(&ServiceWiring::connectLists);
     Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
     AmplitudeAnalytics analytics(nullptr);
 

@@ -12,6 +12,7 @@
 // continuous actuation in the running application is measured by bench_runningapp.
 
 #include "DemoKit.h"
+#include "app/ServiceWiring.h"
 #include "assignments/Assignment.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     QMLAdder::setGlobalQMLEngine(&engine);
     UserPreferences::getInstance()->setAnimations(true);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
     Brenix* client = Brenix::getInstance();
     ProfileModel::getInstance()->sync({QVariantMap{{"id", "bench"}, {"title", "Bench"}, {"lastActivated", 1.0}}});
 

@@ -21,6 +21,7 @@
 // the service has read it, and the service's end shares this process. bench_runningapp measures the
 // same road in the running application, to the flip command read by the service and to the next frame.
 
+#include "app/ServiceWiring.h"
 #include "platform/SocketTable.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/SerialHandler.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
     }
     static ServiceInThisProcessTable sockets;
     Brenix::useSocketTable(&sockets);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
     auto* client = new Brenix(nullptr, script);
     Brenix::_instance = client;
     bool connected = false;

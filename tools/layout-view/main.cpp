@@ -6,6 +6,7 @@
 // With --grab, the window is saved as a picture MS milliseconds (default 100) after the Nth
 // animation record has arrived, and the program ends.
 
+#include "app/ServiceWiring.h"
 #include "assignments/Assignment.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     QMLAdder::setGlobalQMLEngine(&engine);
     UserPreferences::getInstance();
     ProfileModel* profiles = ProfileModel::getInstance(&app);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
     Brenix* client = Brenix::getInstance(&app);
     engine.rootContext()->setContextProperty(QStringLiteral("ProfileModel"), profiles);
     engine.rootContext()->setContextProperty(QStringLiteral("QuorvelLayout"), QuorvelLayout::getInstance());
