@@ -1,3 +1,4 @@
-// Compiled as a lower room would be; it must fail, because the window's header is out of reach.
-#include "shell/Logger.h"
-#include "ui/QuorvelWindow.h"
+// Compiled as a room would be; it must fail at the second include: the room's own header is in
+// reach, the header of the room above it is not.
+#include FABRANE_PROBE_OWN_HEADER
+#include FABRANE_PROBE_ABOVE_HEADER
