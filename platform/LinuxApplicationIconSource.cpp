@@ -71,14 +71,13 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
 {
     if (icon.isEmpty())
         return QImage();
-    if (icon.startsWith(QLatin1Char('/'))) {
-        const int fd = NoFollowOpen::openRegular(icon, {kMaxIconFileBytes, false, false});
-        QFile file;
-        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
-            return QImage();
-        }
+    // A file is opened first and checked on its descriptor, so that it cannot be swapped between a
+    // check and the read.
+    const int fd = NoFollowOpen::openRegular(icon, {kMaxIconFileBytes, false, false});
+    QFile file;
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (file.isOpen()) {
         QImageReader reader(&file);
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() > kMaxIconPixels)

@@ -348,7 +348,7 @@ QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
     // The views read the file through the provider, which checks it again at every read, since the
     // file may change.
     const QString path = url.toLocalFile();
-    return isIconFile(path) ? LocalIconImageProvider::urlOf(path) : fallback;
+    return !isResourcePath(path) && isIconFile(path) ? LocalIconImageProvider::urlOf(path) : fallback;
 }
 
 QIcon App::iconFromFile(const QString& path)

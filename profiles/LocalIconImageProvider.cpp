@@ -28,7 +28,7 @@ QImage LocalIconImageProvider::requestImage(const QString& id, QSize* size, cons
     const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(id.toLatin1(), kIdEncoding);
     const QString path = decoded ? QString::fromUtf8(*decoded) : QString();
     // Only local files: a resource path would let a crafted URL read any embedded file.
-    QImage image = path.startsWith(QLatin1Char('/')) ? App::imageFromFile(path) : QImage();
+    QImage image = path.isEmpty() || path.startsWith(QLatin1Char(':')) ? QImage() : App::imageFromFile(path);
     if (size)
         *size = image.size();
     if (!image.isNull() && requestedSize.width() > 0 && requestedSize.height() > 0
