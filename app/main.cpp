@@ -12,6 +12,7 @@
 #include "profiles/ProfileModel.h"
 #include "profiles/QuickStartFilters.h"
 #include "profiles/System.h"
+#include "profiles/LocalIconImageProvider.h"
 #include "profiles/UserApplicationImageProvider.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
@@ -416,6 +417,9 @@ int main(int argc, char* argv[])
     // Running applications' icons for the views; the engine owns the provider.
     QMLAdder::getGlobalQMLEngine()->addImageProvider(QStringLiteral("runningAppIcons"),
                                                      new UserApplicationImageProvider());
+    // Icons and pictures outside the application, read through a checked descriptor.
+    QMLAdder::getGlobalQMLEngine()->addImageProvider(LocalIconImageProvider::PROVIDER_NAME,
+                                                     new LocalIconImageProvider());
 
     // The main window.
     QuorvelWindow::initializeWindow(&crashFinder);

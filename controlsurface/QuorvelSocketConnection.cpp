@@ -253,33 +253,54 @@ bool QuorvelSocketConnection::Connect()
         mListenSocket = fd;
     }
 
+    // The client that made a quiet known one go is served next, ahead of the backlog.
+    if (mWaitingSocket >= 0) {
+        const int client = mWaitingSocket;
+        mWaitingSocket = -1;
+        UseClient(client);
+        return true;
+    }
     return AcceptClient(mListenSocket);
 }
 
 bool QuorvelSocketConnection::AcceptClient(int listeningSocket)
 {
+    const int client = TakeClient(listeningSocket);
+    if (client < 0)
+        return false;
+    UseClient(client);
+    return true;
+}
+
+int QuorvelSocketConnection::TakeClient(int listeningSocket)
+{
     const int client = acceptClient(listeningSocket);
     if (client < 0) {
         report("Accept failed");
-        return false;
+        return -1;
     }
     // Any local program can connect to a loopback port; only this user's may drive the host.
     if (!PeerOwner::PeerIsThisUser(client)) {
         report("Client refused: it belongs to another user");
         ::close(client);
-        return false;
+        return -1;
     }
     const int flags = ::fcntl(client, F_GETFL, 0);
     if (flags < 0) {
         report("Failed to get flags");
         ::close(client);
-        return false;
+        return -1;
     }
     if (::fcntl(client, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         reportErrno("Client file descriptor error: ", errno);
         ::close(client);
-        return false;
+        return -1;
     }
+    return client;
+}
+
+void QuorvelSocketConnection::UseClient(int client)
+{
     mClientSocket = client;
     // The receive timeout is also how often a quiet client's idle time is looked at.
     const int timeoutMs = std::max(1, std::min(1000, mLimits.idleLimitMs));
@@ -292,7 +313,6 @@ bool QuorvelSocketConnection::AcceptClient(int listeningSocket)
     mLastFrameTime = std::chrono::steady_clock::now();
     mSleepIntervalMs = 0;
     report("Connected");
-    return true;
 }
 
 QuorvelSocketConnection::Received QuorvelSocketConnection::Receive(unsigned char* buffer, int count, int& received)
@@ -413,21 +433,62 @@ bool QuorvelSocketConnection::IdleTooLong(bool silent)
         return true;
     }
     // A known client is the service, which may well be quiet while nobody touches the hardware; it
-    // makes room only for a client that waits.
-    if (!silent || !AnotherClientWaits())
+    // makes room only for a client that waits and has shown itself to be the service too, so that
+    // any program that merely connects and waits cannot drop it.
+    if (!silent || !KnownClientWaits())
         return false;
     report("Client dropped: quiet while another client waits");
     return true;
 }
 
-bool QuorvelSocketConnection::AnotherClientWaits() const
+bool QuorvelSocketConnection::KnownClientWaits()
 {
-    if (mListenSocket < 0)
+    if (mWaitingSocket < 0) {
+        if (mListenSocket < 0)
+            return false;
+        pollfd waiting{};
+        waiting.fd = mListenSocket;
+        waiting.events = POLLIN;
+        if (::poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN))
+            return false;
+        mWaitingSocket = TakeClient(mListenSocket);
+        if (mWaitingSocket < 0)
+            return false;
+        mWaitingSince = std::chrono::steady_clock::now();
+    }
+
+    // Its first frame is looked at without taking it: when it is ours, the client is served from
+    // that very frame on.
+    unsigned char first[1 + kMaxMessageLength];
+    const ssize_t n = ::recv(mWaitingSocket, first, sizeof first, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && !isTransient(errno))) {
+        DropWaitingClient("Waiting client gone");
         return false;
-    pollfd waiting{};
-    waiting.fd = mListenSocket;
-    waiting.events = POLLIN;
-    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+    }
+    if (n > 0 && first[0] > kMaxMessageLength) {
+        DropWaitingClient("Client dropped: its first message is not ours");
+        return false;
+    }
+    // An empty frame says nothing about the client; it is left to the time limit.
+    if (n > 0 && first[0] > 0 && n >= 1 + first[0]) {
+        if (QuorvelEventHandler::HasKnownPrefix(reinterpret_cast<const char*>(first + 1), first[0]))
+            return true;
+        DropWaitingClient("Client dropped: its first message is not ours");
+        return false;
+    }
+    if (std::chrono::steady_clock::now() - mWaitingSince >= std::chrono::milliseconds(mLimits.idleLimitMs))
+        DropWaitingClient("Client dropped: no message in time");
+    return false;
+}
+
+void QuorvelSocketConnection::DropWaitingClient(const char* reason)
+{
+    if (mWaitingSocket < 0)
+        return;
+    report(reason);
+    ::shutdown(mWaitingSocket, SHUT_RDWR);
+    ::close(mWaitingSocket);
+    mWaitingSocket = -1;
 }
 
 void QuorvelSocketConnection::Deliver()
@@ -458,6 +519,8 @@ bool QuorvelSocketConnection::Disconnect(bool shutdownFirst)
         ::close(mListenSocket);
         mListenSocket = -1;
     }
+    if (mStopRequested)
+        DropWaitingClient("Waiting client dropped");
     if (mClientSocket == -1)
         return false;
     // What was read ahead belongs to the client that goes.

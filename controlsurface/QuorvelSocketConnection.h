@@ -60,9 +60,15 @@ private:
     bool TryRead();
     bool Disconnect(bool shutdownFirst);
     bool AcceptClient(int listeningSocket);
+    // Accepts a client of the listening socket with the owner check; -1 when none was taken.
+    int TakeClient(int listeningSocket);
+    void UseClient(int client);
     // Whether the client has been quiet for too long (and goes); checked whenever a receive times out.
     bool IdleTooLong(bool silent);
-    bool AnotherClientWaits() const;
+    // Whether a client waits whose first frame, already sent, is one of ours: only such a client
+    // makes a quiet known client go. It is taken from the backlog and held until then.
+    bool KnownClientWaits();
+    void DropWaitingClient(const char* reason);
 
     enum class Received { Bytes, Retry, Closed, Failed };
     Received Receive(unsigned char* buffer, int count, int& received);
@@ -83,6 +89,9 @@ private:
     std::unique_ptr<sockaddr_in> mAddress;
     int mListenSocket = -1;
     int mClientSocket = -1;
+    // A client accepted while a known one was served, not yet read from, and when it came.
+    int mWaitingSocket = -1;
+    std::chrono::steady_clock::time_point mWaitingSince;
 
     // Every connection of the service begins with a message of ours, so a client whose first text has
     // no known prefix (a web page's request, a port scanner) is a stranger and goes before its next

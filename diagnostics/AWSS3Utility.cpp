@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 #include "diagnostics/AmplitudeAnalytics.h"
+#include "platform/NoFollowOpen.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ReplySizeLimit.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
@@ -21,6 +23,7 @@
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 AWSS3Utility* AWSS3Utility::_instance = nullptr;
 
@@ -42,19 +45,25 @@ QString consoleAddress(const QString& host)
     return QStringLiteral("https://") + host + QStringLiteral("/s3/buckets/");
 }
 
-// Only regular files are read: a pipe or device named like a log would block or never end.
-bool isRegularFile(const QString& path)
+// Only regular files are read, opened without following a link: a pipe or device named like a log
+// would block or never end. A file of the log folder must moreover be this user's with no other name:
+// a hard link placed there would upload the file it names. False when `file` is not opened.
+bool openRegularFile(const QString& path, bool logFolderFile, QFile* file)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    const int fd = NoFollowOpen::openRegular(path, {-1, logFolderFile, logFolderFile});
+    if (fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd >= 0)
+        ::close(fd);
+    return false;
 }
 
 // Reads an opened file whole; false when it is larger than an upload takes or cannot be read.
-bool readBody(QFile& file, QByteArray* body, const char* method)
+bool readBody(QFile& file, const QString& path, QByteArray* body, const char* method)
 {
     const qint64 size = file.size();
     if (size > AWSS3Utility::MAX_FILE_BYTES) {
-        Logger::getStream() << Logger::WARNING << method << " - " << QFileInfo(file).canonicalFilePath()
+        Logger::getStream() << Logger::WARNING << method << " - " << path
                             << " is larger than " << AWSS3Utility::MAX_FILE_BYTES << " bytes; not uploaded" << Qt::endl;
         return false;
     }
@@ -63,7 +72,7 @@ bool readBody(QFile& file, QByteArray* body, const char* method)
     file.close();
     if (!complete)
         Logger::getStream() << Logger::WARNING << method << " - Could not read file "
-                            << QFileInfo(file).canonicalFilePath() << Qt::endl;
+                            << path << Qt::endl;
     return complete;
 }
 
@@ -247,7 +256,7 @@ QList<QFileInfo> AWSS3Utility::getAllLogFiles() const
         const bool dump = LogUtilities::isDumpFile(entry);
         if (!dump && !LogUtilities::isLogFile(entry))
             continue;
-        if (!isRegularFile(entry.absoluteFilePath()))
+        if (!PrivateFiles::isOwnSingleFile(entry.absoluteFilePath()))
             continue;
         if (dump)
             LogUtilities::setDiagFileExists(true);
@@ -281,14 +290,14 @@ QString AWSS3Utility::uploadLogsToAWS(bool newCrashEvent)
     const auto batch = QSharedPointer<Batch>::create();
     const QString folder = logFolderName();
     for (const QFileInfo& info : qAsConst(files)) {
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!openRegularFile(info.filePath(), true, &file)) {
             Logger::getStream() << Logger::WARNING << "AWSS3Utility::uploadLogsToAWS - Could not open file "
                                 << info.canonicalFilePath() << " for reading" << Qt::endl;
             continue;
         }
         QByteArray body;
-        if (!readBody(file, &body, "AWSS3Utility::uploadLogsToAWS"))
+        if (!readBody(file, info.canonicalFilePath(), &body, "AWSS3Utility::uploadLogsToAWS"))
             continue;
         QNetworkReply* reply = signedPut(m_logBucket, folder + info.fileName(), body, false);
         ++batch->requests;
@@ -365,12 +374,12 @@ void AWSS3Utility::internalUploadProfileToAWS(QString QVPFileName, QString postB
                                "not shared"
                             << Qt::endl;
     } else {
-        QFile file(QVPFileName);
+        QFile file;
         QByteArray body;
-        if (!isRegularFile(info.absoluteFilePath()) || !file.open(QIODevice::ReadOnly)) {
+        if (!openRegularFile(info.absoluteFilePath(), false, &file)) {
             Logger::getStream() << Logger::WARNING << "AWSS3Utility::uploadProfileToAWS - Could not open file "
                                 << QVPFileName << " for reading" << Qt::endl;
-        } else if (readBody(file, &body, "AWSS3Utility::uploadProfileToAWS")) {
+        } else if (readBody(file, QVPFileName, &body, "AWSS3Utility::uploadProfileToAWS")) {
             const QString objectName = QLatin1Char('/') + m_buildType + QLatin1Char('/') + uniqueId
                                        + QLatin1Char('/') + info.fileName();
             reply = signedPut(m_profileBucket, objectName, body, true);

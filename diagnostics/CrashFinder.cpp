@@ -1,6 +1,7 @@
 #include "diagnostics/CrashFinder.h"
 
 #include "platform/CrashReportClient.h"
+#include "platform/PrivateFiles.h"
 #include "shell/CrashBreadcrumb.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <unistd.h>
 
 const QString CrashFinder::CRASHED_KEY = QStringLiteral("crashed");
 const QString CrashFinder::APP_CLOSING_STARTED_KEY = QStringLiteral("appClosingStarted");
@@ -69,6 +72,10 @@ void CrashFinder::collectCrashReports(const QString& reportFolder, const QString
     diagDir = QDir(reportFolder, QStringLiteral("*"), QDir::Time, QDir::AllEntries | QDir::NoDotAndDotDot);
     if (!diagDir.exists() || logDir.path().isEmpty())
         return;
+    // The state folder may lie in a shared place: a report folder that another user made, or can
+    // write to, holds nothing of this user's, and its files are neither collected nor uploaded.
+    if (!PrivateFiles::isOwnFolder(reportFolder))
+        return;
 
     const QString extension = LogUtilities::getCrashFileExtension();
     for (const QFileInfo& entry : diagDir.entryInfoList()) {
@@ -76,10 +83,13 @@ void CrashFinder::collectCrashReports(const QString& reportFolder, const QString
         const QString baseName = entry.fileName().section(QLatin1Char('.'), 0, 0);
         if (!baseName.startsWith(kProductReportPrefix))
             continue;
+        if (entry.ownerId() != ::getuid())
+            continue;
         LogUtilities::setDiagFileExists(true);
         // Only a report file itself is moved: following a link would carry whatever it points to
-        // into the log folder, and from there into the next upload.
-        if (entry.isSymLink() || !entry.isFile())
+        // into the log folder, and from there into the next upload; nor a file with another name
+        // elsewhere, which would be uploaded as a report.
+        if (!PrivateFiles::isOwnSingleFile(entry.absoluteFilePath()))
             continue;
         // A target that exists already keeps the report where it is (rename never overwrites).
         QFile::rename(entry.absoluteFilePath(), logDir.filePath(baseName + QLatin1Char('.') + extension));

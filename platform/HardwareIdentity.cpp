@@ -65,10 +65,18 @@ QString HardwareIdentity::applicationSpecificId(const QByteArray& machineId)
 
 QString HardwareIdentity::hardwareUuid() const
 {
+    // The firmware's uuid and serial name the machine to anyone who knows it: what leaves it is the
+    // id derived from them for this application, as for the machine id.
+    static const QRegularExpression uuidForm(
+        QStringLiteral("^[0-9a-fA-F]{8}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{4}-?[0-9a-fA-F]{12}$"));
     const QString dmiUuid = readDmi("product_uuid");
-    if (!dmiUuid.isEmpty())
-        return dmiUuid.toUpper();
-    const QString id = machineId();
+    QString id;
+    if (uuidForm.match(dmiUuid).hasMatch())
+        id = applicationSpecificId(QByteArray::fromHex(dmiUuid.toLatin1())).toUpper();
+    else if (!dmiUuid.isEmpty())
+        id = applicationSpecificId(dmiUuid.toUtf8()).toUpper();
+    else
+        id = machineId();
     if (id.isEmpty())
         return QString();
     return id.left(8) + QLatin1Char('-') + id.mid(8, 4) + QLatin1Char('-') + id.mid(12, 4) + QLatin1Char('-')
@@ -78,5 +86,8 @@ QString HardwareIdentity::hardwareUuid() const
 QString HardwareIdentity::serialNumber() const
 {
     const QString serial = readDmi("product_serial");
-    return serial.isEmpty() ? machineId() : serial;
+    if (serial.isEmpty())
+        return machineId();
+    // "0" is the firmware's word for no serial, which callers look for; it names no machine.
+    return serial == QLatin1String("0") ? serial : applicationSpecificId(serial.toUtf8()).toUpper();
 }

@@ -1,12 +1,15 @@
 #include "platform/LinuxApplicationIconSource.h"
 
+#include "platform/NoFollowOpen.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +18,11 @@ const QString kMainGroup = QStringLiteral("[Desktop Entry]");
 const QString kIconKey = QStringLiteral("Icon=");
 const QString kApplicationsFolder = QStringLiteral("applications/");
 constexpr int kIconSize = 256;
+// Bounds of what a desktop entry or an icon file may cost to read: a small file can announce an
+// image that needs gigabytes once decoded.
+constexpr qint64 kMaxDesktopEntryBytes = 1024 * 1024;
+constexpr qint64 kMaxIconFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxIconPixels = 4096 * 4096;
 
 } // namespace
 
@@ -42,12 +50,12 @@ QImage LinuxApplicationIconSource::iconImage(const QString& icon, const QString&
 
 QString LinuxApplicationIconSource::desktopEntryIcon(const QString& desktopFile)
 {
-    // The path comes from outside: only a regular file is opened, never a FIFO or device that would
-    // block the reader.
-    QFile file(desktopFile);
-    if (!QFileInfo(desktopFile).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The path comes from outside: only a regular file is read, never a FIFO or device that would
+    // block the reader, checked on the opened descriptor so that it cannot be swapped after the check.
+    QByteArray content;
+    if (!NoFollowOpen::readRegular(desktopFile, {kMaxDesktopEntryBytes, false, false}, &content))
         return QString();
-    QTextStream stream(&file);
+    QTextStream stream(content);
     bool inMainGroup = false;
     while (!stream.atEnd()) {
         const QString line = stream.readLine().trimmed();
@@ -63,9 +71,17 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
 {
     if (icon.isEmpty())
         return QImage();
-    if (QFileInfo(icon).isFile()) {
-        QImageReader reader(icon);
+    // A file is opened first and checked on its descriptor, so that it cannot be swapped between a
+    // check and the read.
+    const int fd = NoFollowOpen::openRegular(icon, {kMaxIconFileBytes, false, false});
+    QFile file;
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (file.isOpen()) {
+        QImageReader reader(&file);
         const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxIconPixels)
+            return QImage();
         // Scalable icons come without a size of their own: read them at the largest size served.
         if (!size.isValid() || size.width() > kIconSize || size.height() > kIconSize)
             reader.setScaledSize((size.isValid() ? size : QSize(kIconSize, kIconSize))

@@ -55,3 +55,25 @@ bool PrivateFiles::isPrivateFile(const QString& path)
         return false;
     return S_ISREG(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
+
+bool PrivateFiles::isOwnFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    struct stat folder {};
+    struct stat parent {};
+    if (clean.isEmpty() || ::lstat(QFile::encodeName(clean).constData(), &folder) != 0
+        || ::lstat(QFile::encodeName(QFileInfo(clean).path()).constData(), &parent) != 0)
+        return false;
+    const bool folderOk = S_ISDIR(folder.st_mode) && folder.st_uid == ::getuid()
+                          && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    const bool parentOk = S_ISDIR(parent.st_mode) && (parent.st_uid == ::getuid() || parent.st_uid == 0)
+                          && ((parent.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (parent.st_mode & S_ISVTX) != 0);
+    return folderOk && parentOk;
+}
+
+bool PrivateFiles::isOwnSingleFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+           && info.st_uid == ::getuid() && info.st_nlink == 1;
+}

@@ -15,4 +15,10 @@ public:
     // Whether `path` is a regular file of this user that nobody else may read, write or run (what a
     // file holding secrets must be before it is read).
     static bool isPrivateFile(const QString& path);
+    // Whether `path` is a folder (not a link) of this user that nobody else may write to, in a parent
+    // folder that nobody else may rename it out of (of this user or root, and writable by nobody
+    // else unless sticky): what a folder must be before files found in it are taken as this user's.
+    static bool isOwnFolder(const QString& path);
+    // Whether `path` itself (not a link) is a regular file of this user with no other name.
+    static bool isOwnSingleFile(const QString& path);
 };

@@ -8,8 +8,11 @@
 
 namespace {
 
-// The tables are small on a desktop; the bound keeps a crowded machine from stalling the caller.
-constexpr qint64 kMaxTableBytes = 8 * 1024 * 1024;
+// A table is read whole, a line at a time, since a socket left out could be the one that matters
+// (another user can open tens of thousands of sockets). Each line is bounded; a table beyond the
+// bound on lines is not believed at all, which makes every check that asks it fail closed.
+constexpr qint64 kMaxLineBytes = 512;
+constexpr int kMaxTableLines = 1 << 20;
 
 // "0100007F:E6A9" (IPv4) or 32 hexadecimal digits (IPv6), each 32-bit word in the kernel's byte order.
 bool parseEndpoint(const QByteArray& text, QHostAddress* address, quint16* port)
@@ -40,13 +43,58 @@ bool parseEndpoint(const QByteArray& text, QHostAddress* address, quint16* port)
     return true;
 }
 
+// One line of a table: sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
+bool parseLine(const QByteArray& line, SocketTable::Socket* socket)
+{
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 10)
+        return false;
+    bool stateOk = false;
+    bool uidOk = false;
+    bool inodeOk = false;
+    socket->state = fields.at(3).toInt(&stateOk, 16);
+    socket->uid = fields.at(7).toUInt(&uidOk);
+    socket->inode = fields.at(9).toULongLong(&inodeOk);
+    return stateOk && uidOk && inodeOk && parseEndpoint(fields.at(1), &socket->localAddress, &socket->localPort)
+           && parseEndpoint(fields.at(2), &socket->remoteAddress, &socket->remotePort);
+}
+
+// The next line of `file` without its end, at most kMaxLineBytes of it; false at the end of the file.
+bool readBoundedLine(QFile& file, QByteArray* line)
+{
+    *line = file.readLine(kMaxLineBytes + 1);
+    if (line->isEmpty())
+        return false;
+    if (line->endsWith('\n')) {
+        line->chop(1);
+        return true;
+    }
+    // Longer than any line of the kernel's: the rest of it is passed over.
+    QByteArray rest = *line;
+    while (!rest.isEmpty() && !rest.endsWith('\n'))
+        rest = file.readLine(kMaxLineBytes + 1);
+    return true;
+}
+
 QVector<SocketTable::Socket> readTables(const QStringList& paths)
 {
     QVector<SocketTable::Socket> sockets;
     for (const QString& path : paths) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            sockets += SocketTable::parse(file.read(kMaxTableBytes));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray line;
+        // The first line names the columns.
+        if (!readBoundedLine(file, &line))
+            continue;
+        int lines = 0;
+        while (readBoundedLine(file, &line)) {
+            if (++lines > kMaxTableLines)
+                return {};
+            SocketTable::Socket socket;
+            if (parseLine(line, &socket))
+                sockets.append(socket);
+        }
     }
     return sockets;
 }
@@ -103,23 +151,11 @@ QVector<SocketTable::Socket> SocketTable::parse(const QByteArray& text)
 {
     QVector<Socket> sockets;
     const QList<QByteArray> lines = text.split('\n');
-    // The first line names the columns: sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+    // The first line names the columns.
     for (int i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-        if (fields.size() < 10)
-            continue;
         Socket socket;
-        bool stateOk = false;
-        bool uidOk = false;
-        bool inodeOk = false;
-        socket.state = fields.at(3).toInt(&stateOk, 16);
-        socket.uid = fields.at(7).toUInt(&uidOk);
-        socket.inode = fields.at(9).toULongLong(&inodeOk);
-        if (!stateOk || !uidOk || !inodeOk
-            || !parseEndpoint(fields.at(1), &socket.localAddress, &socket.localPort)
-            || !parseEndpoint(fields.at(2), &socket.remoteAddress, &socket.remotePort))
-            continue;
-        sockets.append(socket);
+        if (parseLine(lines.at(i), &socket))
+            sockets.append(socket);
     }
     return sockets;
 }

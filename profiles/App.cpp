@@ -4,11 +4,19 @@
 
 #include "BuildSettings.h"
 
+#include "platform/NoFollowOpen.h"
+#include "profiles/LocalIconImageProvider.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPixmap>
 #include <QQmlEngine>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -292,33 +300,75 @@ void App::setIconFromPath(const QString& iconPath)
     m_icon = iconFromFile(iconPath);
 }
 
+namespace {
+
+bool isResourcePath(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':'));
+}
+
+bool hasIconSize(QImageReader& reader)
+{
+    // Only the header is read; a format the reader cannot size is left to the reader's own checks.
+    const QSize size = reader.size();
+    return !size.isValid() || qint64(size.width()) * size.height() <= App::MAX_ICON_PIXELS;
+}
+
+} // namespace
+
 bool App::isIconFile(const QString& path)
 {
-    // A FIFO, a device or a socket would block the reader for ever: only regular files (and the
-    // application's own resources) are read, of a size an icon can have.
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MAX_ICON_FILE_BYTES)
+    if (isResourcePath(path)) {
+        if (!QFileInfo(path).isFile())
+            return false;
+        QImageReader reader(path);
+        return hasIconSize(reader);
+    }
+    // A FIFO, a device or a socket would block the reader for ever, and a file may be swapped for one
+    // after any check by path: the checks are made on the opened descriptor, and only regular files
+    // of a size an icon can have pass.
+    const int fd = NoFollowOpen::openRegular(path, {MAX_ICON_FILE_BYTES, false, false});
+    if (fd < 0)
         return false;
-    // Only the header is read; a format the reader cannot size is left to the reader's own checks.
-    const QSize size = QImageReader(path).size();
-    return !size.isValid() || qint64(size.width()) * size.height() <= MAX_ICON_PIXELS;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    QImageReader reader(&file);
+    return hasIconSize(reader);
 }
 
 QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
 {
     if (!url.isLocalFile())
         return url.scheme() == QLatin1String("qrc") ? url : fallback;
-    return isIconFile(url.toLocalFile()) ? url : fallback;
+    // The views read the file through the provider, which checks it again at every read, since the
+    // file may change.
+    const QString path = url.toLocalFile();
+    return !isResourcePath(path) && isIconFile(path) ? LocalIconImageProvider::urlOf(path) : fallback;
 }
 
 QIcon App::iconFromFile(const QString& path)
 {
-    return isIconFile(path) ? QIcon(path) : QIcon();
+    if (isResourcePath(path))
+        return isIconFile(path) ? QIcon(path) : QIcon();
+    const QImage image = imageFromFile(path);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 QImage App::imageFromFile(const QString& path)
 {
-    return isIconFile(path) ? QImage(path) : QImage();
+    if (isResourcePath(path))
+        return isIconFile(path) ? QImage(path) : QImage();
+    // Read once through a checked descriptor, then decoded from memory: nothing opens the path again.
+    QByteArray bytes;
+    if (!NoFollowOpen::readRegular(path, {MAX_ICON_FILE_BYTES, false, false}, &bytes))
+        return QImage();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return hasIconSize(reader) ? reader.read() : QImage();
 }

@@ -81,13 +81,16 @@ public:
     // Qt resource that the URL's path names (":" for an empty URL).
     static QString iconFilePath(const App& app);
     // An icon or image read from `path` when it is a regular file (or a resource), else a null one.
+    // A file outside the resources is opened without following a link and read from the checked
+    // descriptor.
     // Largest icon or picture file read, and the most pixels its header may announce: a small file
     // can announce an image that needs gigabytes once decoded.
     static constexpr qint64 MAX_ICON_FILE_BYTES = 16 * 1024 * 1024;
     static constexpr qint64 MAX_ICON_PIXELS = 4096 * 4096;
     static bool isIconFile(const QString& path);
-    // `url` when the views may load it: an embedded resource, or a local file that isIconFile
-    // accepts (looked at again at every read, since the file may change); otherwise `fallback`.
+    // What the views may load for `url`: an embedded resource as it is, a local file that isIconFile
+    // accepts as its URL of the "localIcons" provider (looked at again at every read, since the file
+    // may change); otherwise `fallback`.
     static QUrl viewableIconUrl(const QUrl& url, const QUrl& fallback = QUrl());
     static QIcon iconFromFile(const QString& path);
     static QImage imageFromFile(const QString& path);

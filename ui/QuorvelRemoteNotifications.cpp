@@ -32,6 +32,16 @@ const QString kFeedPath = QStringLiteral("/public/notifications.json");
 const QString kShowToAll = QStringLiteral("All");
 const int kTransferTimeoutMilliseconds = 30000;
 
+// An address as the log may keep it: a user name or password in it stays out of the log (and of
+// every log upload). Text that is no address loses whatever stands before an '@'.
+QString loggableAddress(const QString& text)
+{
+    const QUrl address(text, QUrl::TolerantMode);
+    if (address.isValid() && !address.host().isEmpty())
+        return address.toString(QUrl::RemoveUserInfo);
+    return text.mid(text.lastIndexOf(QLatin1Char('@')) + 1);
+}
+
 // A JSON number that is a whole number within the range of int.
 bool readWholeNumber(const QJsonValue& value, int* number)
 {
@@ -115,10 +125,11 @@ void QuorvelRemoteNotifications::getRemoteNotifications()
     if (address.isEmpty()) {
         Logger::getStream() << Logger::WARNING
                             << "QuorvelRemoteNotifications: the notices feed needs an https address, not: "
-                            << QSettings().value(FEED_ADDRESS_KEY).toString() << Qt::endl;
+                            << loggableAddress(QSettings().value(FEED_ADDRESS_KEY).toString()) << Qt::endl;
         return;
     }
-    Logger::getStream() << Logger::INFO << "Checking notifications json at: " << address.toString() << Qt::endl;
+    Logger::getStream() << Logger::INFO << "Checking notifications json at: "
+                        << address.toString(QUrl::RemoveUserInfo) << Qt::endl;
 
     QNetworkRequest request(address);
     request.setTransferTimeout(kTransferTimeoutMilliseconds);
@@ -220,7 +231,7 @@ void QuorvelRemoteNotifications::launchBanner(const QString& title, const QStrin
             QDesktopServices::openUrl(address);
         else
             Logger::getStream() << Logger::WARNING << "QuorvelRemoteNotifications: not opening the notice address "
-                                << url << Qt::endl;
+                                << loggableAddress(url) << Qt::endl;
         closeBannerAndSaveID(banner, title, url, id, true);
     });
     connect(banner, &QuorvelNotificationBanner::closeButtonPressed, this,

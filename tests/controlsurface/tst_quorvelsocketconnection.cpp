@@ -275,6 +275,61 @@ private slots:
         QVERIFY(ReportLog::waitFor("Marker: hello", kWaitMs, 2));
     }
 
+    // A client that waits while the quiet service is served makes it go only with a first frame of
+    // ours: one that says nothing, says something else, or belongs to another user never does.
+    void waitingClientWithoutKnownFrameKeepsTheService_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("silent") << "silent" << "Client dropped: no message in time";
+        QTest::newRow("unknown first frame") << "unknown" << "Client dropped: its first message is not ours";
+        QTest::newRow("frame too long") << "too long" << "Client dropped: its first message is not ours";
+        QTest::newRow("another user") << "another user" << "Client refused: it belongs to another user";
+    }
+    void waitingClientWithoutKnownFrameKeepsTheService()
+    {
+        QFETCH(QString, waiting);
+        QFETCH(QString, outcome);
+        if (waiting == "another user" && ::geteuid() != 0)
+            QSKIP("running a client as another user needs root");
+        mConnection.reset();
+        QuorvelSocketConnection::Limits limits;
+        limits.idleLimitMs = 300;
+        mConnection.reset(new QuorvelSocketConnection(mSurface.get(), mHost->StringSuite(), limits));
+
+        Client service;
+        QVERIFY(service.fd >= 0);
+        QVERIFY(ReportLog::waitFor("Marker: hello", kWaitMs));
+
+        std::unique_ptr<Client> stranger;
+        QProcess otherUser;
+        if (waiting == "another user") {
+            // Connects and holds its connection open for a while without sending anything.
+            const QString script = QString("exec 3<>/dev/tcp/127.0.0.1/%1 || exit 2; timeout 5 cat <&3 >/dev/null; exit 0")
+                                       .arg(kPort);
+            otherUser.start("setpriv", {"--reuid", "65534", "--regid", "65534", "--clear-groups", "bash", "-c", script});
+            QVERIFY(otherUser.waitForStarted(kWaitMs));
+        } else {
+            stranger = std::make_unique<Client>(false);
+            QVERIFY(stranger->fd >= 0);
+            if (waiting == "unknown")
+                QVERIFY(send(stranger->fd, frame("GET / HTTP/1.1")));
+            else if (waiting == "too long")
+                QVERIFY(send(stranger->fd, QByteArray(1, char(101)) + QByteArray(101, 'a')));
+        }
+        QVERIFY(ReportLog::waitFor(outcome.toStdString(), kWaitMs));
+
+        // The service was never dropped and is still the one served.
+        QVERIFY(send(service.fd, frame("X//still served")));
+        QVERIFY(ReportLog::waitFor(unrecognised("X//still served"), kWaitMs));
+        QCOMPARE(ReportLog::count("Client dropped: quiet while another client waits"), 0);
+        QCOMPARE(ReportLog::count("Marker: hello"), 1);
+        if (otherUser.state() != QProcess::NotRunning) {
+            otherUser.kill();
+            otherUser.waitForFinished(kWaitMs);
+        }
+    }
+
     // On Linux a peer whose socket belongs to another user is refused before anything it sent is read.
     void peerOfAnotherUserIsRefused()
     {

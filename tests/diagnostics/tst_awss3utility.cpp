@@ -22,6 +22,7 @@
 #include <QUrlQuery>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -85,6 +86,7 @@ private slots:
 
     void logBatchLandsInTheStore();
     void batchTakesTheNewestFilesUpToItsCap();
+    void onlyThisUsersOwnLogFilesAreUploaded();
     void wrongKeyIsRefusedAndFilesStay();
     void silentStoreTimesOutAndDoesNotHoldUpTheEnd();
     void overlongReplyIsCutOffAndFilesStay();
@@ -437,6 +439,35 @@ void TestAWSS3Utility::batchTakesTheNewestFilesUpToItsCap()
         QCOMPARE(folder.exists(name), i < firstSent);
         QCOMPARE(stored.contains(prefix + name), i >= firstSent);
     }
+}
+
+void TestAWSS3Utility::onlyThisUsersOwnLogFilesAreUploaded()
+{
+    if (!m_store)
+        QSKIP(qPrintable(m_storeMissing));
+    m_store->writeConfiguration();
+    const QDir folder = logFolder();
+    const QString current = Logger::pLogger->logBaseName() + QStringLiteral(".log");
+    // Names in the log folder for files that are not its logs: a hard link and a link to a file
+    // elsewhere, and (when a second user can be made) a file of another user.
+    const QString outside = TestEnvironment::root() + QStringLiteral("/outside-secret.txt");
+    writeFile(outside, "secret");
+    QCOMPARE(::link(QFile::encodeName(outside).constData(),
+                    QFile::encodeName(folder.filePath("Hard-200.log")).constData()), 0);
+    QVERIFY(QFile::link(outside, folder.filePath("Soft-300.log")));
+    if (::geteuid() == 0) {
+        writeFile(folder.filePath("Foreign-400.log"), "another user's");
+        QCOMPARE(::chown(QFile::encodeName(folder.filePath("Foreign-400.log")).constData(), 65534, 65534), 0);
+    }
+
+    AWSS3Utility uploader(nullptr);
+    QSignalSpy complete(&uploader, &AWSS3Utility::awsRequestsComplete);
+    const QString prefix = folderOf(uploader.uploadLogsToAWS(true));
+    QVERIFY(complete.wait(S3Peer::kWaitMs));
+    QCOMPARE(m_store->keys(S3Peer::kLogBucket, prefix), QStringList{prefix + current});
+    QVERIFY(folder.exists("Hard-200.log"));
+    QVERIFY(QFileInfo(folder.filePath("Soft-300.log")).isSymLink());
+    QVERIFY(::geteuid() != 0 || folder.exists("Foreign-400.log"));
 }
 
 void TestAWSS3Utility::wrongKeyIsRefusedAndFilesStay()

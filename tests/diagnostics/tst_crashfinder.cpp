@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& content, const QDateTime& modified)
@@ -40,6 +43,8 @@ private slots:
     void cleanEndIsRecordedOnce();
     void collectsTheProductsReports();
     void missingReportFolderCollectsNothing();
+    void reportsNotOfThisUserStay_data();
+    void reportsNotOfThisUserStay();
 };
 
 void TestCrashFinder::init()
@@ -152,6 +157,59 @@ void TestCrashFinder::missingReportFolderCollectsNothing()
     finder.collectCrashReports(logs.path() + QStringLiteral("/absent"), logs.path());
     QVERIFY(QDir(logs.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(!LogUtilities::isDiagFileExists());
+}
+
+void TestCrashFinder::reportsNotOfThisUserStay_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::newRow("report folder of another user") << "foreign folder" << true;
+    QTest::newRow("report of another user") << "foreign file" << true;
+    QTest::newRow("parent another user can write to") << "open parent" << true;
+    QTest::newRow("report folder others can write to") << "open folder" << false;
+    QTest::newRow("report with a second name") << "hard link" << false;
+}
+
+void TestCrashFinder::reportsNotOfThisUserStay()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, needsRoot);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("files of another user need root to be made");
+    constexpr uid_t kOtherUser = 65534;
+
+    // A shared state folder, as a world-writable place with the sticky bit.
+    QTemporaryDir shared;
+    QTemporaryDir logs;
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString parent = shared.path() + QStringLiteral("/Vellacor");
+    const QString folder = parent + QStringLiteral("/DiagnosticReports");
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(parent).constData(), 0700), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const QString report = folder + QStringLiteral("/Vellacor Fabrane_2024-01-02-030405_Host.crash");
+    writeFile(report, "not this user's", QDateTime::currentDateTime());
+
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (setup == QLatin1String("foreign folder")) {
+        QCOMPARE(::chown(QFile::encodeName(report).constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chmod(folderName.constData(), 0755), 0);
+    } else if (setup == QLatin1String("foreign file")) {
+        QCOMPARE(::chown(QFile::encodeName(report).constData(), kOtherUser, kOtherUser), 0);
+    } else if (setup == QLatin1String("open parent")) {
+        QCOMPARE(::chown(QFile::encodeName(parent).constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(parent).constData(), 0777), 0);
+    } else if (setup == QLatin1String("open folder")) {
+        QCOMPARE(::chmod(folderName.constData(), 0777), 0);
+    } else if (setup == QLatin1String("hard link")) {
+        QCOMPARE(::link(QFile::encodeName(report).constData(), QFile::encodeName(shared.path() + "/other").constData()), 0);
+    }
+
+    CrashFinder finder;
+    finder.collectCrashReports(folder, logs.path());
+    QVERIFY(QFile::exists(report));
+    QVERIFY(QDir(logs.path()).entryList(QDir::Files).isEmpty());
 }
 
 FABRANE_TEST_MAIN(TestCrashFinder)

@@ -35,9 +35,11 @@ void TestHardwareIdentity::ids_data()
     QTest::addColumn<QString>("serial");
 
     const QByteArray id = "3d1219c7c4c5404aaa1f6d2a48adfda4\n";
+    // The firmware's records never leave the machine as they are: the same keyed hash is made of
+    // the uuid's 16 bytes and of the serial's text.
     QTest::newRow("firmware records") << QByteArray("4c4c4544-0042-3510-8052-b7c04f4a3132\n")
                                       << QByteArray("  C02XK1ABJGH5\n") << id
-                                      << "4C4C4544-0042-3510-8052-B7C04F4A3132" << "C02XK1ABJGH5";
+                                      << "01BCE828-947F-46A1-B519-9E284E5A984D" << "3F862B4580CF437F9A7C6130B211F7D2";
     // Not the machine id itself but HMAC-SHA256 keyed with it over the application's id, cut to a
     // random-form UUID (worked out independently of this code).
     QTest::newRow("machine id only") << QByteArray() << QByteArray() << id

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString writeImage(const QString& path, const QSize& size)
@@ -34,6 +36,7 @@ class TestLinuxApplicationIconSource : public QObject
 private slots:
     void lookups();
     void desktopEntryIcon();
+    void linksAndFifosAreNotRead();
 };
 
 void TestLinuxApplicationIconSource::lookups()
@@ -68,6 +71,27 @@ void TestLinuxApplicationIconSource::desktopEntryIcon()
                                                                   "[Other]\nIcon=late\n");
     QCOMPARE(LinuxApplicationIconSource::desktopEntryIcon(entry), QStringLiteral("right"));
     QCOMPARE(LinuxApplicationIconSource::desktopEntryIcon(folder.filePath("none.desktop")), QString());
+}
+
+// What another user may have swapped in under a name the service gave: neither a link nor a FIFO
+// is opened (a FIFO would block the reader for good).
+void TestLinuxApplicationIconSource::linksAndFifosAreNotRead()
+{
+    QTemporaryDir folder;
+    const QString image = writeImage(folder.filePath("real.png"), QSize(48, 48));
+    const QString entry = writeFile(folder.filePath("real.desktop"), "[Desktop Entry]\nIcon=" + image.toUtf8() + "\n");
+    QVERIFY(QFile::link(image, folder.filePath("link.png")));
+    QVERIFY(QFile::link(entry, folder.filePath("link.desktop")));
+    for (const char* name : {"fifo.png", "fifo.desktop"})
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), 0600), 0);
+
+    const LinuxApplicationIconSource source;
+    QCOMPARE(source.iconImage(image, QString(), QString()).size(), QSize(48, 48));
+    QCOMPARE(source.iconImage(QString(), entry, QString()).size(), QSize(48, 48));
+    QVERIFY(source.iconImage(folder.filePath("link.png"), QString(), QString()).isNull());
+    QVERIFY(source.iconImage(folder.filePath("fifo.png"), QString(), QString()).isNull());
+    QVERIFY(LinuxApplicationIconSource::desktopEntryIcon(folder.filePath("link.desktop")).isEmpty());
+    QVERIFY(LinuxApplicationIconSource::desktopEntryIcon(folder.filePath("fifo.desktop")).isEmpty());
 }
 
 FABRANE_TEST_MAIN(TestLinuxApplicationIconSource)

@@ -3,10 +3,23 @@
 #include "platform/SocketTable.h"
 
 #include <QTcpServer>
+#include <QScopeGuard>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -37,6 +50,7 @@ private slots:
     void senderOwner_data();
     void senderOwner();
     void findsThisProcesssSockets();
+    void readsACrowdedTableWhole();
 };
 
 void TestSocketTable::parsesTheKernelsText()
@@ -134,6 +148,96 @@ void TestSocketTable::findsThisProcesssSockets()
     QVERIFY(SocketTable::senderBelongsTo(table->udpSockets(), kLoopback, sender.localPort(), kLoopback, 9, ::getuid()));
     QVERIFY(!SocketTable::senderBelongsTo(table->udpSockets(), kLoopback, sender.localPort(), kLoopback, 9,
                                           ::getuid() + 1));
+}
+
+namespace {
+
+// A process that holds `count` listening sockets (as another user could) until `release` closes.
+// Only system calls run in the child, so forking the test process is safe.
+pid_t holdListeners(int group, int count, const int ready[2], const int release[2])
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // The release comes as the end of the file, once no process holds the writing end.
+    ::close(release[1]);
+    ::close(ready[0]);
+    char result = 1;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        // Listeners on the loopback network's many addresses, a thousand ports each.
+        address.sin_addr.s_addr = htonl(0x7F000001u + (quint32(group + 1) << 16) + (quint32(i / 1000) << 8));
+        address.sin_port = htons(quint16(20000 + i % 1000));
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(fd, 1) != 0) {
+            result = 0;
+            break;
+        }
+    }
+    (void)!::write(ready[1], &result, 1);
+    char byte;
+    (void)!::read(release[0], &byte, 1);
+    ::_exit(0);
+}
+
+} // namespace
+
+void TestSocketTable::readsACrowdedTableWhole()
+{
+    // Another user can fill the table with tens of thousands of sockets; every socket of the table
+    // must still be found, ours among them. About 150 bytes a line: 64,000 sockets are some 9.6 MB.
+    constexpr int kGroups = 4;
+    constexpr int kPerGroup = 16000;
+    rlimit files {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < rlim_t(kPerGroup + 64)) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, kPerGroup + 64);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur < rlim_t(kPerGroup + 64))
+            QSKIP("holding 16,000 sockets in a process needs a higher limit of open files");
+    }
+
+    int ready[2];
+    int release[2];
+    QCOMPARE(::pipe2(ready, O_CLOEXEC), 0);
+    QCOMPARE(::pipe2(release, O_CLOEXEC), 0);
+    std::vector<pid_t> holders;
+    const auto endHolders = qScopeGuard([&]() {
+        ::close(release[1]);
+        for (pid_t pid : holders)
+            ::waitpid(pid, nullptr, 0);
+        ::close(release[0]);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    });
+    for (int group = 0; group < kGroups; ++group) {
+        const pid_t pid = holdListeners(group, kPerGroup, ready, release);
+        QVERIFY(pid > 0);
+        holders.push_back(pid);
+    }
+    for (int group = 0; group < kGroups; ++group) {
+        char result = 0;
+        QCOMPARE(::read(ready[0], &result, 1), ssize_t(1));
+        QCOMPARE(result, char(1));
+    }
+
+    QTcpServer server;
+    QVERIFY(server.listen(kLoopback));
+    SocketTable* table = SocketTable::system();
+    QSet<quint64> inodes = table->socketInodesOf(::getpid());
+    QVERIFY(!inodes.isEmpty());
+    for (pid_t pid : holders)
+        inodes += table->socketInodesOf(pid);
+    QVERIFY(inodes.size() > kGroups * kPerGroup);
+
+    const QVector<SocketTable::Socket> tcp = table->tcpSockets();
+    QSet<quint64> listed;
+    for (const SocketTable::Socket& socket : tcp)
+        listed.insert(socket.inode);
+    QCOMPARE((inodes - listed).size(), 0);
+    QVERIFY(SocketTable::listenersAreAmong(tcp, kLoopback, server.serverPort(), table->socketInodesOf(::getpid())));
 }
 
 FABRANE_TEST_MAIN(TestSocketTable)

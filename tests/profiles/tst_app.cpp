@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "profiles/App.h"
+#include "profiles/LocalIconImageProvider.h"
 #include "shell/LocalOnlyNetworkAccess.h"
 
 #include <QBuffer>
@@ -387,6 +388,7 @@ void TestApp::onlyBoundedRegularIconFilesReachQml_data()
     QTest::newRow("small picture") << "small.png" << true;
     QTest::newRow("embedded resource") << ":/img/app_logo.png" << true;
     QTest::newRow("FIFO") << "fifo.png" << false;
+    QTest::newRow("link to a picture") << "link.png" << false;
     QTest::newRow("folder") << "folder.png" << false;
     QTest::newRow("missing") << "missing.png" << false;
     QTest::newRow("file larger than an icon") << "large.png" << false;
@@ -401,6 +403,7 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(folder.filePath(QStringLiteral("small.png"))));
     QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.png")));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("small.png")), folder.filePath(QStringLiteral("link.png"))));
     QFile large(folder.filePath(QStringLiteral("large.png")));
     QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(App::MAX_ICON_FILE_BYTES + 1));
     large.close();
@@ -413,7 +416,11 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     const QString path = name.startsWith(QLatin1Char(':')) ? name : folder.filePath(name);
     QCOMPARE(App::isIconFile(path), accepted);
     const QUrl url = name.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + name) : QUrl::fromLocalFile(path);
-    QCOMPARE(App::viewableIconUrl(url, App::DEFAULT_ICON_URL), accepted ? url : App::DEFAULT_ICON_URL);
+    // The views get a local file through the provider that reads it from a checked descriptor.
+    const QUrl viewUrl = name.startsWith(QLatin1Char(':')) ? url : LocalIconImageProvider::urlOf(path);
+    QCOMPARE(App::viewableIconUrl(url, App::DEFAULT_ICON_URL), accepted ? viewUrl : App::DEFAULT_ICON_URL);
+    QCOMPARE(App::imageFromFile(path).isNull(), !accepted);
+    QCOMPARE(App::iconFromFile(path).isNull(), !accepted);
     // A running application's icon as the service names it: the views see it only when accepted,
     // while the desktop look-up still gets the path.
     App running(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), path}});

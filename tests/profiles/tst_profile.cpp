@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "profiles/AppModel.h"
+#include "profiles/LocalIconImageProvider.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
@@ -324,12 +325,15 @@ void TestProfile::picturesOnlyFromRegularFiles()
 
     // The views get the picture, but for the FIFO the application's icon; a missing file is no
     // address for them either.
-    QCOMPARE(profile.property("imageUrl").toUrl(), QUrl::fromLocalFile(picture));
+    // (local files through the provider that reads them from a checked descriptor)
+    QCOMPARE(profile.property("imageUrl").toUrl(), LocalIconImageProvider::urlOf(picture));
     const QUrl fallback = profile.property("iconUrl").toUrl();
-    QVERIFY(fallback != QUrl::fromLocalFile(pipe));
-    QVERIFY(fallback.isEmpty() || fallback.scheme() == QLatin1String("qrc") || App::isIconFile(fallback.toLocalFile()));
-    profile.setImage(folder.filePath(QStringLiteral("missing.png")));
-    QVERIFY(profile.property("imageUrl").toUrl() != QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.png"))));
+    QVERIFY(fallback != QUrl::fromLocalFile(pipe) && fallback != LocalIconImageProvider::urlOf(pipe));
+    QVERIFY(fallback.isEmpty() || fallback.scheme() == QLatin1String("qrc") || fallback.scheme() == QLatin1String("image"));
+    const QString missing = folder.filePath(QStringLiteral("missing.png"));
+    profile.setImage(missing);
+    const QUrl missingUrl = profile.property("imageUrl").toUrl();
+    QVERIFY(missingUrl != QUrl::fromLocalFile(missing) && missingUrl != LocalIconImageProvider::urlOf(missing));
 }
 
 void TestProfile::activationTimes_data()

@@ -88,6 +88,7 @@ private slots:
     void feedAddress_data();
     void feedAddress();
     void anAddressThatIsNotSecureIsNotRead();
+    void addressesAreLoggedWithoutUserInformation();
     void rolloutsGoToThePreferences();
     void compressedBodiesAreNotUnpacked();
     void feedsThatAreNotReadChangeNothing_data();
@@ -190,6 +191,27 @@ void TestQuorvelRemoteNotifications::anAddressThatIsNotSecureIsNotRead()
                        "http://cdn.example.org/x.json")));
     QTest::qWait(100);
     QVERIFY(m_server.requests.isEmpty());
+}
+
+void TestQuorvelRemoteNotifications::addressesAreLoggedWithoutUserInformation()
+{
+    QUrl address = m_server.url(QStringLiteral("/public/notifications.json"));
+    address.setUserInfo(QStringLiteral("alice:s3cret"));
+    QSettings().setValue(QuorvelRemoteNotifications::FEED_ADDRESS_KEY, address.toString());
+    LogTail log;
+    fetch();
+    QVERIFY(log.lines().contains(QStringLiteral("Info: Checking notifications json at: ")
+                                 + m_server.url(QStringLiteral("/public/notifications.json")).toString()));
+
+    // Nor when the address is refused.
+    QSettings().setValue(QuorvelRemoteNotifications::FEED_ADDRESS_KEY, QStringLiteral("http://bob:pa55@cdn.example.org/x.json"));
+    QuorvelRemoteNotifications::getInstance()->getRemoteNotifications();
+    QVERIFY(log.lines().contains(
+        QStringLiteral("Warning: QuorvelRemoteNotifications: the notices feed needs an https address, not: "
+                       "http://cdn.example.org/x.json")));
+    const QString logged = log.lines().join(QLatin1Char('\n'));
+    for (const char* secret : {"alice", "s3cret", "bob", "pa55"})
+        QVERIFY2(!logged.contains(QLatin1String(secret)), qPrintable(logged));
 }
 
 void TestQuorvelRemoteNotifications::rolloutsGoToThePreferences()

@@ -5,6 +5,7 @@
 
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
+#include "platform/NoFollowOpen.h"
 #include "platform/ReplySizeLimit.h"
 
 #include <QCoreApplication>
@@ -67,8 +68,13 @@ QHttpMultiPart* uploadForm(const QString& reportPath, const QMap<QString, QStrin
         part.setBody(it.value().toUtf8());
         form->append(part);
     }
-    auto* file = new QFile(reportPath, form);
-    if (!file->open(QIODevice::ReadOnly)) {
+    // Only a report this process wrote: a regular file of this user with no other name, opened
+    // without following a link, so that a link planted in the folder uploads nothing it points to.
+    const int fd = NoFollowOpen::openRegular(reportPath, {-1, true, true});
+    auto* file = new QFile(form);
+    if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         delete form;
         return nullptr;
     }
