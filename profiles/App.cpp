@@ -348,7 +348,10 @@ QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
     // The views read the file through the provider, which checks it again at every read, since the
     // file may change.
     const QString path = url.toLocalFile();
-    return !isResourcePath(path) && isIconFile(path) ? LocalIconImageProvider::urlOf(path) : fallback;
+    if (!isIconFile(path))
+        return fallback;
+    // An embedded picture named as a file path is shown from the resources.
+    return isResourcePath(path) ? QUrl(QStringLiteral("qrc") + path) : LocalIconImageProvider::urlOf(path);
 }
 
 QIcon App::iconFromFile(const QString& path)
