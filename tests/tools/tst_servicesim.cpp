@@ -47,10 +47,15 @@ QStringList profileIds(const ServiceState& state)
 class ServiceProcess
 {
 public:
-    explicit ServiceProcess(const QStringList& arguments)
+    explicit ServiceProcess(const QStringList& arguments, const QString& reportFile = QString())
     {
         m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/Vellacor Service"));
         m_process.setArguments(arguments);
+        if (!reportFile.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(ServiceSimulator::REPORT_VARIABLE), reportFile);
+            m_process.setProcessEnvironment(environment);
+        }
         m_process.start();
     }
     ~ServiceProcess()
@@ -143,6 +148,7 @@ private slots:
     void subscriptionSendsDeviceData();
     void scriptIsReplayed();
     void scriptWaitsForATopic();
+    void lateAnswerKeepsItsBurst();
     void exitCommandEndsService();
     void endsWithTheProcessThatStartedIt();
     void badInputEndsWithMessage_data();
@@ -719,6 +725,46 @@ void TestServiceSim::scriptWaitsForATopic()
     client.send("{\"get\":[\"profiles\"]}");
     QTRY_VERIFY_WITH_TIMEOUT(!client.find(QStringLiteral("preview")).isEmpty(), kWaitMs);
     QVERIFY(!client.find(QStringLiteral("profiles")).isEmpty());
+}
+
+void TestServiceSim::lateAnswerKeepsItsBurst()
+{
+    // The second burst leaves before the application has answered the first one's link loss and
+    // return: each of its two layout requests answers a burst of its own.
+    QTemporaryDir folder;
+    QFile scriptFile(folder.filePath(QStringLiteral("script.jsonl")));
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("{\"burst\":{\"count\":1,\"update\":{\"preview\":1},\"answer\":true}}\n"
+                     "{\"burst\":{\"count\":1,\"update\":{\"preview\":2},\"answer\":true}}\n");
+    scriptFile.close();
+    const QString report = folder.filePath(QStringLiteral("report"));
+    const auto answers = [&report]() {
+        QFile file(report);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        int count = 0;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            count += line.startsWith("burst-answered ") ? 1 : 0;
+        return count;
+    };
+
+    ServiceProcess service({QStringLiteral("--useAuth"), QStringLiteral("k"), QStringLiteral("--script"),
+                            scriptFile.fileName()},
+                           report);
+    QVERIFY(service.waitUntilListening());
+    Client client("k");
+    // Both bursts: their updates and each one's link loss and return.
+    QTRY_VERIFY_WITH_TIMEOUT(client.updates.size() >= 7, kWaitMs);
+    QCOMPARE(client.updates.last().value(QStringLiteral("core")).toObject().value(QStringLiteral("state")),
+             QJsonValue(QStringLiteral("open")));
+
+    client.send("{\"get\":[\"layout\"]}");
+    client.send("{\"get\":[\"layout\"]}");
+    QTRY_COMPARE_WITH_TIMEOUT(answers(), 2, kWaitMs);
+    // A layout request with no burst waiting for it answers nothing.
+    client.send("{\"get\":[\"layout\"]}");
+    QTRY_COMPARE_WITH_TIMEOUT(client.updates.size(), 10, kWaitMs);
+    QCOMPARE(answers(), 2);
 }
 
 void TestServiceSim::exitCommandEndsService()

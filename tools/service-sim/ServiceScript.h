@@ -19,7 +19,10 @@
 //                        to N), and every text "%N" by the number itself (no quotes); the next step
 //                        follows the last copy; with "answer", then a link loss and a link return,
 //                        whose request for the layout shows that the application has handled
-//                        everything before it. Times go to the report file (FABRANE_SERVICE_SIM_REPORT).
+//                        everything before it (each layout request answers the oldest burst not
+//                        answered yet, so a burst that leaves before the application has answered
+//                        the one before is still answered in its turn). Times go to the report file
+//                        (FABRANE_SERVICE_SIM_REPORT).
 //                        With "actuate" (an array of animation records) in place of "update", copy k
 //                        is the actuation of record k modulo their number, and the copies keep to
 //                        their times ("interval" after the burst's start times k), whatever a step

@@ -167,10 +167,9 @@ void ServiceSimulator::handleMessage(QWebSocket* client, const QByteArray& messa
 
 void ServiceSimulator::handleCommand(const QString& name, const QJsonValue& payload)
 {
-    if (name == QLatin1String("get") && m_burstAwaitsAnswer && payload.toArray().contains(QStringLiteral("layout"))) {
-        m_burstAwaitsAnswer = false;
-        report(QStringLiteral("burst-answered %1").arg(m_answerClock.elapsed()));
-    }
+    if (name == QLatin1String("get") && !m_unansweredBursts.isEmpty()
+        && payload.toArray().contains(QStringLiteral("layout")))
+        report(QStringLiteral("burst-answered %1").arg(m_unansweredBursts.takeFirst().elapsed()));
     if (name == QLatin1String("get")) {
         answerTopics(payload);
         resumeAwaitingScript(payload);
@@ -390,9 +389,8 @@ void ServiceSimulator::continueBurst()
             broadcast({{QStringLiteral("core"), QJsonObject{{QStringLiteral("state"), QLatin1String(state)}}},
                        {QStringLiteral("timestamp"), ahead.toString(Qt::ISODateWithMs)}});
         }
-        m_burstAwaitsAnswer = true;
         // A later burst restarts the burst clock; the answer is timed from this burst's start.
-        m_answerClock = m_burstClock;
+        m_unansweredBursts.append(m_burstClock);
     }
     scheduleNextStep();
 }

@@ -88,13 +88,16 @@ private:
     int m_nextStep = 0;
     bool m_scriptStarted = false;
     QTimer m_stepTimer;
-    // Running since the last burst began; the burst's answer is the application's next layout request.
+    // Running since the last burst began.
     QElapsedTimer m_burstClock;
     QJsonObject m_burst;
     QString m_burstUpdate;
     int m_burstNext = 0;
-    QElapsedTimer m_answerClock;
-    bool m_burstAwaitsAnswer = false;
+    // The start of each answered burst whose link loss and return the application has not answered
+    // yet, oldest first. Each layout request answers the oldest: an application that is still busy
+    // when the next burst leaves answers both, one after the other, and each answer is timed from the
+    // start of its own burst.
+    QList<QElapsedTimer> m_unansweredBursts;
     QJsonObject m_probe;
     int m_probeNext = 0;
     qint64 m_probeSentNs = 0;
