@@ -313,21 +313,36 @@ void TestServiceUpdateQueue::burstEndsWithTheNewestAndAPromptQuit()
 
     const QString newest = QString::number(kBurst);
     QTRY_VERIFY_WITH_TIMEOUT(!rotations.isEmpty() && rotations.last().at(0).toInt() == kBurst, 60000);
-    // Every kind of the last message of the burst is shown, and nothing older after it.
-    QCOMPARE(QuorvelLayout::getInstance()->getModules().size(), 1);
-    QCOMPARE(QuorvelLayout::getInstance()->getModules().first()->uuid, "Core" + newest);
-    const QSharedPointer<App> app = AppModel::getInstance()->getById(QStringLiteral("com.example.burst"));
-    QVERIFY(app);
-    QCOMPARE(app->name(), "Burst " + newest);
-    const ProfileList profilesShown = ProfileModel::getInstance()->profiles();
-    QCOMPARE(profilesShown.size(), 1);
-    QCOMPARE(profilesShown.first()->title(), "Profile " + newest);
-    QStringList runningShown;
-    for (const QSharedPointer<App>& each : AppModel::getInstance()->all()) {
-        if (each->isSecondary())
-            runningShown << each->name();
-    }
-    QCOMPARE(runningShown, QStringList{"Running " + newest});
+    // Every kind of the last message of the burst is shown in the end (the kinds of one message may be
+    // applied over a few turns of the event loop), and nothing older after it.
+    auto layoutShown = []() {
+        const auto modules = QuorvelLayout::getInstance()->getModules();
+        return modules.size() == 1 ? modules.first()->uuid : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(layoutShown(), "Core" + newest, kWaitMs);
+    auto appShown = []() {
+        const QSharedPointer<App> app = AppModel::getInstance()->getById(QStringLiteral("com.example.burst"));
+        return app ? app->name() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(appShown(), "Burst " + newest, kWaitMs);
+    auto profilesShown = []() {
+        QStringList titles;
+        for (const auto& profile : ProfileModel::getInstance()->profiles())
+            titles << profile->title();
+        return titles;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(profilesShown(), QStringList{"Profile " + newest}, kWaitMs);
+    auto runningShown = []() {
+        QStringList names;
+        for (const QSharedPointer<App>& each : AppModel::getInstance()->all()) {
+            if (each->isSecondary())
+                names << each->name();
+        }
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(runningShown(), QStringList{"Running " + newest}, kWaitMs);
+    QCOMPARE(layoutShown(), "Core" + newest);
+    QCOMPARE(appShown(), "Burst " + newest);
     // Snapshots that waited were replaced, not applied one after the other.
     QVERIFY2(updates.count() < 5 * kBurst / 2, qPrintable(QString::number(updates.count())));
 
