@@ -29,6 +29,11 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include <unistd.h>
 
 namespace {
@@ -98,6 +103,16 @@ const QMap<QString, Brenix::FirmwareUpdateStatus> Brenix::FIRMWARE_STATUS_TEXT =
     {QStringLiteral("bootloader"), FW_BOOTLOADER},
     {QStringLiteral("driverInstall"), FW_DRIVER_INSTALL},
     {QStringLiteral("flash"), FW_FLASH},
+};
+
+struct Brenix::BackgroundParse
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    // Null once the client no longer wants the result.
+    Brenix* client = nullptr;
+    qint64 size = 0;
+    std::optional<ServiceUpdateMessage> result;
 };
 
 Brenix* Brenix::getInstance(QObject* parent)
@@ -237,6 +252,13 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
 Brenix::~Brenix()
 {
     // However many updates wait, none is handled any more: the shut-down takes its bounded time.
+    // A parse on its own thread is not waited for; its thread drops the result.
+    if (m_backgroundParse) {
+        const std::lock_guard<std::mutex> lock(m_backgroundParse->mutex);
+        m_backgroundParse->client = nullptr;
+    }
+    m_backgroundParse.reset();
+    m_heldBack.clear();
     m_waitingUpdates->clear();
     m_snapshotWait->stop();
     send(EXIT, QJsonValue(QDateTime::currentMSecsSinceEpoch()));
@@ -629,27 +651,103 @@ void Brenix::handleTextMessage(const QString& message)
 
 void Brenix::handleBinaryMessage(const QByteArray& message)
 {
-    queueMessage(message);
+    // At once: a parse still under way on its own thread, and what waits behind it, come first.
+    while (m_backgroundParse)
+        finishBackgroundParse(true);
+    queueMessage(message, QDateTime::currentDateTime(), false);
     handleWaitingUpdates(false);
 }
 
 void Brenix::receiveMessage(const QByteArray& message)
 {
-    queueMessage(message);
+    const QDateTime receivedAt = QDateTime::currentDateTime();
+    if (m_backgroundParse) {
+        m_heldBack.push_back(HeldBack{false, message, QJsonObject(), receivedAt});
+        m_heldBackBytes += message.size();
+        // A service that sends faster than its messages are parsed is held back the old way: the
+        // socket is not read while the client waits for the parse.
+        while (m_backgroundParse && m_heldBackBytes > HELD_BACK_BYTES)
+            finishBackgroundParse(true);
+    } else {
+        queueMessage(message, receivedAt, true);
+    }
     handleWaitingUpdates(true);
 }
 
-void Brenix::queueMessage(const QByteArray& message)
+void Brenix::parseInBackground(const QByteArray& message, const QDateTime& receivedAt)
 {
-    // A snapshot that would only replace a waiting one is parsed once it is applied, if ever.
-    if (m_waitingUpdates->hasWaitingSnapshot() && !ServiceUpdateMessage::isTooDense(message)
-        && m_waitingUpdates->replaceUnparsed(message, QDateTime::currentDateTime()))
-        return;
-    const ServiceUpdateMessage updateMessage(message);
+    auto parse = std::make_shared<BackgroundParse>();
+    parse->client = this;
+    parse->size = message.size();
+    m_backgroundParse = parse;
+    std::thread([parse, message, receivedAt]() {
+        ServiceUpdateMessage parsed(message, receivedAt);
+        const std::lock_guard<std::mutex> lock(parse->mutex);
+        parse->result.emplace(std::move(parsed));
+        parse->done.notify_all();
+        // The client lives while its pointer is set: it clears it under the lock before it ends, and
+        // a notice posted before that is dropped with it.
+        if (parse->client)
+            QMetaObject::invokeMethod(
+                parse->client,
+                [client = parse->client, parse]() {
+                    if (client->m_backgroundParse == parse) {
+                        client->finishBackgroundParse(false);
+                        client->handleWaitingUpdates(true);
+                    }
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+void Brenix::finishBackgroundParse(bool wait)
+{
+    const std::shared_ptr<BackgroundParse> parse = std::move(m_backgroundParse);
+    m_backgroundParse.reset();
+    std::optional<ServiceUpdateMessage> result;
+    {
+        std::unique_lock<std::mutex> lock(parse->mutex);
+        if (wait)
+            parse->done.wait(lock, [&parse]() { return parse->result.has_value(); });
+        result = std::move(parse->result);
+        parse->client = nullptr;
+    }
+    if (result)
+        addMessage(*result, parse->size);
+    // What waited behind it, in its order, up to the next message that needs its own thread.
+    while (!m_heldBack.empty() && !m_backgroundParse) {
+        HeldBack next = std::move(m_heldBack.front());
+        m_heldBack.pop_front();
+        m_heldBackBytes -= next.message.size();
+        if (next.isCoreData)
+            m_waitingUpdates->add(CORE_UPDATE, next.coreData, next.receivedAt);
+        else
+            queueMessage(next.message, next.receivedAt, true);
+    }
+}
+
+bool Brenix::queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground)
+{
+    // A snapshot that would only replace a waiting one is parsed once it is applied, if ever; a large
+    // one is parsed on its own thread instead, as it would be applied on the GUI thread.
+    const bool large = message.size() >= BACKGROUND_PARSE_SIZE;
+    if (!(large && mayParseInBackground) && m_waitingUpdates->hasWaitingSnapshot()
+        && !ServiceUpdateMessage::isTooDense(message) && m_waitingUpdates->replaceUnparsed(message, receivedAt))
+        return true;
+    if (large && mayParseInBackground) {
+        parseInBackground(message, receivedAt);
+        return false;
+    }
+    addMessage(ServiceUpdateMessage(message, receivedAt), message.size());
+    return true;
+}
+
+void Brenix::addMessage(const ServiceUpdateMessage& updateMessage, qint64 size)
+{
     if (updateMessage.refused() && !m_denseRefusalLogged) {
         m_denseRefusalLogged = true;
-        Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << message.size()
-                            << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(message.size())
+        Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << size
+                            << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(size)
                             << "; further refusals of this kind are not logged" << Qt::endl;
     }
     const QJsonObject& members = updateMessage.members();
@@ -662,6 +760,11 @@ void Brenix::queueMessage(const QByteArray& message)
 
 void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp)
 {
+    // Behind a message still being parsed, like any later message.
+    if (m_backgroundParse) {
+        m_heldBack.push_back(HeldBack{true, QByteArray(), data, timestamp});
+        return;
+    }
     m_waitingUpdates->add(CORE_UPDATE, data, timestamp);
     handleWaitingUpdates(true);
 }

@@ -27,12 +27,14 @@
 
 #include <QElapsedTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
 class QTimer;
 class SocketTable;
 class QUdpSocket;
+class ServiceUpdateMessage;
 class ServiceUpdateQueue;
 class QWebSocket;
 
@@ -90,6 +92,13 @@ public:
     // How long the shut-down waits for the service to end by itself after the exit command and the
     // close frame, before it terminates it.
     static constexpr int CLOSE_WAIT_MS = 500;
+    // A message from the socket of this size or more is parsed on a thread of its own, so that the
+    // event loop keeps turning (a request to quit among it) while it is parsed; whatever comes from
+    // the service meanwhile waits behind it, in the order it came.
+    static constexpr int BACKGROUND_PARSE_SIZE = 256 * 1024;
+    // The most bytes that may wait behind a message parsed on its thread; beyond them the client
+    // waits for that parse, as it would for one of its own.
+    static constexpr qint64 HELD_BACK_BYTES = 2 * ServiceWire::MAX_INCOMING_MESSAGE_SIZE;
 
     static Brenix* _instance;
 
@@ -193,6 +202,9 @@ public slots:
     // One message, handled at once with every update still waiting before it.
     void handleTextMessage(const QString& message);
     void handleBinaryMessage(const QByteArray& message);
+    // A message from the socket: its updates join the waiting ones, which are handled while this turn
+    // of the event loop has time for them; a large one is parsed on its own thread first.
+    void receiveMessage(const QByteArray& message);
     void handleSocketStateChanged(QAbstractSocket::SocketState state);
     void handleError(QAbstractSocket::SocketError error);
     void handleFinished(int exitCode, QProcess::ExitStatus exitStatus);
@@ -203,10 +215,24 @@ private:
     // takes its place behind them, so that an older layout never overwrites a newer one), the turn's
     // time for updates is spent, or it is a layout that waits for its kind's interval.
     void deliverCoreData(const QJsonObject& data, const QDateTime& timestamp);
-    // A message from the socket: its updates join the waiting ones, which are handled while this turn
-    // of the event loop has time for them.
-    void receiveMessage(const QByteArray& message);
-    void queueMessage(const QByteArray& message);
+    // `mayParseInBackground`: a large message goes to its own thread; false when it was.
+    bool queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground);
+    void addMessage(const ServiceUpdateMessage& message, qint64 size);
+    // The parse on its own thread: its message, and its result once done. The client that started it
+    // forgets it when it ends; the thread then drops the result.
+    struct BackgroundParse;
+    void parseInBackground(const QByteArray& message, const QDateTime& receivedAt);
+    // Takes the result of the parse under way, waiting for it when `wait`, then what waited behind it
+    // up to the next message that goes to its own thread.
+    void finishBackgroundParse(bool wait);
+    // What came while a message was parsed on its thread: a message, or device data from a datagram.
+    struct HeldBack
+    {
+        bool isCoreData = false;
+        QByteArray message;
+        QJsonObject coreData;
+        QDateTime receivedAt;
+    };
     // Applies waiting updates, oldest first: all of them, or while the turn of the event loop has time.
     void handleWaitingUpdates(bool withinTurnBudget);
     bool updateTurnHasTimeLeft();
@@ -278,6 +304,9 @@ private:
     QString m_firmwareToastId;
     bool m_drainScheduled = false;
     std::unique_ptr<ServiceUpdateQueue> m_waitingUpdates;
+    std::shared_ptr<BackgroundParse> m_backgroundParse;
+    std::deque<HeldBack> m_heldBack;
+    qint64 m_heldBackBytes = 0;
     // Time spent on updates in this turn of the event loop; invalid until the turn's first update.
     QElapsedTimer m_updateTurn;
     bool m_updatesScheduled = false;

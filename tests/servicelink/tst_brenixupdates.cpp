@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -51,6 +52,17 @@ public:
     QStringList events;
 };
 
+// An animation update numbered `n`, padded with records to about `bytes` bytes.
+QByteArray animationMessage(int n, int bytes = 0)
+{
+    QByteArray message = R"({"animationUpdate": {"n": )" + QByteArray::number(n) + R"(, "pad": [)";
+    while (message.size() < bytes)
+        message += R"({"key": "value"},)";
+    if (message.endsWith(','))
+        message.chop(1);
+    return message + "]}}";
+}
+
 QByteArray report(const char* json)
 {
     return QByteArray(R"({"firmwareUpdate": )") + json + "}";
@@ -64,6 +76,8 @@ class TestBrenixUpdates : public QObject
 
 private slots:
     void initTestCase();
+    void largeMessagesKeepTheirOrder();
+    void largeMessageLeavesTheEventLoopFree();
 
     void receivers_data();
     void receivers();
@@ -456,6 +470,55 @@ void TestBrenixUpdates::connectionLossFailsRunningUpdate()
     QVERIFY(!client->firmwareUpdateError().isEmpty());
     QCOMPARE(client->firmwareUpdateProgress(), 0.5);
     QVERIFY(!client->firmwareIsUpdating());
+}
+
+void TestBrenixUpdates::largeMessagesKeepTheirOrder()
+{
+    constexpr int kLarge = 2 * 1024 * 1024;
+    Brenix client;
+    QList<int> applied;
+    connect(&client, &Brenix::animationDataReceived, this,
+            [&applied](const QVariantMap& data) { applied.append(data.value("n").toInt()); });
+
+    // A large message is parsed on a thread of its own; whatever comes after it waits behind it,
+    // large or small.
+    client.receiveMessage(animationMessage(1, kLarge));
+    QVERIFY(applied.isEmpty());
+    client.receiveMessage(animationMessage(2));
+    client.receiveMessage(animationMessage(3, kLarge));
+    client.receiveMessage(animationMessage(4));
+    QVERIFY(applied.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(applied, (QList<int>{1, 2, 3, 4}), kWaitMs);
+
+    // A message handled at once still comes after the ones before it, a parse under way included.
+    client.receiveMessage(animationMessage(5, kLarge));
+    client.receiveMessage(animationMessage(6));
+    client.handleBinaryMessage(animationMessage(7));
+    QCOMPARE(applied, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+void TestBrenixUpdates::largeMessageLeavesTheEventLoopFree()
+{
+    constexpr int kLargest = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
+    auto client = std::make_unique<Brenix>();
+    QList<int> applied;
+    connect(client.get(), &Brenix::animationDataReceived, this,
+            [&applied](const QVariantMap& data) { applied.append(data.value("n").toInt()); });
+
+    // The event loop turns while the largest message is parsed.
+    client->receiveMessage(animationMessage(1, kLargest));
+    bool turnedBeforeApplied = false;
+    QTimer::singleShot(0, this, [&]() { turnedBeforeApplied = applied.isEmpty(); });
+    QTRY_COMPARE_WITH_TIMEOUT(applied, QList<int>{1}, kWaitMs);
+    QVERIFY(turnedBeforeApplied);
+
+    // Ended while another one is parsed, the client does not wait for it, and nothing of it or of
+    // what came behind it is applied.
+    client->receiveMessage(animationMessage(2, kLargest));
+    client->receiveMessage(animationMessage(3));
+    client.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(applied, QList<int>{1});
 }
 
 FABRANE_TEST_MAIN(TestBrenixUpdates)

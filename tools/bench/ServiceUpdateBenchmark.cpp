@@ -11,12 +11,17 @@
 //
 // Usage: bench_serviceupdates [rounds] [profiles ...]   (default 200 rounds; 100 and 1000 profiles)
 //        bench_serviceupdates hostile
+//        bench_serviceupdates hostile-quit
 //
 // "hostile" handles, each in a process of its own, one message just under the size limit that a
 // failing or hostile service could send (an application list, profiles as records and as texts,
 // animation records) and prints for each: the time the client takes to handle it (one turn of the
 // event loop), the growth of the peak resident memory against the message's size, and the bytes
 // it adds to the log.
+//
+// "hostile-quit" hands each of those messages to the client as the socket does, asks it to quit at
+// the next turn of the event loop, and prints how long after the message the request was answered
+// and how long the client's shut-down took.
 
 #include "app/ServiceWiring.h"
 #include "profiles/AppModel.h"
@@ -39,10 +44,12 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -196,20 +203,58 @@ int runHostileCase(const QByteArray& kind)
     return 0;
 }
 
-int runHostile()
+// One hostile message as the socket hands it over, then a request to quit; figures to the standard error.
+int runHostileQuitCase(const QByteArray& kind)
 {
-    std::printf("| message | bytes | handled in | peak growth | growth / size | log bytes |\n|---|---|---|---|---|---|\n");
-    std::fflush(stdout);
+    const QByteArray message = hostileMessage(kind);
+    if (message.isEmpty())
+        return 2;
+    auto client = std::make_unique<Brenix>();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 answeredMs = -1;
+    qint64 endedMs = -1;
+    QTimer::singleShot(0, [&]() {
+        answeredMs = timer.elapsed();
+        client.reset();
+        endedMs = timer.elapsed();
+        QCoreApplication::quit();
+    });
+    client->receiveMessage(message);
+    const qint64 receivedMs = timer.elapsed();
+    QCoreApplication::exec();
+    std::fprintf(stderr, "| %s | %d | %lld ms | %lld ms | %lld ms |\n", kind.constData(), int(message.size()),
+                 receivedMs, answeredMs, endedMs - answeredMs);
+    return 0;
+}
+
+int runHostileChildren(const char* childMode)
+{
     for (const char* kind : {"applications", "profiles", "profile-texts", "animation"}) {
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.setStandardOutputFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("hostile-case"), QString::fromLatin1(kind)});
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childMode), QString::fromLatin1(kind)});
         child.waitForFinished(-1);
         std::printf("%s", child.readAllStandardError().constData());
         std::fflush(stdout);
     }
     return 0;
+}
+
+int runHostile()
+{
+    std::printf("| message | bytes | handled in | peak growth | growth / size | log bytes |\n|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    return runHostileChildren("hostile-case");
+}
+
+int runHostileQuit()
+{
+    std::printf("| message | bytes | handed over in | quit answered after | shut-down took |\n|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    return runHostileChildren("hostile-quit-case");
 }
 
 } // namespace
@@ -227,6 +272,10 @@ int main(int argc, char* argv[])
         return runHostile();
     if (argc > 2 && qstrcmp(argv[1], "hostile-case") == 0)
         return runHostileCase(argv[2]);
+    if (argc > 1 && qstrcmp(argv[1], "hostile-quit") == 0)
+        return runHostileQuit();
+    if (argc > 2 && qstrcmp(argv[1], "hostile-quit-case") == 0)
+        return runHostileQuitCase(argv[2]);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
 
     QTemporaryDir integration;
