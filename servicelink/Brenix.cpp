@@ -259,6 +259,8 @@ Brenix::~Brenix()
     }
     m_backgroundParse.reset();
     m_heldBack.clear();
+    m_heldBackBytes = 0;
+    m_heldBackDatagrams = 0;
     m_waitingUpdates->clear();
     m_snapshotWait->stop();
     send(EXIT, QJsonValue(QDateTime::currentMSecsSinceEpoch()));
@@ -720,6 +722,8 @@ void Brenix::finishBackgroundParse(bool wait)
         m_heldBack.pop_front();
         m_heldBackBytes -= next.message.size();
         if (next.isCoreData)
+            --m_heldBackDatagrams;
+        if (next.isCoreData)
             m_waitingUpdates->add(CORE_UPDATE, next.coreData, next.receivedAt);
         else
             queueMessage(next.message, next.receivedAt, true);
@@ -763,6 +767,10 @@ void Brenix::deliverCoreData(const QJsonObject& data, const QDateTime& timestamp
     // Behind a message still being parsed, like any later message.
     if (m_backgroundParse) {
         m_heldBack.push_back(HeldBack{true, QByteArray(), data, timestamp});
+        ++m_heldBackDatagrams;
+        // Device data sent faster than the parse ends is held back the same way as messages.
+        while (m_backgroundParse && m_heldBackDatagrams > HELD_BACK_DATAGRAMS)
+            finishBackgroundParse(true);
         return;
     }
     m_waitingUpdates->add(CORE_UPDATE, data, timestamp);

@@ -99,6 +99,8 @@ public:
     // The most bytes that may wait behind a message parsed on its thread; beyond them the client
     // waits for that parse, as it would for one of its own.
     static constexpr qint64 HELD_BACK_BYTES = 2 * ServiceWire::MAX_INCOMING_MESSAGE_SIZE;
+    // The most datagrams' device data that may wait behind such a parse, with the same consequence.
+    static constexpr int HELD_BACK_DATAGRAMS = 4096;
 
     static Brenix* _instance;
 
@@ -307,6 +309,7 @@ private:
     std::shared_ptr<BackgroundParse> m_backgroundParse;
     std::deque<HeldBack> m_heldBack;
     qint64 m_heldBackBytes = 0;
+    int m_heldBackDatagrams = 0;
     // Time spent on updates in this turn of the event loop; invalid until the turn's first update.
     QElapsedTimer m_updateTurn;
     bool m_updatesScheduled = false;
