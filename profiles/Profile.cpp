@@ -435,17 +435,28 @@ void Profile::setAssignments(const QVariantMap& data, bool refresh)
             Assignment* existing = m_assignments.value(it.key());
             if (existing && !existing->isEmpty())
                 continue;
+            // A module the layout does not hold (none at all while the link is down) has no type to
+            // load its record as: it keeps what it has until it is connected.
+            const QString typeName = layout->getTypeName(it.key());
+            if (typeName.isEmpty())
+                continue;
             Assignment* loaded = createAssignment();
-            loaded->overrideWithProfileData(application->id(), layout->getTypeName(it.key()), it.value());
+            loaded->overrideWithProfileData(application->id(), typeName, it.value());
             m_assignments.insert(it.key(), loaded);
+            if (!existing)
+                continue;
             // The settings view edits the selected module's assignment: it and the edit report move
             // to the replacement, or the next edit would go to an object the profile no longer holds.
-            if (existing && it.key() == m_selectedModuleUuid) {
-                disconnect(existing, &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged);
+            const bool selected = it.key() == m_selectedModuleUuid;
+            if (selected)
                 connect(loaded, &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged,
                         Qt::UniqueConnection);
+            // The replaced one goes as deleteAssignments lets its assignments go: QML may still hold it
+            // until it hears of the replacement below.
+            disconnect(existing, nullptr, this, nullptr);
+            existing->deleteLater();
+            if (selected)
                 emit selectedModuleChanged();
-            }
         }
         emit assignmentsChanged(m_id, m_assignments);
         return;
@@ -483,7 +494,9 @@ void Profile::refreshAssignments()
     if (!ProfileModel::_instance || ProfileModel::_instance->activeProfileId() != m_id)
         return;
     Logger::getStream() << Logger::WARNING << "Profiles updating with cached data for profile: " << m_id << Qt::endl;
-    setAssignments(m_cachedAssignmentData, true);
+    // A copy to go through: a handler of the signals the refresh emits may load a new record.
+    const QVariantMap cached = m_cachedAssignmentData;
+    setAssignments(cached, true);
 }
 
 Assignment* Profile::assignmentForModule(QString uuid)

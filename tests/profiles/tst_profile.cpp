@@ -9,6 +9,7 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
+#include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 #include "shell/UserPreferences.h"
 
@@ -117,6 +118,7 @@ private slots:
     void recordWithoutAssignments();
     void moduleConnectedLaterIsLoadedByRefresh();
     void refreshReplacesSelectedEmptyAssignment();
+    void linkFlapsReapplyCachedAssignments();
     void selection();
     void isCoreButton_data();
     void isCoreButton();
@@ -483,6 +485,56 @@ void TestProfile::refreshReplacesSelectedEmptyAssignment()
     QCOMPARE(dispatched.count(), 1);
     QCOMPARE(dispatched.first().at(0).toMap().value("uuid").toString(), QStringLiteral("NewBtn01"));
     editLabel(empty, QStringLiteral("Orphan"));
+    QCOMPARE(dispatched.count(), 1);
+}
+
+void TestProfile::linkFlapsReapplyCachedAssignments()
+{
+    ProfileModel model;
+    ProfileModel::_instance = &model;
+    // A module plugged in later, one with an action, one connected whose record holds nothing.
+    const QVariantMap assignments{
+        {"NewBtn01", labelled("Later")}, {"Bt4x9Qa1", labelled("Kept")}, {"Dl0cV8rT", QVariantMap()}};
+    model.sync({profileRecord("p", kPhoto, assignments)});
+    const QSharedPointer<Profile> profile = model.profileById(QStringLiteral("p"));
+    profile->setSelectedModuleUuid(QStringLiteral("NewBtn01"));
+    Assignment* kept = profile->assignmentForModule(QStringLiteral("Bt4x9Qa1"));
+
+    // What the page's views do on every update: read each module's assignment and the selected one.
+    int reads = 0;
+    const auto readAll = [&]() {
+        for (Assignment* assignment : profile->assignments())
+            reads += assignment->label().size();
+        if (Assignment* selected = profile->selectedModuleAssignment())
+            reads += selected->label().size();
+    };
+    connect(profile.data(), &Profile::assignmentsChanged, this, readAll);
+    connect(profile.data(), &Profile::selectedModuleChanged, this, readAll);
+
+    // The link goes and comes back again and again, the new module plugged in every other time; the
+    // event loop turns in between, so what the profile lets go is really gone.
+    QDateTime time = QDateTime::currentDateTime().addSecs(-100);
+    SerialHandler* link = SerialHandler::getInstance();
+    QList<int> held;
+    for (int round = 0; round < 4; ++round) {
+        link->readData({{"state", "closed"}}, time = time.addMSecs(10));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        link->readData({{"state", "open"}}, time = time.addMSecs(10));
+        buildLayout(round % 2 ? kLayout : kLayoutWithNewButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        readAll();
+        held << profile->findChildren<Assignment*>().size();
+    }
+    QVERIFY(reads > 0);
+    // No pile of replaced assignments grows with each loss and update.
+    QCOMPARE(held.last(), held.at(1));
+    QCOMPARE(profile->assignmentForModule(QStringLiteral("Bt4x9Qa1")), kept);
+    QCOMPARE(kept->label(), QStringLiteral("Kept"));
+    QCOMPARE(profile->selectedModuleAssignment()->label(), QStringLiteral("Later"));
+
+    // Edits of the selected module still reach the service.
+    QSignalSpy dispatched(&model, &ProfileModel::dispatch);
+    editLabel(profile->selectedModuleAssignment(), QStringLiteral("Edited"));
     QCOMPARE(dispatched.count(), 1);
 }
 
