@@ -2,6 +2,7 @@
 
 #include "assignments/Assignment.h"
 #include "assignments/Setting.h"
+#include "servicelink/ModuleTypeTable.h"
 
 #include <QQmlEngine>
 
@@ -10,37 +11,6 @@
 namespace {
 
 const QString kMacroKey = QStringLiteral("macro");
-
-struct ModuleKind
-{
-    QString type;
-    QStringList inputs;
-};
-
-// What each module can do. A dial turns as a whole ("turn", an application's continuous control or
-// a MIDI controller) or by steps to either side, is pressed, and turns while pressed; "pose" is its
-// absolute position for a joystick axis and "turnVelocity" its speed. The Rotunel turns ("posePsi"
-// is its absolute turn) and tilts in two axes, each as a whole or by direction.
-const QList<ModuleKind>& moduleKindTable()
-{
-    static const QList<ModuleKind> table = {
-        {QStringLiteral("core"), {QStringLiteral("press"), QStringLiteral("pressAndHold")}},
-        {QStringLiteral("button"), {QStringLiteral("press"), QStringLiteral("pressAndHold")}},
-        {QStringLiteral("dial"),
-         {QStringLiteral("turn"), QStringLiteral("leftTurn"), QStringLiteral("rightTurn"), QStringLiteral("press"),
-          QStringLiteral("pressAndHold"), QStringLiteral("pressAndTurn"), QStringLiteral("pressAndLeftTurn"),
-          QStringLiteral("pressAndRightTurn"), QStringLiteral("pose"), QStringLiteral("turnVelocity")}},
-        {QStringLiteral("slider"), {QStringLiteral("pose")}},
-        {QStringLiteral("rotunel"),
-         {QStringLiteral("turn"), QStringLiteral("leftTurn"), QStringLiteral("rightTurn"), QStringLiteral("press"),
-          QStringLiteral("pressAndHold"), QStringLiteral("pressAndTurn"), QStringLiteral("pressAndLeftTurn"),
-          QStringLiteral("pressAndRightTurn"), QStringLiteral("posePsi"), QStringLiteral("turnVelocity"),
-          QStringLiteral("tilt"), QStringLiteral("tiltX"), QStringLiteral("tiltLeft"), QStringLiteral("tiltRight"),
-          QStringLiteral("tiltY"), QStringLiteral("tiltUp"), QStringLiteral("tiltDown"), QStringLiteral("poseX"),
-          QStringLiteral("poseY")}},
-    };
-    return table;
-}
 
 // The steps an exported input value holds: the list of a macro, else the one action.
 QVariantList stepsOf(const QVariant& value)
@@ -61,8 +31,10 @@ ModuleKinds::ModuleKinds(QObject* parent)
 QStringList ModuleKinds::moduleTypes()
 {
     QStringList types;
-    for (const ModuleKind& kind : moduleKindTable())
-        types.append(kind.type);
+    for (const ModuleTypeEntry& entry : ModuleTypeTable::entries()) {
+        if (!entry.typeName.isEmpty() && entry.partTypeName.isEmpty() && !types.contains(entry.typeName))
+            types.append(entry.typeName);
+    }
     return types;
 }
 
@@ -85,10 +57,9 @@ QStringList ModuleKinds::inputsForType(const QString& moduleType)
     QString base = moduleType;
     if (base.endsWith(QLatin1String("3x")))
         base.chop(2);
-    for (const ModuleKind& kind : moduleKindTable()) {
-        if (kind.type == base)
-            return kind.inputs;
-    }
+    const ModuleTypeEntry* entry = ModuleTypeTable::findByName(base);
+    if (entry && !entry->inputs.isEmpty())
+        return entry->inputs;
     return {QStringLiteral("press")};
 }
 

@@ -7,8 +7,9 @@ class Assignment;
 class Setting;
 
 // The inputs that an assignment of each module type can hold, and what the module settings window
-// needs to show and change one input without touching the others. The table is the one place that
-// says which inputs a module type offers; QML reaches it as the singleton "ModuleKinds".
+// needs to show and change one input without touching the others. Which inputs a module type offers
+// comes from the module type table (servicelink/ModuleTypeTable.h); QML reaches this face as the
+// singleton "ModuleKinds".
 class ModuleKinds : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "profiles/App.h"
 #include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
+#include "servicelink/ModuleTypeTable.h"
 #include "servicelink/QuorvelLayout.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelDefinitions.h"
@@ -77,21 +78,8 @@ QString moduleUuidOf(const QString& uuid)
 // The group a module's label is listed under in the share description; null for no group.
 const char* shareGroup(int moduleType)
 {
-    switch (moduleType) {
-    case QuorvelDefinitions::BUTTON:
-    case QuorvelDefinitions::BUTTON_3X:
-        return QT_TRANSLATE_NOOP("Profile", "Keys");
-    case QuorvelDefinitions::DIAL:
-    case QuorvelDefinitions::DIAL_3X:
-        return QT_TRANSLATE_NOOP("Profile", "Dials");
-    case QuorvelDefinitions::SLIDER:
-    case QuorvelDefinitions::SLIDER_3X:
-        return QT_TRANSLATE_NOOP("Profile", "Sliders");
-    case QuorvelDefinitions::QUIX:
-        return QT_TRANSLATE_NOOP("Profile", "Rotunels");
-    default:
-        return nullptr;
-    }
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(static_cast<QuorvelDefinitions::ModuleType>(moduleType));
+    return entry ? entry->shareGroup : nullptr;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "servicelink/QuorvelData.h"
 
+#include "servicelink/ModuleTypeTable.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/QuorvelNode.h"
 #include "shell/QuorvelDefinitions.h"
@@ -65,21 +66,18 @@ bool QuorvelData::validate() const
     const QuorvelNode* module = fromModule();
     if (!module)
         return false;
-    switch (module->type) {
-    case QuorvelDefinitions::BUTTON:
-    case QuorvelDefinitions::BUTTON_3X:
-    case QuorvelDefinitions::SLIDER_3X:
-    case QuorvelDefinitions::QUIX:
-    case QuorvelDefinitions::TALVEK:
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(module->type);
+    switch (entry ? entry->reading : ModuleReadingCheck::None) {
+    case ModuleReadingCheck::Any:
         return true;
-    case QuorvelDefinitions::DIAL:
-    case QuorvelDefinitions::DIAL_3X:
+    case ModuleReadingCheck::Dial:
         return values[5] + values[6] == 0;
-    case QuorvelDefinitions::SLIDER:
+    case ModuleReadingCheck::Slider:
         return values[1] + values[2] + values[3] + values[4] + values[5] + values[6] == 0;
-    default:
-        return false;
+    case ModuleReadingCheck::None:
+        break;
     }
+    return false;
 }
 
 ButtonData QuorvelData::getButtonData() const

@@ -2,6 +2,7 @@
 
 #include "servicelink/Brenix.h"
 #include "servicelink/MathUtilities.h"
+#include "servicelink/ModuleTypeTable.h"
 #include "servicelink/OneByOneModuleGeometry.h"
 #include "servicelink/OneByTwoModuleGeometry.h"
 #include "servicelink/QuorvelNode.h"
@@ -39,17 +40,8 @@ constexpr int kModifierMask = 0xE0;
 // The modules whose inputs the core must read differently when they are turned.
 bool isFlipManaged(QuorvelDefinitions::ModuleType type)
 {
-    switch (type) {
-    case QuorvelDefinitions::SLIDER:
-    case QuorvelDefinitions::BUTTON_3X:
-    case QuorvelDefinitions::DIAL_3X:
-    case QuorvelDefinitions::SLIDER_3X:
-    case QuorvelDefinitions::QUIX:
-    case QuorvelDefinitions::TALVEK:
-        return true;
-    default:
-        return false;
-    }
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(type);
+    return entry && entry->flipManaged;
 }
 
 // Warnings about one layout record; a record with thousands of bad modules gets a summary instead.
@@ -454,27 +446,8 @@ QuorvelDefinitions::ModuleType QuorvelLayout::getModuleType(const QString& uuid)
 
 QString QuorvelLayout::getModuleName(QString uuid) const
 {
-    switch (getModuleType(uuid)) {
-    case QuorvelDefinitions::POWER:
-    case QuorvelDefinitions::TALVEK:
-        return QStringLiteral("Power");
-    case QuorvelDefinitions::BUTTON:
-        return QStringLiteral("Button");
-    case QuorvelDefinitions::DIAL:
-        return QStringLiteral("Dial");
-    case QuorvelDefinitions::SLIDER:
-        return QStringLiteral("Slider");
-    case QuorvelDefinitions::BUTTON_3X:
-        return QStringLiteral("NButton");
-    case QuorvelDefinitions::DIAL_3X:
-        return QStringLiteral("NDial");
-    case QuorvelDefinitions::SLIDER_3X:
-        return QStringLiteral("NSlider");
-    case QuorvelDefinitions::QUIX:
-        return QStringLiteral("NMultiaxis");
-    default:
-        return QString();
-    }
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(getModuleType(uuid));
+    return entry ? entry->moduleName : QString();
 }
 
 QString QuorvelLayout::getTypeName(const QString& uuid) const
@@ -489,17 +462,8 @@ QString QuorvelLayout::getTypeName(const QString& uuid) const
 QString QuorvelLayout::getSubmoduleTypeName(const QString& parentUuid, const QString& subId) const
 {
     Q_UNUSED(subId)
-    switch (getModuleType(parentUuid)) {
-    case QuorvelDefinitions::BUTTON_3X:
-    case QuorvelDefinitions::TALVEK:
-        return QStringLiteral("button");
-    case QuorvelDefinitions::DIAL_3X:
-        return QStringLiteral("dial");
-    case QuorvelDefinitions::SLIDER_3X:
-        return QStringLiteral("slider");
-    default:
-        return QString();
-    }
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(getModuleType(parentUuid));
+    return entry ? entry->partTypeName : QString();
 }
 
 int QuorvelLayout::getModuleOrientation(QString uuid) const

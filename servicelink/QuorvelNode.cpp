@@ -1,5 +1,7 @@
 #include "servicelink/QuorvelNode.h"
 
+#include "servicelink/ModuleTypeTable.h"
+
 QuorvelNode::QuorvelNode(QuorvelDefinitions::ModuleType type, QuorvelDefinitions::ModuleModfier modifier, int index,
                          QString uuid, int portCount, QuorvelNode** children, AbstractModuleGeometry* geometry)
     : type(type)
@@ -14,25 +16,6 @@ QuorvelNode::QuorvelNode(QuorvelDefinitions::ModuleType type, QuorvelDefinitions
 
 QString QuorvelNode::getTypeName() const
 {
-    switch (type) {
-    case QuorvelDefinitions::POWER:
-    case QuorvelDefinitions::TALVEK:
-        return QStringLiteral("core");
-    case QuorvelDefinitions::BUTTON:
-        return QStringLiteral("button");
-    case QuorvelDefinitions::DIAL:
-        return QStringLiteral("dial");
-    case QuorvelDefinitions::SLIDER:
-        return QStringLiteral("slider");
-    case QuorvelDefinitions::BUTTON_3X:
-        return QStringLiteral("button3x");
-    case QuorvelDefinitions::DIAL_3X:
-        return QStringLiteral("dial3x");
-    case QuorvelDefinitions::SLIDER_3X:
-        return QStringLiteral("slider3x");
-    case QuorvelDefinitions::QUIX:
-        return QStringLiteral("rotunel");
-    default:
-        return QString();
-    }
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(type);
+    return entry ? entry->typeName : QString();
 }

@@ -5,6 +5,7 @@
 #include "servicelink/AbstractModuleGeometry.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/MathUtilities.h"
+#include "servicelink/ModuleTypeTable.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/QuorvelNode.h"
 #include "shell/Logger.h"
@@ -82,19 +83,8 @@ LayoutViewController::~LayoutViewController() = default;
 
 QUrl LayoutViewController::moduleItemFile(int moduleType)
 {
-    static const QMap<int, QString> files{
-        {QuorvelDefinitions::POWER, QStringLiteral("PowerModule.qml")},
-        {QuorvelDefinitions::BUTTON, QStringLiteral("ButtonModule.qml")},
-        {QuorvelDefinitions::DIAL, QStringLiteral("DialModule.qml")},
-        {QuorvelDefinitions::SLIDER, QStringLiteral("SliderModule.qml")},
-        {QuorvelDefinitions::BUTTON_3X, QStringLiteral("Button3xModule.qml")},
-        {QuorvelDefinitions::DIAL_3X, QStringLiteral("Dial3xModule.qml")},
-        {QuorvelDefinitions::SLIDER_3X, QStringLiteral("Slider3xModule.qml")},
-        {QuorvelDefinitions::QUIX, QStringLiteral("QuixModule.qml")},
-        {QuorvelDefinitions::TALVEK, QStringLiteral("Talvek.qml")},
-    };
-    const auto it = files.constFind(moduleType);
-    return it == files.cend() ? QUrl() : QUrl(kModuleLayoutFolder + *it);
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(static_cast<QuorvelDefinitions::ModuleType>(moduleType));
+    return entry && !entry->layoutItem.isEmpty() ? QUrl(kModuleLayoutFolder + entry->layoutItem) : QUrl();
 }
 
 void LayoutViewController::setIsPreview(bool isPreview)

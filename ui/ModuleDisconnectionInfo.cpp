@@ -1,5 +1,7 @@
 #include "ui/ModuleDisconnectionInfo.h"
 
+#include "servicelink/ModuleTypeTable.h"
+
 namespace ModuleDisconnectionInfo {
 
 namespace {
@@ -34,30 +36,8 @@ QString leastDisconnected(const QVariantMap& info, const QString& keep)
 
 QString counterName(QuorvelDefinitions::ModuleType type)
 {
-    switch (type) {
-    case QuorvelDefinitions::POWER:
-    case QuorvelDefinitions::TALVEK:
-        return QStringLiteral("Core");
-    case QuorvelDefinitions::BUTTON:
-        return QStringLiteral("Button");
-    case QuorvelDefinitions::DIAL:
-        return QStringLiteral("Dial");
-    case QuorvelDefinitions::SLIDER:
-        return QStringLiteral("Slider");
-    case QuorvelDefinitions::BUTTON_3X:
-        return QStringLiteral("Button3x");
-    case QuorvelDefinitions::DIAL_3X:
-        return QStringLiteral("Dial3x");
-    case QuorvelDefinitions::SLIDER_3X:
-        return QStringLiteral("Slider3x");
-    case QuorvelDefinitions::QUIX:
-        return QStringLiteral("Quix");
-    case QuorvelDefinitions::DEV:
-        return QStringLiteral("Dev");
-    case QuorvelDefinitions::INVALID:
-        break;
-    }
-    return QString();
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(type);
+    return entry ? entry->counterName : QString();
 }
 
 void recordDisconnection(QVariantMap& info, const QString& uuid, QuorvelDefinitions::ModuleType type)
