@@ -2,7 +2,7 @@
 
 #include "platform/ProcessLauncher.h"
 #include "platform/ReplySizeLimit.h"
-#include "platform/SafeFile.h"
+#include "platform/NoFollowOpen.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/SharedConstants.h"
@@ -38,14 +38,19 @@ bool isNewer(const VersionUtility::VersionNumber& offered, const VersionUtility:
 // write: whoever writes the file chooses where the application looks for updates.
 QByteArray readSettingsFile(const QString& path, bool* untrusted)
 {
-    const SafeFile::Result file =
-        SafeFile::read(path, kMaxSettingsBytes, SafeFile::OwnedByRootOrUser | SafeFile::NotWritableByOthers);
-    *untrusted = !file.ok && !file.missing;
+    NoFollowOpen::Rules rules;
+    rules.maxBytes = kMaxSettingsBytes;
+    rules.ownedByRootOrUser = true;
+    rules.notWritableByOthers = true;
+    QByteArray content;
+    NoFollowOpen::Refusal refusal;
+    const bool read = NoFollowOpen::readRegular(path, rules, &content, &refusal);
+    *untrusted = !read && !refusal.missing;
     if (*untrusted) {
-        Logger::getStream() << Logger::WARNING << "Updater: " << path << " not read (" << file.refusal
+        Logger::getStream() << Logger::WARNING << "Updater: " << path << " not read (" << refusal.reason
                             << "); no update check" << Qt::endl;
     }
-    return file.data;
+    return content;
 }
 
 // Cuts each package's texts to what the update offer can lay out in a moment.

@@ -237,6 +237,7 @@ void TestSoftwareUpdater::untrustedSettingsFileIsNotRead_data()
     QTest::newRow("writable by others") << "world-writable" << false;
     QTest::newRow("link to an own file") << "link" << false;
     QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("larger than a settings file can be") << "oversized" << false;
 }
 
 // The installation may lie in a folder other users can write: only a settings file that the user or
@@ -261,6 +262,10 @@ void TestSoftwareUpdater::untrustedSettingsFileIsNotRead()
         file.write(settings);
         file.close();
         QVERIFY(QFile::link(target, path));
+    } else if (kind == QLatin1String("oversized")) {
+        // A sound file followed by padding: refused whole rather than read up to a bound.
+        installation.writeSettings(settings + QByteArray(1024 * 1024, '\n'));
+        QCOMPARE(::chmod(name.constData(), 0644), 0);
     } else {
         installation.writeSettings(settings);
         QCOMPARE(::chmod(name.constData(), 0644), 0);
