@@ -430,6 +430,7 @@ Window {
             Label {
                 visible: parent.hasNumber
                 color: Brand.BLUE
+                textFormat: Text.PlainText
                 text: parent.numberNames[parent.kind.numberKey] || ""
             }
             SpinBox {
