@@ -1,15 +1,9 @@
 #include "assignments/Assignment.h"
 
+#include "assignments/ActionKindTable.h"
 #include "assignments/AppSetting.h"
 #include "assignments/ApplicationLookup.h"
-#include "assignments/JoystickAxisSetting.h"
-#include "assignments/JoystickButtonSetting.h"
 #include "assignments/KeystrokeSetting.h"
-#include "assignments/MidiCCSetting.h"
-#include "assignments/MidiNoteSetting.h"
-#include "assignments/MidiPCSetting.h"
-#include "assignments/MidiPitchBendSetting.h"
-#include "assignments/MidiPressureSetting.h"
 #include "assignments/ModuleKinds.h"
 #include "assignments/Setting.h"
 #include "shell/Logger.h"
@@ -26,12 +20,9 @@ const QString kAppKey = QStringLiteral("app");
 // Macro keys.
 const QString kMacroKey = QStringLiteral("macro");
 const QString kIntervalKey = QStringLiteral("interval");
-// Action markers, tested in this order.
+// An application action given as a text or an array.
 const QString kInputKey = QStringLiteral("input");
 const QString kActionKey = QStringLiteral("action");
-const QString kKeystrokeKey = QStringLiteral("key");
-const QString kMidiKey = QStringLiteral("midi");
-const QString kJoystickKey = QStringLiteral("joystick");
 // Basic settings and preset entries.
 const QString kColorKey = QStringLiteral("color");
 const QString kLabelKey = QStringLiteral("label");
@@ -319,10 +310,10 @@ bool Assignment::containsHardwareAction(QString settingType)
     if (entry == _actionSettings.constEnd())
         return false;
     for (const Setting* setting : entry->settings) {
-        const Setting::SettingType type = setting->type();
-        if (type >= Setting::MIDI_NOTE && type <= Setting::JOYSTICK_AXIS)
+        const ActionKindEntry* kind = ActionKindTable::find(setting->type());
+        if (kind && kind->hardwareAction)
             return true;
-        if (type == Setting::KEYSTROKE) {
+        if (setting->type() == Setting::KEYSTROKE) {
             const auto* keystroke = qobject_cast<const KeystrokeSetting*>(setting);
             if (keystroke && keystroke->isHardwareAction())
                 return true;
@@ -531,32 +522,8 @@ Setting* Assignment::decodeSettingData(const QVariant& data, QObject* parent)
 {
     if (isObject(data)) {
         const QVariantMap attributes = data.toMap();
-        if (attributes.contains(kInputKey))
-            return new AppSetting(_appId, attributes, parent);
-        if (attributes.contains(kKeystrokeKey))
-            return new KeystrokeSetting(attributes, parent);
-        if (attributes.contains(kMidiKey)) {
-            const QVariant midi = attributes.value(kMidiKey);
-            if (midi == QVariant(QStringLiteral("note")))
-                return new MidiNoteSetting(attributes, parent);
-            if (midi == QVariant(QStringLiteral("cc")))
-                return new MidiCCSetting(attributes, parent);
-            if (midi == QVariant(QStringLiteral("pc")))
-                return new MidiPCSetting(attributes, parent);
-            if (midi == QVariant(QStringLiteral("pressure")))
-                return new MidiPressureSetting(attributes, parent);
-            if (midi == QVariant(QStringLiteral("pitchbend")))
-                return new MidiPitchBendSetting(attributes, parent);
-            return new Setting(parent);
-        }
-        if (attributes.contains(kJoystickKey)) {
-            const QVariant joystick = attributes.value(kJoystickKey);
-            if (joystick == QVariant(QStringLiteral("button")))
-                return new JoystickButtonSetting(attributes, parent);
-            if (joystick == QVariant(QStringLiteral("axis")))
-                return new JoystickAxisSetting(attributes, parent);
-            return new Setting(parent);
-        }
+        if (const ActionKindEntry* kind = ActionKindTable::findForAttributes(attributes))
+            return kind->create(_appId, attributes, parent);
         // An action of a kind this version does not know travels back unchanged.
         return new Setting(Setting::NOOP, attributes, parent);
     }

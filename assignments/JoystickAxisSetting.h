@@ -14,5 +14,5 @@ public:
 
 private:
     friend class KindSetting<JoystickAxisSetting>;
-    static const Kind& kind();
+    static constexpr SettingType kKindType = JOYSTICK_AXIS;
 };

@@ -1,5 +1,7 @@
 #include "assignments/KeystrokeSetting.h"
 
+#include "assignments/ActionKindTable.h"
+
 #include <QMap>
 
 namespace {
@@ -27,13 +29,7 @@ const QMap<QString, QString> modifierSymbols = {
 
 const QVariantMap& KeystrokeSetting::keystrokeTable()
 {
-    static const QVariantMap table = equivalenceTable({
-        {"turn", {"pose", "rightTurn", "leftTurn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"rightTurn", {"pose", "turn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"leftTurn", {"pose", "turn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"pose", {"turn", "leftTurn", "rightTurn"}},
-        {"press", {"pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-    });
+    static const QVariantMap table = ActionKindTable::find(KEYSTROKE)->clearedInputs;
     return table;
 }
 

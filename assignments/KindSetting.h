@@ -1,13 +1,15 @@
 #pragma once
 
+#include "assignments/ActionKindTable.h"
 #include "assignments/Setting.h"
 
 // The shape shared by the MIDI and joystick kinds: a conflict table of the kind's own, which replaces
 // the base table, a kind tag ("midi": "note", "joystick": "axis", ...) that decides whether a generic
-// setting converts into the kind, and copies that are always of the kind.
+// setting converts into the kind, and copies that are always of the kind. Table and tag are the
+// kind's row of the action kind table.
 //
 // A kind derives as `class MidiCCSetting : public KindSetting<MidiCCSetting>`, takes the constructors
-// with `using KindSetting::KindSetting;` and gives its data through a static `kind()`.
+// with `using KindSetting::KindSetting;` and names its row through a static `kKindType`.
 template <typename Derived>
 class KindSetting : public Setting
 {
@@ -28,18 +30,18 @@ public:
     // leaves the empty setting of type NOOP. The source's own type is not consulted.
     explicit KindSetting(const Setting& setting, QObject* parent = nullptr)
         : Setting(parent)
-        , _kindEquivalentTypes(Derived::kind().equivalentTypes)
+        , _kindEquivalentTypes(kind().clearedInputs)
     {
-        const Kind& kind = Derived::kind();
+        const ActionKindEntry& entry = kind();
         const QVariantMap attributes = setting.attributes();
-        if (attributes.contains(kind.tagKey) && attributes.value(kind.tagKey) == QVariant(kind.tagValue))
-            assign(kind.type, attributes);
+        if (attributes.contains(entry.markerKey) && attributes.value(entry.markerKey) == QVariant(entry.markerValue))
+            assign(entry.type, attributes);
     }
 
     // The attributes as given, unchecked; loading and clone() build through this one.
     explicit KindSetting(const QVariantMap& attributes, QObject* parent = nullptr)
-        : Setting(Derived::kind().type, attributes, parent)
-        , _kindEquivalentTypes(Derived::kind().equivalentTypes)
+        : Setting(Derived::kKindType, attributes, parent)
+        , _kindEquivalentTypes(kind().clearedInputs)
     {
     }
 
@@ -47,16 +49,13 @@ public:
 
     Setting* clone(QObject* parent) const override { return new Derived(attributes(), parent); }
 
-protected:
-    // What tells one kind from another; each kind holds one for the life of the process.
-    struct Kind
-    {
-        SettingType type;
-        QString tagKey;
-        QString tagValue;
-        QVariantMap equivalentTypes;
-    };
-
 private:
+    // The kind's row; the table holds it for the life of the process.
+    static const ActionKindEntry& kind()
+    {
+        static const ActionKindEntry& entry = *ActionKindTable::find(Derived::kKindType);
+        return entry;
+    }
+
     QVariantMap _kindEquivalentTypes;
 };

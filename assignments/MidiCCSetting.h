@@ -15,5 +15,5 @@ public:
 
 private:
     friend class KindSetting<MidiCCSetting>;
-    static const Kind& kind();
+    static constexpr SettingType kKindType = MIDI_CC;
 };

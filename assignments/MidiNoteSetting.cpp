@@ -1,17 +1,5 @@
 #include "assignments/MidiNoteSetting.h"
 
-const MidiNoteSetting::Kind& MidiNoteSetting::kind()
-{
-    static const Kind noteKind{MIDI_NOTE, QStringLiteral("midi"), QStringLiteral("note"), equivalenceTable({
-        {"turn", {"pose", "rightTurn", "leftTurn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"rightTurn", {"pose", "turn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"leftTurn", {"pose", "turn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"pose", {"turn", "leftTurn", "rightTurn", "pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-        {"press", {"pressAndTurn", "pressAndLeftTurn", "pressAndRightTurn"}},
-    })};
-    return noteKind;
-}
-
 QString MidiNoteSetting::autoLabel() const
 {
     // The sharp and flat are the musical signs; the editor's note list writes "#", the label does not.

@@ -15,5 +15,5 @@ public:
 
 private:
     friend class KindSetting<MidiNoteSetting>;
-    static const Kind& kind();
+    static constexpr SettingType kKindType = MIDI_NOTE;
 };

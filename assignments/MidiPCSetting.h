@@ -14,5 +14,5 @@ public:
 
 private:
     friend class KindSetting<MidiPCSetting>;
-    static const Kind& kind();
+    static constexpr SettingType kKindType = MIDI_PC;
 };

@@ -15,5 +15,5 @@ public:
 
 private:
     friend class KindSetting<MidiPitchBendSetting>;
-    static const Kind& kind();
+    static constexpr SettingType kKindType = MIDI_PITCH_BEND;
 };

@@ -14,5 +14,5 @@ public:
 
 private:
     friend class KindSetting<MidiPressureSetting>;
-    static const Kind& kind();
+    static constexpr SettingType kKindType = MIDI_CHANNEL_PRESSURE;
 };

@@ -1,5 +1,6 @@
 #include "assignments/ModuleKinds.h"
 
+#include "assignments/ActionKindTable.h"
 #include "assignments/Assignment.h"
 #include "assignments/Setting.h"
 #include "servicelink/ModuleTypeTable.h"
@@ -96,6 +97,39 @@ Setting* ModuleKinds::storedAction(Assignment* assignment, const QString& input)
 QString ModuleKinds::fullLabel(Setting* setting) const
 {
     return setting ? setting->fullLabel() : QString();
+}
+
+QVariantMap ModuleKinds::actionKind(int type) const
+{
+    const ActionKindEntry* kind = ActionKindTable::find(static_cast<Setting::SettingType>(type));
+    if (!kind)
+        return {};
+    return {
+        {QStringLiteral("markerKey"), kind->markerKey},
+        {QStringLiteral("markerValue"), kind->markerValue},
+        {QStringLiteral("numberKey"), kind->numberKey},
+        {QStringLiteral("numberMaximum"), kind->numberMaximum},
+        {QStringLiteral("channel"), kind->channel},
+        {QStringLiteral("defaults"), kind->defaults},
+    };
+}
+
+QStringList ModuleKinds::numberKeys() const
+{
+    QStringList keys;
+    for (const ActionKindEntry& kind : ActionKindTable::entries()) {
+        if (!kind.numberKey.isEmpty())
+            keys.append(kind.numberKey);
+    }
+    return keys;
+}
+
+Setting* ModuleKinds::newAction(int type, const QVariantMap& attributes) const
+{
+    const ActionKindEntry* kind = ActionKindTable::find(static_cast<Setting::SettingType>(type));
+    Setting* action = kind ? kind->create(QString(), attributes, nullptr) : new Setting();
+    QQmlEngine::setObjectOwnership(action, QQmlEngine::JavaScriptOwnership);
+    return action;
 }
 
 QStringList ModuleKinds::blockingInputs(Assignment* assignment, const QString& input, Setting* candidate) const

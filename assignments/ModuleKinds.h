@@ -33,6 +33,15 @@ public:
     Q_INVOKABLE Setting* storedAction(Assignment* assignment, const QString& input) const;
     // The full dotted label of an application action; empty for other kinds.
     Q_INVOKABLE QString fullLabel(Setting* setting) const;
+    // What the window writes for an action of the kind (see ActionKindTable.h): {"markerKey",
+    // "markerValue", "numberKey", "numberMaximum", "channel", "defaults"}; an empty map for a type
+    // the table does not know.
+    Q_INVOKABLE QVariantMap actionKind(int type) const;
+    // The number attributes of the kinds, in the order of the table.
+    Q_INVOKABLE QStringList numberKeys() const;
+    // A new action of the kind with the attributes as given, owned by the caller's script engine; an
+    // empty setting for a type the table does not know.
+    Q_INVOKABLE Setting* newAction(int type, const QVariantMap& attributes) const;
     // The inputs other than `input` whose stored actions would be lost or contradicted if
     // `candidate` were placed on `input`: those that the candidate's table clears, and those whose
     // own action excludes `input`. Empty when the candidate can go there alone.

@@ -1,30 +1,12 @@
 #include "assignments/Setting.h"
 
+#include "assignments/ActionKindTable.h"
 #include "shell/Logger.h"
 
 // Shared by every object: the rows never change, and QVariantMap copies are implicitly shared.
 const QVariantMap& Setting::baseTable()
 {
-    static const QVariantMap table = equivalenceTable({
-        {"turn", {"pose", "rightTurn", "leftTurn", "posePsi", "turnVelocity"}},
-        {"rightTurn", {"pose", "turn", "turnVelocity"}},
-        {"leftTurn", {"pose", "turn", "turnVelocity"}},
-        {"pose", {"turn", "leftTurn", "rightTurn", "posePsi", "turnVelocity"}},
-        {"posePsi", {"turn", "leftTurn", "rightTurn", "turnVelocity"}},
-        {"poseX", {"tiltLeft", "tiltRight", "tilt", "turnVelocity"}},
-        {"poseY", {"tiltUp", "tiltDown", "tilt", "turnVelocity"}},
-        {"pressAndTurn", {"pressAndRightTurn", "pressAndLeftTurn"}},
-        {"pressAndLeftTurn", {"pressAndTurn"}},
-        {"pressAndRightTurn", {"pressAndTurn"}},
-        {"tilt", {"tiltX", "tiltY", "tiltLeft", "tiltRight", "tiltUp", "tiltDown"}},
-        {"tiltX", {"tiltLeft", "tiltRight", "tilt"}},
-        {"tiltY", {"tiltUp", "tiltDown", "tilt"}},
-        {"tiltLeft", {"tiltX", "tilt"}},
-        {"tiltRight", {"tiltX", "tilt"}},
-        {"tiltUp", {"tiltY", "tilt"}},
-        {"tiltDown", {"tiltY", "tilt"}},
-        {"turnVelocity", {"pose", "rightTurn", "leftTurn", "posePsi", "turn"}},
-    });
+    static const QVariantMap table = ActionKindTable::find(NOOP)->clearedInputs;
     return table;
 }
 
@@ -110,14 +92,6 @@ void Setting::setAttributes(const QVariantMap& attributesToSet)
 bool Setting::isEmpty() const
 {
     return _attributes.isEmpty();
-}
-
-QVariantMap Setting::equivalenceTable(std::initializer_list<TableRow> rows)
-{
-    QVariantMap table;
-    for (const TableRow& row : rows)
-        table.insert(QString::fromLatin1(row.first), QVariant(row.second).toList());
-    return table;
 }
 
 void Setting::assign(SettingType type, const QVariantMap& attributes)

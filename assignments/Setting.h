@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <initializer_list>
-#include <utility>
 
 // One action bound to one input of a module: the action map as the profile stores it, its kind and
 // the table of inputs that lose their actions when this action is placed on a given input.
@@ -76,9 +74,6 @@ signals:
     void attributesChanged(QVariantMap attributes);
 
 protected:
-    using TableRow = std::pair<const char*, QStringList>;
-    // A conflict table in the form equivalentTypes() returns: each list a QVariantList of texts.
-    static QVariantMap equivalenceTable(std::initializer_list<TableRow> rows);
     // Sets type and attributes without a signal; for the constructors that convert a generic setting.
     void assign(SettingType type, const QVariantMap& attributes);
     // The attribute as an integer; 0 when absent or not a number.

@@ -51,26 +51,29 @@ const QList<ModuleTypeEntry>& entries()
 {
     using D = QuorvelDefinitions;
     using R = ModuleReadingCheck;
+    using F = ModuleFootprint;
+    using A = ModuleAnimation;
+    using L = LegacyScriptArgs;
     static const QList<ModuleTypeEntry> table = {
         {D::POWER, QStringLiteral("core"), QStringLiteral("Power"), QStringLiteral("Core"), QString(), nullptr,
-         false, R::None, QStringLiteral("PowerModule.qml"), pressInputs()},
+         false, R::None, F::OneByOne, A::None, L::None, QStringLiteral("PowerModule.qml"), pressInputs()},
         {D::BUTTON, QStringLiteral("button"), QStringLiteral("Button"), QStringLiteral("Button"), QString(), kKeys,
-         false, R::Any, QStringLiteral("ButtonModule.qml"), pressInputs()},
+         false, R::Any, F::OneByOne, A::Press, L::Button, QStringLiteral("ButtonModule.qml"), pressInputs()},
         {D::DIAL, QStringLiteral("dial"), QStringLiteral("Dial"), QStringLiteral("Dial"), QString(), kDials, false,
-         R::Dial, QStringLiteral("DialModule.qml"), dialInputs()},
+         R::Dial, F::OneByOne, A::TurnAndPress, L::Dial, QStringLiteral("DialModule.qml"), dialInputs()},
         {D::SLIDER, QStringLiteral("slider"), QStringLiteral("Slider"), QStringLiteral("Slider"), QString(), kSliders,
-         true, R::Slider, QStringLiteral("SliderModule.qml"), sliderInputs()},
+         true, R::Slider, F::TwoByOne, A::Position, L::Slider, QStringLiteral("SliderModule.qml"), sliderInputs()},
         {D::BUTTON_3X, QStringLiteral("button3x"), QStringLiteral("NButton"), QStringLiteral("Button3x"),
-         QStringLiteral("button"), kKeys, true, R::Any, QStringLiteral("Button3xModule.qml"), pressInputs()},
+         QStringLiteral("button"), kKeys, true, R::Any, F::OneByTwo, A::None, L::None, QStringLiteral("Button3xModule.qml"), pressInputs()},
         {D::DIAL_3X, QStringLiteral("dial3x"), QStringLiteral("NDial"), QStringLiteral("Dial3x"),
-         QStringLiteral("dial"), kDials, true, R::Dial, QStringLiteral("Dial3xModule.qml"), dialInputs()},
+         QStringLiteral("dial"), kDials, true, R::Dial, F::OneByTwo, A::None, L::None, QStringLiteral("Dial3xModule.qml"), dialInputs()},
         {D::SLIDER_3X, QStringLiteral("slider3x"), QStringLiteral("NSlider"), QStringLiteral("Slider3x"),
-         QStringLiteral("slider"), kSliders, true, R::Any, QStringLiteral("Slider3xModule.qml"), sliderInputs()},
+         QStringLiteral("slider"), kSliders, true, R::Any, F::TwoByTwo, A::None, L::None, QStringLiteral("Slider3xModule.qml"), sliderInputs()},
         {D::QUIX, QStringLiteral("rotunel"), QStringLiteral("NMultiaxis"), QStringLiteral("Quix"), QString(),
-         kRotunels, true, R::Any, QStringLiteral("QuixModule.qml"), rotunelInputs()},
+         kRotunels, true, R::Any, F::TwoByTwo, A::Pad, L::None, QStringLiteral("QuixModule.qml"), rotunelInputs()},
         {D::TALVEK, QStringLiteral("core"), QStringLiteral("Power"), QStringLiteral("Core"), QStringLiteral("button"),
-         nullptr, true, R::Any, QStringLiteral("Talvek.qml"), pressInputs()},
-        {D::DEV, QString(), QString(), QStringLiteral("Dev"), QString(), nullptr, false, R::None, QString(), {}},
+         nullptr, true, R::Any, F::OneByTwo, A::None, L::None, QStringLiteral("Talvek.qml"), pressInputs()},
+        {D::DEV, QString(), QString(), QStringLiteral("Dev"), QString(), nullptr, false, R::None, F::OneByOne, A::None, L::None, QString(), {}},
     };
     return table;
 }

@@ -13,6 +13,32 @@ enum class ModuleReadingCheck {
     Slider, // a position and nothing else
 };
 
+// The outline a module takes in the layout, in module units of 450: the item the layout view draws for
+// it has this size, and a layout record lists the ports of this outline for it.
+enum class ModuleFootprint {
+    OneByOne, // 450 × 450, three ports
+    TwoByOne, // 900 × 450, five ports
+    OneByTwo, // 450 × 900, five ports
+    TwoByTwo, // 900 × 900, seven ports
+};
+
+// How the layout view's item of a module shows what the module's controls do.
+enum class ModuleAnimation {
+    None,
+    Press,        // pressed or released
+    TurnAndPress, // ticks turned, and pressed or released
+    Position,     // a position along the travel
+    Pad,          // ticks turned and the position of the tilting pad
+};
+
+// Which argument list the scripts of the older integrations expect for a module's reading.
+enum class LegacyScriptArgs {
+    None,
+    Button,
+    Dial,
+    Slider,
+};
+
 // One kind of module: everything the layout, the views, the profiles and the module settings window
 // know about it, so that no one else needs a switch over module types.
 struct ModuleTypeEntry
@@ -32,6 +58,10 @@ struct ModuleTypeEntry
     // Whether the core reads the module's inputs differently when the module is turned.
     bool flipManaged;
     ModuleReadingCheck reading;
+    ModuleFootprint footprint;
+    // How the module's animation data reaches its item; read by the data's type name.
+    ModuleAnimation animation;
+    LegacyScriptArgs legacyScriptArgs;
     // The file of the module's item in the layout view, in the module layout folder; empty for none.
     QString layoutItem;
     // The inputs an assignment of the module can hold, in the order a user meets them.

@@ -100,15 +100,16 @@ QStringList QuorvelData::getLegacyScriptArgs(QString minimum, QString maximum, i
     const QuorvelNode* module = fromModule();
     if (!module)
         return {};
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(module->type);
     const QString pressed = values[0] != 0 ? kPressed : kReleased;
-    switch (module->type) {
-    case QuorvelDefinitions::BUTTON:
+    switch (entry ? entry->legacyScriptArgs : LegacyScriptArgs::None) {
+    case LegacyScriptArgs::Button:
         return {pressed, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused};
-    case QuorvelDefinitions::DIAL:
+    case LegacyScriptArgs::Dial:
         return {pressed,   QString::number(values[1]), QString::number(values[2]), QString::number(values[3]),
                 kUnused,   kNoLimit,                   minimum,                    maximum,
                 QString::number(number)};
-    case QuorvelDefinitions::SLIDER: {
+    case LegacyScriptArgs::Slider: {
         const float fraction = static_cast<float>(values[0] / kFullScale);
         const float lowest = minimum.toFloat();
         const float highest = maximum.toFloat();
@@ -119,9 +120,10 @@ QStringList QuorvelData::getLegacyScriptArgs(QString minimum, QString maximum, i
         return {QString::number(values[0]), minimum, maximum, kUnused, kUnused,
                 QString::number(scaled, 'g', 6), minimum, maximum, kUnused};
     }
-    default:
-        return {};
+    case LegacyScriptArgs::None:
+        break;
     }
+    return {};
 }
 
 void QuorvelData::addAggregate(const QuorvelData& other)

@@ -44,6 +44,21 @@ bool isFlipManaged(QuorvelDefinitions::ModuleType type)
     return entry && entry->flipManaged;
 }
 
+AbstractModuleGeometry* newGeometry(ModuleFootprint footprint)
+{
+    switch (footprint) {
+    case ModuleFootprint::TwoByOne:
+        return new TwoByOneModuleGeometry();
+    case ModuleFootprint::OneByTwo:
+        return new OneByTwoModuleGeometry();
+    case ModuleFootprint::TwoByTwo:
+        return new TwoByTwoModuleGeometry();
+    case ModuleFootprint::OneByOne:
+        break;
+    }
+    return new OneByOneModuleGeometry();
+}
+
 // Warnings about one layout record; a record with thousands of bad modules gets a summary instead.
 constexpr int kWarningsPerBuild = 20;
 // Duplicate-uuid reports per layout record: enough to name a real fault, and a hostile record with
@@ -215,21 +230,23 @@ QuorvelNode* QuorvelLayout::createNode(const QJsonObject& json, QMap<QString, Qu
     for (int k = 0; k < n; ++k)
         children[k] = nullptr;
 
-    AbstractModuleGeometry* geometry = nullptr;
+    // The ports the record lists decide the footprint. The wide footprint shares its five ports with the
+    // tall one, so a type whose own footprint is the wide one takes it from the table, whatever number
+    // of ports but three the record lists.
+    const ModuleTypeEntry* entry = ModuleTypeTable::find(type);
+    ModuleFootprint footprint = ModuleFootprint::OneByOne;
     if (n == 3) {
-        geometry = new OneByOneModuleGeometry();
-    } else if (type == QuorvelDefinitions::SLIDER) {
-        geometry = new TwoByOneModuleGeometry();
+        footprint = ModuleFootprint::OneByOne;
+    } else if (entry && entry->footprint == ModuleFootprint::TwoByOne) {
+        footprint = ModuleFootprint::TwoByOne;
     } else if (n == 7) {
-        geometry = new TwoByTwoModuleGeometry();
+        footprint = ModuleFootprint::TwoByTwo;
     } else if (n == 5) {
-        geometry = new OneByTwoModuleGeometry();
-    } else {
-        if (admitBuildWarning())
-            Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t
-                                << Qt::endl;
-        geometry = new OneByOneModuleGeometry();
+        footprint = ModuleFootprint::OneByTwo;
+    } else if (admitBuildWarning()) {
+        Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t << Qt::endl;
     }
+    AbstractModuleGeometry* geometry = newGeometry(footprint);
 
     auto* node = new QuorvelNode(type, static_cast<QuorvelDefinitions::ModuleModfier>(t & kModifierMask), i, u, n,
                                  children, geometry);

@@ -415,22 +415,34 @@ void LayoutViewController::animationDataReceived(QVariantMap data)
     if (!item)
         return;
 
-    if (type == QLatin1String("button")) {
+    // The data names the type of the input that moved: a part of a triple module or of the newer core
+    // goes by its part's type name to the item of the whole module, which hands it on.
+    const ModuleTypeEntry* entry = ModuleTypeTable::findByName(type);
+    switch (entry ? entry->animation : ModuleAnimation::None) {
+    case ModuleAnimation::Press:
         callSetAnimation(item, uuid, info.value(QStringLiteral("pressed")).toBool());
-    } else if (type == QLatin1String("dial")) {
+        break;
+    case ModuleAnimation::TurnAndPress:
         callSetAnimation(item, uuid, info.value(QStringLiteral("ticks")).toInt(),
                          info.value(QStringLiteral("pressed")).toBool());
-    } else if (type == QLatin1String("slider")) {
+        break;
+    case ModuleAnimation::Position: {
         const int orientation = QuorvelLayout::getInstance()->getModuleOrientation(key);
         double position = info.value(QStringLiteral("position")).toDouble() / 255.0;
         // The slider's travel runs the other way once the module is turned upside down or to the left.
         if (orientation == 1 || orientation == 2)
             position = 1.0 - position;
         callSetAnimation(item, uuid, position);
-    } else if (type == QLatin1String("rotunel")) {
+        break;
+    }
+    case ModuleAnimation::Pad: {
         const int orientation = QuorvelLayout::getInstance()->getModuleOrientation(key);
         const QPointF axes = rotunelAxes(orientation, info.value(QStringLiteral("xPercentage")).toDouble(),
                                          info.value(QStringLiteral("yPercentage")).toDouble());
         callSetAnimation(item, uuid, info.value(QStringLiteral("ticks")).toInt(), axes.x(), axes.y());
+        break;
+    }
+    case ModuleAnimation::None:
+        break;
     }
 }

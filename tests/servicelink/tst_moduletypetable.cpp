@@ -7,8 +7,14 @@
 
 using D = QuorvelDefinitions;
 using R = ModuleReadingCheck;
+using F = ModuleFootprint;
+using A = ModuleAnimation;
+using L = LegacyScriptArgs;
 
 Q_DECLARE_METATYPE(ModuleReadingCheck)
+Q_DECLARE_METATYPE(ModuleFootprint)
+Q_DECLARE_METATYPE(ModuleAnimation)
+Q_DECLARE_METATYPE(LegacyScriptArgs)
 
 class TestModuleTypeTable : public QObject
 {
@@ -21,8 +27,9 @@ private slots:
     void typeNamesFindTheirEntry();
 };
 
-// Each row holds what the layout, the device readings, the disconnection counters and the share
-// descriptions have always given for the type.
+// Each row holds what the layout, the device readings, the disconnection counters, the share
+// descriptions, the layout view's items and animations and the older scripts have always given for
+// the type.
 void TestModuleTypeTable::entriesOfEachType_data()
 {
     QTest::addColumn<int>("type");
@@ -33,29 +40,33 @@ void TestModuleTypeTable::entriesOfEachType_data()
     QTest::addColumn<QString>("shareGroup");
     QTest::addColumn<bool>("flipManaged");
     QTest::addColumn<ModuleReadingCheck>("reading");
+    QTest::addColumn<ModuleFootprint>("footprint");
+    QTest::addColumn<ModuleAnimation>("animation");
+    QTest::addColumn<LegacyScriptArgs>("legacyScriptArgs");
     QTest::addColumn<QString>("layoutItem");
     QTest::addColumn<QString>("firstInput");
     QTest::addColumn<int>("inputCount");
 
     QTest::newRow("power") << int(D::POWER) << "core" << "Power" << "Core" << "" << "" << false << R::None
-                           << "PowerModule.qml" << "press" << 2;
+                           << F::OneByOne << A::None << L::None << "PowerModule.qml" << "press" << 2;
     QTest::newRow("button") << int(D::BUTTON) << "button" << "Button" << "Button" << "" << "Keys" << false << R::Any
-                            << "ButtonModule.qml" << "press" << 2;
+                            << F::OneByOne << A::Press << L::Button << "ButtonModule.qml" << "press" << 2;
     QTest::newRow("dial") << int(D::DIAL) << "dial" << "Dial" << "Dial" << "" << "Dials" << false << R::Dial
-                          << "DialModule.qml" << "turn" << 10;
+                          << F::OneByOne << A::TurnAndPress << L::Dial << "DialModule.qml" << "turn" << 10;
     QTest::newRow("slider") << int(D::SLIDER) << "slider" << "Slider" << "Slider" << "" << "Sliders" << true
-                            << R::Slider << "SliderModule.qml" << "pose" << 1;
+                            << R::Slider << F::TwoByOne << A::Position << L::Slider << "SliderModule.qml" << "pose" << 1;
     QTest::newRow("button3x") << int(D::BUTTON_3X) << "button3x" << "NButton" << "Button3x" << "button" << "Keys"
-                              << true << R::Any << "Button3xModule.qml" << "press" << 2;
+                              << true << R::Any << F::OneByTwo << A::None << L::None << "Button3xModule.qml" << "press" << 2;
     QTest::newRow("dial3x") << int(D::DIAL_3X) << "dial3x" << "NDial" << "Dial3x" << "dial" << "Dials" << true
-                            << R::Dial << "Dial3xModule.qml" << "turn" << 10;
+                            << R::Dial << F::OneByTwo << A::None << L::None << "Dial3xModule.qml" << "turn" << 10;
     QTest::newRow("slider3x") << int(D::SLIDER_3X) << "slider3x" << "NSlider" << "Slider3x" << "slider"
-                              << "Sliders" << true << R::Any << "Slider3xModule.qml" << "pose" << 1;
+                              << "Sliders" << true << R::Any << F::TwoByTwo << A::None << L::None << "Slider3xModule.qml" << "pose" << 1;
     QTest::newRow("rotunel") << int(D::QUIX) << "rotunel" << "NMultiaxis" << "Quix" << "" << "Rotunels" << true
-                             << R::Any << "QuixModule.qml" << "turn" << 19;
+                             << R::Any << F::TwoByTwo << A::Pad << L::None << "QuixModule.qml" << "turn" << 19;
     QTest::newRow("newer core") << int(D::TALVEK) << "core" << "Power" << "Core" << "button" << "" << true << R::Any
-                                << "Talvek.qml" << "press" << 2;
-    QTest::newRow("dev") << int(D::DEV) << "" << "" << "Dev" << "" << "" << false << R::None << "" << "" << 0;
+                                << F::OneByTwo << A::None << L::None << "Talvek.qml" << "press" << 2;
+    QTest::newRow("dev") << int(D::DEV) << "" << "" << "Dev" << "" << "" << false << R::None << F::OneByOne << A::None << L::None << ""
+                       << "" << 0;
 }
 
 void TestModuleTypeTable::entriesOfEachType()
@@ -70,6 +81,9 @@ void TestModuleTypeTable::entriesOfEachType()
     QTEST(QString::fromLatin1(entry->shareGroup), "shareGroup");
     QTEST(entry->flipManaged, "flipManaged");
     QTEST(entry->reading, "reading");
+    QTEST(entry->footprint, "footprint");
+    QTEST(entry->animation, "animation");
+    QTEST(entry->legacyScriptArgs, "legacyScriptArgs");
     QTEST(entry->layoutItem, "layoutItem");
     QTEST(entry->inputs.value(0), "firstInput");
     QTEST(int(entry->inputs.size()), "inputCount");

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "servicelink/AbstractModuleGeometry.h"
+#include "servicelink/ModuleTypeTable.h"
 #include "servicelink/OneByOneModuleGeometry.h"
 #include "servicelink/OneByTwoModuleGeometry.h"
 #include "servicelink/QuorvelLayout.h"
@@ -110,6 +111,7 @@ private slots:
     void placements();
     void footprints_data();
     void footprints();
+    void typesTakeTheirOwnFootprint();
     void portBeyondFootprint();
     void identicalRecordIgnoredUntilLinkLost();
     void duplicateUuids();
@@ -259,6 +261,30 @@ void TestQuorvelLayout::footprints()
     if (!warning.isEmpty())
         QVERIFY(log.lines().contains(warning));
     QVERIFY(QuorvelLayout::getInstance()->exists());
+}
+
+// A record that lists the ports of its type's footprint gets that footprint: what the module type
+// table says of a type and what the layout builds from the type's records agree.
+void TestQuorvelLayout::typesTakeTheirOwnFootprint()
+{
+    const QMap<ModuleFootprint, QPair<QString, int>> footprints = {
+        {ModuleFootprint::OneByOne, {QStringLiteral("1x1"), 3}},
+        {ModuleFootprint::TwoByOne, {QStringLiteral("2x1"), 5}},
+        {ModuleFootprint::OneByTwo, {QStringLiteral("1x2"), 5}},
+        {ModuleFootprint::TwoByTwo, {QStringLiteral("2x2"), 7}},
+    };
+    for (const ModuleTypeEntry& entry : ModuleTypeTable::entries()) {
+        const QPair<QString, int> expected = footprints.value(entry.footprint);
+        QJsonArray ports;
+        for (int port = 0; port < expected.second; ++port)
+            ports.append(QJsonValue());
+        build(QJsonObject{{"u", QStringLiteral("own")}, {"t", int(entry.type)}, {"c", ports}});
+        const QuorvelNode* node = QuorvelLayout::getInstance()->getLayoutTree();
+        QVERIFY(node);
+        QCOMPARE(node->portCount, expected.second);
+        QCOMPARE(node->geometry->getPortCount(), expected.second);
+        QVERIFY2(::footprint(node) == expected.first, qPrintable(QString::number(int(entry.type))));
+    }
 }
 
 void TestQuorvelLayout::portBeyondFootprint()

@@ -4,6 +4,7 @@
 #include "profiles/Profile.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/ModuleTypeTable.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/QuorvelNode.h"
 #include "servicelink/SerialHandler.h"
@@ -32,6 +33,22 @@ namespace {
 const QString kActive = QStringLiteral("profile-active");
 const QString kOther = QStringLiteral("profile-other");
 const QString kUnknownTypeDialog = QStringLiteral("qrc:/views/dialogs/CustomDialog.qml");
+
+// The size of a footprint as the layout view draws it, unturned.
+QSizeF footprintSize(ModuleFootprint footprint)
+{
+    switch (footprint) {
+    case ModuleFootprint::TwoByOne:
+        return {900, 450};
+    case ModuleFootprint::OneByTwo:
+        return {450, 900};
+    case ModuleFootprint::TwoByTwo:
+        return {900, 900};
+    case ModuleFootprint::OneByOne:
+        break;
+    }
+    return {450, 450};
+}
 
 // The stand-in service's demonstration kit: a newer core with a button (and a dial on it), a dial,
 // a slider, a second button and a triple dial.
@@ -263,8 +280,8 @@ void TestLayoutViewController::kitPlacedInsideItsBox_data()
                                << QStringList{"PowerModule", "QuixModule", "Button3xModule", "Slider3xModule"};
 }
 
-// Every module gets the item of its type, and after the pass the turned footprints of all of them lie
-// inside the layout view, touching each of its four edges.
+// Every module gets the item of its type, of its type's footprint, and after the pass the turned
+// footprints of all of them lie inside the layout view, touching each of its four edges.
 void TestLayoutViewController::kitPlacedInsideItsBox()
 {
     QFETCH(QByteArray, kit);
@@ -287,6 +304,8 @@ void TestLayoutViewController::kitPlacedInsideItsBox()
         QVERIFY(item->isVisible());
         QCOMPARE(item->property("uuid").toString(), modules.at(i)->uuid);
         QCOMPARE(item->parentItem(), layoutView.view);
+        // The item file draws the footprint that the module type table gives the type.
+        QCOMPARE(item->size(), footprintSize(ModuleTypeTable::find(modules.at(i)->type)->footprint));
         box |= item->mapRectToItem(layoutView.view, QRectF(0, 0, item->width(), item->height()));
     }
     // The box is made of centres cut to whole units, the places of rounded ones: they may differ by one.

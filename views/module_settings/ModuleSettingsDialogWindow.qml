@@ -43,7 +43,7 @@ Window {
     // each other, and an Assign never takes away what another input holds.
     property var blockedBy: []
 
-    // The action kinds offered, with the template each one edits.
+    // The action kinds offered; what each one's action holds is the action kind table's (ModuleKinds).
     readonly property var kinds: [
         { "type": Setting.KEYSTROKE, "name": qsTr("Keystroke") },
         { "type": Setting.MIDI_NOTE, "name": qsTr("MIDI note") },
@@ -55,21 +55,6 @@ Window {
         { "type": Setting.JOYSTICK_AXIS, "name": qsTr("Joystick axis") },
         { "type": Setting.APP, "name": qsTr("Application action") }
     ]
-
-    function templateFor(type) {
-        switch (type) {
-        case Setting.KEYSTROKE: return keystrokeTemplate
-        case Setting.MIDI_NOTE: return noteTemplate
-        case Setting.MIDI_CC: return ccTemplate
-        case Setting.MIDI_PC: return pcTemplate
-        case Setting.MIDI_CHANNEL_PRESSURE: return pressureTemplate
-        case Setting.MIDI_PITCH_BEND: return pitchBendTemplate
-        case Setting.JOYSTICK_BUTTON: return joystickButtonTemplate
-        case Setting.JOYSTICK_AXIS: return joystickAxisTemplate
-        case Setting.APP: return appTemplate
-        }
-        return null
-    }
 
     function kindIndexOf(type) {
         for (var i = 0; i < kinds.length; ++i) {
@@ -85,9 +70,7 @@ Window {
     function attributesFor(type) {
         var stored = root.storedSetting && root.storedSetting.type === type ? root.storedSetting.attributes : null
         var attributes = stored ? Object.assign({}, stored) : {}
-        var channel = channelBox.value
-        switch (type) {
-        case Setting.KEYSTROKE:
+        if (type === Setting.KEYSTROKE) {
             // Nothing recorded is no keystroke.
             if (recorder.key === "" && recorder.input === "")
                 return null
@@ -97,40 +80,8 @@ Window {
             attributes.localCharacter = recorder.input
             attributes.modifiers = orderedModifiers(recorder.modifiers)
             return attributes
-        case Setting.MIDI_NOTE:
-            attributes.midi = "note"
-            attributes.channel = channel
-            attributes.note = numberBox.value
-            if (attributes.velocity === undefined)
-                attributes.velocity = 127
-            return attributes
-        case Setting.MIDI_CC:
-            attributes.midi = "cc"
-            attributes.channel = channel
-            attributes.cc = numberBox.value
-            return attributes
-        case Setting.MIDI_PC:
-            attributes.midi = "pc"
-            attributes.channel = channel
-            attributes.pc = numberBox.value
-            return attributes
-        case Setting.MIDI_CHANNEL_PRESSURE:
-            attributes.midi = "pressure"
-            attributes.channel = channel
-            return attributes
-        case Setting.MIDI_PITCH_BEND:
-            attributes.midi = "pitchbend"
-            attributes.channel = channel
-            return attributes
-        case Setting.JOYSTICK_BUTTON:
-            attributes.joystick = "button"
-            attributes.button = numberBox.value
-            return attributes
-        case Setting.JOYSTICK_AXIS:
-            attributes.joystick = "axis"
-            attributes.axis = numberBox.value
-            return attributes
-        case Setting.APP:
+        }
+        if (type === Setting.APP) {
             var entry = appActions[appActionBox.currentIndex]
             if (!entry)
                 return null
@@ -142,7 +93,20 @@ Window {
                 attributes.action = entry.action
             return attributes
         }
-        return null
+        // The MIDI and joystick kinds: their marker, channel and number, and what they hold by default.
+        var kind = ModuleKinds.actionKind(type)
+        if (!kind.markerValue)
+            return null
+        attributes[kind.markerKey] = kind.markerValue
+        if (kind.channel)
+            attributes.channel = channelBox.value
+        if (kind.numberKey !== "")
+            attributes[kind.numberKey] = numberBox.value
+        for (var key in kind.defaults) {
+            if (attributes[key] === undefined)
+                attributes[key] = kind.defaults[key]
+        }
+        return attributes
     }
 
     // Whether the recorder still holds the stored keystroke, modifiers in any order.
@@ -225,14 +189,13 @@ Window {
         blockedBy = []
         if (storedSetting && storedSetting.type === kind.type && sameValue(storedSetting.attributes, attributes))
             return true
-        var template = templateFor(kind.type)
-        template.attributes = attributes
-        var blocking = ModuleKinds.blockingInputs(assignment, currentInput, template)
+        var action = ModuleKinds.newAction(kind.type, attributes)
+        var blocking = ModuleKinds.blockingInputs(assignment, currentInput, action)
         if (blocking.length) {
             blockedBy = blocking
             return false
         }
-        assignment.setSetting(currentInput, template, 0, true)
+        assignment.setSetting(currentInput, action, 0, true)
         reload()
         return true
     }
@@ -289,9 +252,10 @@ Window {
         var attributes = setting ? setting.attributes : ({})
         kindBox.currentIndex = setting ? kindIndexOf(setting.type) : 0
         channelBox.value = attributes.channel !== undefined ? attributes.channel : 1
-        var number = attributes.note !== undefined ? attributes.note : attributes.cc !== undefined ? attributes.cc
-                   : attributes.pc !== undefined ? attributes.pc : attributes.button !== undefined ? attributes.button
-                   : attributes.axis
+        var number = undefined
+        var numberKeys = ModuleKinds.numberKeys()
+        for (var i = 0; i < numberKeys.length && number === undefined; ++i)
+            number = attributes[numberKeys[i]]
         numberBox.value = number !== undefined ? number : 1
         recorder.clear()
         if (setting && setting.type === Setting.KEYSTROKE)
@@ -381,16 +345,6 @@ Window {
         }
     }
 
-    KeystrokeSetting { id: keystrokeTemplate }
-    MidiNoteSetting { id: noteTemplate }
-    MidiCCSetting { id: ccTemplate }
-    MidiPCSetting { id: pcTemplate }
-    MidiPressureSetting { id: pressureTemplate }
-    MidiPitchBendSetting { id: pitchBendTemplate }
-    JoystickButtonSetting { id: joystickButtonTemplate }
-    JoystickAxisSetting { id: joystickAxisTemplate }
-    AppSetting { id: appTemplate }
-
     FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
 
     Rectangle {
@@ -453,12 +407,14 @@ Window {
             }
 
             readonly property int kindType: root.kinds[kindBox.currentIndex] ? root.kinds[kindBox.currentIndex].type : -1
-            readonly property bool isMidi: kindType === Setting.MIDI_NOTE || kindType === Setting.MIDI_CC
-                                           || kindType === Setting.MIDI_PC || kindType === Setting.MIDI_CHANNEL_PRESSURE
-                                           || kindType === Setting.MIDI_PITCH_BEND
-            readonly property bool hasNumber: kindType === Setting.MIDI_NOTE || kindType === Setting.MIDI_CC
-                                              || kindType === Setting.MIDI_PC || kindType === Setting.JOYSTICK_BUTTON
-                                              || kindType === Setting.JOYSTICK_AXIS
+            readonly property var kind: ModuleKinds.actionKind(kindType)
+            readonly property bool isMidi: kind.channel === true
+            readonly property bool hasNumber: kind.numberKey !== undefined && kind.numberKey !== ""
+            // The number field's name by the attribute it writes.
+            readonly property var numberNames: ({
+                "note": qsTr("Note"), "cc": qsTr("Controller"), "pc": qsTr("Program"), "button": qsTr("Button"),
+                "axis": qsTr("Axis")
+            })
 
             Label { text: qsTr("Channel"); color: Brand.BLUE; visible: parent.isMidi }
             SpinBox {
@@ -474,23 +430,17 @@ Window {
             Label {
                 visible: parent.hasNumber
                 color: Brand.BLUE
-                text: {
-                    switch (parent.kindType) {
-                    case Setting.MIDI_NOTE: return qsTr("Note")
-                    case Setting.MIDI_CC: return qsTr("Controller")
-                    case Setting.MIDI_PC: return qsTr("Program")
-                    case Setting.JOYSTICK_BUTTON: return qsTr("Button")
-                    default: return qsTr("Axis")
-                    }
-                }
+                textFormat: Text.PlainText
+                text: parent.numberNames[parent.kind.numberKey] || ""
             }
             SpinBox {
                 id: numberBox
                 objectName: "numberBox"
                 visible: parent.hasNumber
-                // Joystick buttons count from 0 to 23 and axes from 0 to 7, as the service numbers them.
+                // Up to the kind's highest number (joystick buttons count from 0 to 23 and axes from 0 to 7,
+                // as the service numbers them); a kind without a number leaves the last value in reach.
                 from: 0
-                to: parent.kindType === Setting.JOYSTICK_BUTTON ? 23 : parent.kindType === Setting.JOYSTICK_AXIS ? 7 : 127
+                to: parent.hasNumber ? parent.kind.numberMaximum : 127
                 value: 1
                 editable: true
             }
