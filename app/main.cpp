@@ -49,6 +49,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QPixmapCache>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -330,6 +331,11 @@ int main(int argc, char* argv[])
     // last window quits.
     SingleApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's pixmap cache for widgets (icons scaled for the tab bar, pieces of the style) trims itself on
+    // a timer of 30 s, then 10 s, for as long as it holds a pixmap: an idle application woke for it
+    // every ten seconds, minutes after its last paint. The widgets' few icons and style pieces are
+    // cheap to draw again; the Quick pages keep their own image cache.
+    QPixmapCache::setCacheLimit(0);
 
     // Termination signals.
     UnixSignalHandler signalHandler;
