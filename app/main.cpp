@@ -39,6 +39,7 @@
 #include "shell/VersionUtility.h"
 #include "ui/LayoutViewController.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/TabController.h"
 #include "ui/ToastController.h"
 #include "ui/ViewResources.h"
 #include "ui/WindowNotices.h"
@@ -429,6 +430,12 @@ int main(int argc, char* argv[])
 
     // The main window.
     QuorvelWindow::initializeWindow(&crashFinder);
+
+    // The profile pages' QML, compiled ahead of time, still took a good part of the first page's build
+    // to load (its units, the imports of the layout view and all it names). It is loaded on the engine's
+    // loader thread while the service client waits for its first connection.
+    if (QuorvelWindow::hasApplicationView())
+        TabController::loadPageViewsAhead(&engine);
 
     // The version, once the main window exists.
     const QString version = VersionUtility::getAppVersionString();
