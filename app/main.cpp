@@ -39,6 +39,7 @@
 #include "shell/VersionUtility.h"
 #include "ui/LayoutViewController.h"
 #include "ui/QuorvelWindow.h"
+#include "ui/TabController.h"
 #include "ui/ToastController.h"
 #include "ui/ViewResources.h"
 #include "ui/WindowNotices.h"
@@ -49,6 +50,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QPixmapCache>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -330,6 +332,11 @@ int main(int argc, char* argv[])
     // last window quits.
     SingleApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's pixmap cache for widgets (icons scaled for the tab bar, pieces of the style) trims itself on
+    // a timer of 30 s, then 10 s, for as long as it holds a pixmap: an idle application woke for it
+    // every ten seconds, minutes after its last paint. The widgets' few icons and style pieces are
+    // cheap to draw again; the Quick pages keep their own image cache.
+    QPixmapCache::setCacheLimit(0);
 
     // Termination signals.
     UnixSignalHandler signalHandler;
@@ -423,6 +430,12 @@ int main(int argc, char* argv[])
 
     // The main window.
     QuorvelWindow::initializeWindow(&crashFinder);
+
+    // The profile pages' QML, compiled ahead of time, still took a good part of the first page's build
+    // to load (its units, the imports of the layout view and all it names). It is loaded on the engine's
+    // loader thread while the service client waits for its first connection.
+    if (QuorvelWindow::hasApplicationView())
+        TabController::loadPageViewsAhead(&engine);
 
     // The version, once the main window exists.
     const QString version = VersionUtility::getAppVersionString();

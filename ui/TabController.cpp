@@ -20,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
@@ -28,6 +30,8 @@ namespace {
 
 const QString kLoadingPageUrl = QStringLiteral("qrc:/views/tab_content_loader/BusyContentLoader.qml");
 const QString kProfilePageUrl = QStringLiteral("qrc:/views/tab_content_loader/TabContentLoader.qml");
+// What the profile page shows once its profile has an application (TabContentLoader.qml loads it).
+const QString kLayoutViewUrl = QStringLiteral("qrc:/views/module_layout/LayoutView.qml");
 const QString kCloseTab = QStringLiteral("CLOSE_TAB");
 const QString kTabBarClick = QStringLiteral("TAB_BAR_CLICK");
 const QString kBalloonTitle = QStringLiteral("Vellacor Fabrane");
@@ -210,6 +214,16 @@ void TabController::setupSignals()
 
 // ---------------------------------------------------------------------------------------------------
 // Pages and their profiles
+
+void TabController::loadPageViewsAhead(QQmlEngine* engine)
+{
+    if (!engine)
+        return;
+    // Loaded asynchronously, each on its own; a page built before a load has finished completes that
+    // load at once (the files are local).
+    for (const QString& url : {kProfilePageUrl, kLayoutViewUrl})
+        new QQmlComponent(engine, QUrl(url), QQmlComponent::Asynchronous, engine);
+}
 
 ProfilePage* TabController::createPage(const QUrl& url, Profile* profile, const QString& profileId)
 {

@@ -11,6 +11,7 @@
 
 class ProfilePage;
 class QPushButton;
+class QQmlEngine;
 class QUrl;
 class TabBarController;
 
@@ -29,6 +30,11 @@ public:
 
     TabController();
     ~TabController() override;
+
+    // Starts loading the profile pages' QML (the page and the layout view it shows) on the engine's
+    // loader thread, so that a page built later only makes its objects. The components belong to the
+    // engine.
+    static void loadPageViewsAhead(QQmlEngine* engine);
 
     // Connects the tabs to the profile list, the tab bar and the service; called once.
     void setupSignals();

@@ -7,6 +7,7 @@
 #include "profiles/App.h"
 #include "servicelink/Brenix.h"
 #include "shell/Logger.h"
+#include "shell/QMLAdder.h"
 #include "ui/QuorvelWindow.h"
 #include "ui/SystemTrayController.h"
 #include "ui/ProfilePage.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -81,6 +83,7 @@ private slots:
     void newTabButtonPlacement();
     void pagesShowGridOrLayout();
     void pagesAreBuiltWhenFirstShown();
+    void pageBuiltWhileItsViewsLoadAheadIsWhole();
     void unshownPagesStillAskForTheirPlugins();
     void pagesNotShownForAWhileAreReleased();
     void closeButtonsOfTheTabsInView();
@@ -311,6 +314,29 @@ void TestTabController::pagesAreBuiltWhenFirstShown()
     QVERIFY(!m_tabs->pageOf("a")->isBuilt());
     // Tab actions know the profile of a tab whose page was never shown.
     QCOMPARE(m_tabs->getTabUuid(1), QStringLiteral("a"));
+}
+
+void TestTabController::pageBuiltWhileItsViewsLoadAheadIsWhole()
+{
+    // A fresh engine that has loaded nothing of the page: the views' load ahead is still under way on
+    // the loader thread when the profiles arrive in the same turn of the event loop.
+    m_window.reset();
+    std::unique_ptr<QQmlApplicationEngine> fresh = makeTabEngine();
+    // The window's views go before the engine they were made with.
+    const auto restore = qScopeGuard([this] {
+        m_window.reset();
+        QMLAdder::setGlobalQMLEngine(m_engine.get());
+    });
+    TabController::loadPageViewsAhead(fresh.get());
+    init();
+    syncProfiles({"a:A::1"});
+
+    // The page is whole at once, not left waiting for the load.
+    QQuickWidget* view = m_tabs->pageOf("a")->view();
+    QVERIFY(view && view->rootObject());
+    auto* loader = view->rootObject()->findChild<QObject*>(QStringLiteral("myLoader"));
+    QVERIFY(loader);
+    QVERIFY(loader->property("item").value<QObject*>());
 }
 
 void TestTabController::unshownPagesStillAskForTheirPlugins()

@@ -22,20 +22,31 @@
 # view over): the last paint of a page (its frame stamps, FABRANE_FRAME_STAMPS) before a second
 # without any, and the processor time then. The bare programs draw nothing after their first picture.
 #
+# "Settled, less the fixed times": the settled picture less what the application waits or animates by
+# design. The service connection waits 500 ms. The status icon of a profile's application that is not
+# connected flashes (a pause of 300 ms, then eight times out and in over 600 ms: 5100 ms), and it starts
+# again at each status change while not connected; it paints about 60 times a second until it ends, so
+# the settled picture comes 5100 ms after its last start. That flash is taken off the settled time,
+# never to before the full view; other paints during it can't be told from the flash's own.
+#
 # Ratios are taken pair by pair (application / yardstick of the same pair) and their median given;
-# the application's time also less the 500 ms that its service connection waits by design. The load
-# average is printed before and after.
+# the application's time also less the fixed times above. The load average is printed before and
+# after.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${FABRANE_BUILD_DIR:-$root/build}"
 pairs="${1:-7}"
 
-# A network namespace of its own (the service's fixed ports), then a virtual display.
+# A network namespace of its own (the service's fixed ports), then a session bus and a virtual display
+# with a system tray, as on a desktop: without a bus each program's first D-Bus call launches one, and
+# without a tray the application shows its "no system tray" message box.
 if [ -z "${FABRANE_STARTUP_INNER:-}" ]; then
+    bus=""
+    command -v dbus-run-session > /dev/null && bus="dbus-run-session --"
     exec unshare --net --ipc sh -c 'ip link set lo up &&
         sysctl -q -w net.ipv4.ip_local_reserved_ports=52100-52101,59177-59179 &&
-        FABRANE_STARTUP_INNER=1 exec xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$1"' "$0" "$pairs"
+        FABRANE_STARTUP_INNER=1 exec $2 xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$1"' "$0" "$pairs" "$bus"
 fi
 
 app="$build/bin/VellacorFabrane"
@@ -46,12 +57,21 @@ for program in "$app" "$widgets" "$quick"; do
 done
 export QT_QUICK_BACKEND=software QT_QPA_PLATFORM=xcb
 unset QT_LOGGING_RULES || true
+tray_host=""
+if [ -x "$build/bin/bench_tray_host" ]; then
+    "$build/bin/bench_tray_host" > /dev/null &
+    tray_host=$!
+else
+    echo "no build/bin/bench_tray_host: the application runs without a system tray" >&2
+fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [ -z "$tray_host" ] || kill "$tray_host" 2> /dev/null' EXIT
 results="$work/results"
 : > "$results"
 ticks=$(getconf CLK_TCK)
+# The status icon's flash: a pause of 300 ms, then eight times 300 ms out and 300 ms in.
+status_flash_ms=5100
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # A fresh set of folders for a first start: a registered user and nothing else.
@@ -76,7 +96,8 @@ last_stamp() {
 
 # Runs one start: run <pair> <kind> <folder> <marker> <program>; appends "<pair> <kind> <ms> <cpu ms>
 # <rss kB> <pss kB> <private kB> <rss 2 s later kB> <settled ms> <cpu settled ms> <first connection
-# attempt after the client's construction ms, or -1>" to the results.
+# attempt after the client's construction ms, or -1> <settled less the status icon's flash ms>" to the
+# results.
 run() {
     local pair="$1" kind="$2" folder="$3" marker="$4" program="$5"
     local t0 t1 line="" cpu pid rss pss private rss_later stamps="$folder/frames"
@@ -147,16 +168,18 @@ run() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     wait "$drain" 2>/dev/null || true
-    local ms settled
+    local ms settled settled_unflashed
     ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.0f", (b - a) * 1000}')
     settled=$((ms + settled_extra_ms))
+    settled_unflashed=$((settled - status_flash_ms))
+    [ "$settled_unflashed" -gt "$ms" ] || settled_unflashed=$ms
     # The bare programs' processor time at their picture is the settled one as well.
     [ "$settled_extra_ms" -gt 0 ] || cpu_settled=$cpu
     local attempt_ms=-1
     if [ -n "$client_made" ] && [ -n "$first_attempt" ]; then
         attempt_ms=$(awk -v a="$client_made" -v b="$first_attempt" 'BEGIN {printf "%.0f", (b - a) * 1000}')
     fi
-    echo "$pair $kind $ms $cpu $rss $pss $private $rss_later $settled $cpu_settled $attempt_ms" >> "$results"
+    echo "$pair $kind $ms $cpu $rss $pss $private $rss_later $settled $cpu_settled $attempt_ms $settled_unflashed" >> "$results"
     echo "$kind: $ms ms (settled $settled ms), $cpu ms CPU ($cpu_settled ms settled), RSS $rss kB" \
         "(PSS $pss kB, private $private kB, $rss_later kB 2 s later)" >&2
 }
@@ -209,25 +232,25 @@ function ratio(a, b, col, offset,    n, p, v) {
 END {
     printf "\nStart-up, %d pairs; %d CPUs, load average before %s, after %s\n", pairs, cpus, before, after
     printf "Medians; ratios are medians of the pairs'"'"' own ratios (application / bare program of the same pair).\n\n"
-    printf "| start | program | to full view ms | settled ms | CPU to full view ms | CPU settled ms | RSS MB | PSS MB | private MB | RSS 2 s later MB |\n"
-    printf "|---|---|---|---|---|---|---|---|---|---|\n"
+    printf "| start | program | to full view ms | settled ms | settled less the flash ms | CPU to full view ms | CPU settled ms | RSS MB | PSS MB | private MB | RSS 2 s later MB |\n"
+    printf "|---|---|---|---|---|---|---|---|---|---|---|\n"
     split("first later", starts, " ")
     split("app widgets quick", kinds, " ")
     split("application|bare Widgets + QQuickWidget|bare Qt Quick", names, "|")
     for (s = 1; s <= 2; s++) for (k = 1; k <= 3; k++) {
         kind = kinds[k] "-" starts[s]
-        printf "| %s | %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f |\n", starts[s], names[k],
-            med(kind, 3, 0), med(kind, 9, 0), med(kind, 4, 0), med(kind, 10, 0),
+        printf "| %s | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f |\n", starts[s], names[k],
+            med(kind, 3, 0), med(kind, 9, 0), (k == 1 ? med(kind, 12, 0) : med(kind, 3, 0)), med(kind, 4, 0), med(kind, 10, 0),
             med(kind, 5, 0) / 1024, med(kind, 6, 0) / 1024, med(kind, 7, 0) / 1024, med(kind, 8, 0) / 1024
     }
     printf "\nFirst connection attempt after the service client'"'"'s construction (median, max): first start %.0f ms (%.0f ms), later start %.0f ms (%.0f ms)\n",
         med("app-first", 11, 0), maxof("app-first", 11), med("app-later", 11, 0), maxof("app-later", 11)
-    printf "\n| start | yardstick | full view | settled | settled less 500 ms | CPU to full view | CPU settled | RSS | PSS | private |\n"
-    printf "|---|---|---|---|---|---|---|---|---|---|\n"
+    printf "\n| start | yardstick | full view | settled | settled less 500 ms | settled less 500 ms and the flash | CPU to full view | CPU settled | RSS | PSS | private |\n"
+    printf "|---|---|---|---|---|---|---|---|---|---|---|\n"
     for (s = 1; s <= 2; s++) for (k = 2; k <= 3; k++) {
         a = "app-" starts[s]; b = kinds[k] "-" starts[s]
-        printf "| %s | %s | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× |\n", starts[s], names[k],
-            ratio(a, b, 3, 0), ratio(a, b, 9, 0), ratio2(a, b), ratio(a, b, 4, 0), ratio(a, b, 10, 0),
+        printf "| %s | %s | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× | %.2f× |\n", starts[s], names[k],
+            ratio(a, b, 3, 0), ratio(a, b, 9, 0), ratio2(a, b, 9), ratio2(a, b, 12), ratio(a, b, 4, 0), ratio(a, b, 10, 0),
             ratio(a, b, 5, 0), ratio(a, b, 6, 0), ratio(a, b, 7, 0)
     }
 }
@@ -236,10 +259,11 @@ function maxof(kind, col,    p, m) {
     for (p = 1; p <= pairs; p++) if ((p, kind) in row && c[p, kind, col] > m) m = c[p, kind, col]
     return m
 }
-# The settled time less the connection'"'"'s fixed 500 ms, against the yardstick'"'"'s picture.
-function ratio2(a, b,    n, p, v) {
+# A settled time of the application (column `col`) less the connection'"'"'s fixed 500 ms, against the
+# yardstick'"'"'s picture.
+function ratio2(a, b, col,    n, p, v) {
     n = 0
     for (p = 1; p <= pairs; p++)
-        if ((p, a) in row && (p, b) in row && c[p, b, 3] > 0) v[++n] = (c[p, a, 9] - 500) / c[p, b, 3]
+        if ((p, a) in row && (p, b) in row && c[p, b, 3] > 0) v[++n] = (c[p, a, col] - 500) / c[p, b, 3]
     return median(v, n)
 }' "$results"
