@@ -13,8 +13,9 @@ const QString kTranslationFolder = QStringLiteral(":/translations");
 
 } // namespace
 
-// The compiled translations live in the core library's resources; a static library's resources
-// must be registered by hand before the first look-up. (Q_INIT_RESOURCE can't sit in a namespace.)
+// The compiled translations live in this room's library's resources; were it linked statically, its
+// resources would have to be registered by hand before the first look-up. (Q_INIT_RESOURCE can't sit
+// in a namespace.)
 static void registerTranslationResources()
 {
     Q_INIT_RESOURCE(fabrane_translations);

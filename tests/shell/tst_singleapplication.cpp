@@ -210,15 +210,16 @@ void TestSingleApplication::otherUsersConnectionRefused()
     QVERIFY(::chmod(QFile::encodeName(socketPath).constData(), 0777) == 0);
 
     // The build folder may be closed to other users: the client runs from an open copy of this
-    // program and the core library beside it.
+    // program and the rooms' libraries beside it.
     QTemporaryDir programFolder;
     QVERIFY(programFolder.isValid());
     QVERIFY(QFile::setPermissions(programFolder.path(), QFile::permissions(programFolder.path())
                                                             | QFile::ReadOther | QFile::ExeOther));
     const QString program = programFolder.filePath(QStringLiteral("hand-over-client"));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    const QString library = QStringLiteral(FABRANE_CORE_LIBRARY);
-    QVERIFY(QFile::copy(library, programFolder.filePath(QFileInfo(library).fileName())));
+    const QDir libraries(QStringLiteral(FABRANE_ROOM_LIBRARY_DIR));
+    for (const QString& library : libraries.entryList({QStringLiteral("libFabraneRoom_*.so")}, QDir::Files))
+        QVERIFY(QFile::copy(libraries.filePath(library), programFolder.filePath(library)));
     for (const QString& file : QDir(programFolder.path()).entryList(QDir::Files))
         QVERIFY(QFile::setPermissions(programFolder.filePath(file), QFile::permissions(programFolder.filePath(file))
                                                                         | QFile::ReadOther | QFile::ExeOther));

@@ -2,9 +2,6 @@
 
 #include "RecordingTrayIcon.h"
 
-#include "app/ServiceWiring.h"
-#include "servicelink/Brenix.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -42,8 +39,6 @@ void TestEnvironment::prepare(const char* testName)
     // The headless platform has no tray host: a window's tray then gets an icon that records, rather
     // than a message box that would wait for a user.
     TrayIcon::setFactory([](QObject* parent) -> TrayIcon* { return new RecordingTrayIcon(parent); });
-    // Every service client talks to the application and profile lists, as in the application.
-    Brenix::setListWiring(&ServiceWiring::connectLists);
 }
 
 QString TestEnvironment::root()
