@@ -683,8 +683,9 @@ void Brenix::parseInBackground(const QByteArray& message, const QDateTime& recei
     parse->client = this;
     parse->size = message.size();
     m_backgroundParse = parse;
-    std::thread([parse, message, receivedAt]() {
-        ServiceUpdateMessage parsed(message, receivedAt);
+    std::thread([parse, bytes = QByteArray(message), receivedAt]() mutable {
+        ServiceUpdateMessage parsed(bytes, receivedAt);
+        bytes = QByteArray();
         // The lists' records are made here too: the GUI thread only hands them on.
         parsed.prepareUpdates();
         const std::lock_guard<std::mutex> lock(parse->mutex);
@@ -844,6 +845,15 @@ void Brenix::handleWaitingUpdates(bool withinTurnBudget)
     }
 }
 
+QVariantList Brenix::handedOnRecords(const PreparedUpdate& list)
+{
+    if (list.leftOut > 0 && m_listCuts.admit())
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate handed on the first "
+                            << PreparedUpdate::MAX_LIST_ELEMENTS << " elements of a list and left out "
+                            << list.leftOut << m_listCuts.suppressedNote() << Qt::endl;
+    return list.records;
+}
+
 PreparedUpdate Brenix::preparedUpdate(Update kind, const QJsonValue& data) const
 {
     if (m_preparedUpdate && m_preparedUpdate->kind == kind)
@@ -864,7 +874,7 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         // most records and converts only those it re-reads, so an update of many profiles costs no
         // deep copy of every one of them.
         if (data.isArray())
-            emit profilesData(preparedUpdate(kind, data).records);
+            emit profilesData(handedOnRecords(preparedUpdate(kind, data)));
         else
             Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
                                 << Qt::endl;
@@ -875,7 +885,7 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
     case APPS: {
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received apps list" << Qt::endl;
         const PreparedUpdate apps = preparedUpdate(kind, data);
-        emit appsData(apps.records, apps.map);
+        emit appsData(handedOnRecords(apps), apps.map);
         break;
     }
     case APP:
@@ -934,7 +944,9 @@ void Brenix::receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors
 {
     // Each record stays the JSON object it arrived as, converted only when the list takes it: a list
     // of many more records than are taken costs no deep copy of all of them.
-    emit appsData(PreparedUpdate::recordsOf(list), bundleErrors.toVariantMap());
+    PreparedUpdate apps;
+    apps.records = PreparedUpdate::recordsOf(list, &apps.leftOut);
+    emit appsData(handedOnRecords(apps), bundleErrors.toVariantMap());
 }
 
 void Brenix::updateAppStatus(const QJsonObject& status)

@@ -255,6 +255,8 @@ private:
     // The update being handled as its receivers take it: prepared with its message when that was
     // parsed on its thread, else now.
     PreparedUpdate preparedUpdate(Update kind, const QJsonValue& data) const;
+    // The records of a prepared list, with a warning when some were left out.
+    QVariantList handedOnRecords(const PreparedUpdate& list);
     bool ourServiceListens() const;
     void openIfOurServiceListens();
     bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
@@ -324,6 +326,8 @@ private:
     const PreparedUpdate* m_preparedUpdate = nullptr;
     // Animation records too large to be one, logged once a second.
     LogThrottle m_animationRefusals{1};
+    // Lists cut at PreparedUpdate::MAX_LIST_ELEMENTS, logged once a second.
+    LogThrottle m_listCuts{1};
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;
     LogThrottle m_foreignListenerWarnings;

@@ -16,11 +16,11 @@ PreparedUpdate PreparedUpdate::prepare(ServiceWire::Update kind, const QJsonValu
     switch (kind) {
     case ServiceWire::PROFILES:
         if (value.isArray())
-            prepared.records = recordsOf(value.toArray());
+            prepared.records = recordsOf(value.toArray(), &prepared.leftOut);
         break;
     case ServiceWire::APPS: {
         const QJsonObject apps = value.toObject();
-        prepared.records = recordsOf(apps.value(kListKey).toArray());
+        prepared.records = recordsOf(apps.value(kListKey).toArray(), &prepared.leftOut);
         prepared.map = apps.value(kBundleErrorsKey).toObject().toVariantMap();
         break;
     }
@@ -33,11 +33,14 @@ PreparedUpdate PreparedUpdate::prepare(ServiceWire::Update kind, const QJsonValu
     return prepared;
 }
 
-QVariantList PreparedUpdate::recordsOf(const QJsonArray& list)
+QVariantList PreparedUpdate::recordsOf(const QJsonArray& list, int* leftOut)
 {
+    const int taken = qMin(list.size(), MAX_LIST_ELEMENTS);
+    if (leftOut)
+        *leftOut = list.size() - taken;
     QVariantList records;
-    records.reserve(list.size());
-    for (auto element = list.constBegin(); element != list.constEnd(); ++element)
+    records.reserve(taken);
+    for (auto element = list.constBegin(); records.size() < taken; ++element)
         records.append(element->isObject() ? QVariant(element->toObject()) : QVariant());
     return records;
 }

@@ -20,11 +20,16 @@ public:
     // An animation record names a module, its kind and one reading: one with more members than this
     // is no record, and converting it would cost many times its size.
     static constexpr int MAX_ANIMATION_MEMBERS = 64;
+    // The most elements of a list handed on. Its receivers take a thousand records at the most, and
+    // a list of millions of tiny elements (a message holds up to a fourth of its size in values)
+    // would cost more than ten times its size as QVariants.
+    static constexpr int MAX_LIST_ELEMENTS = 16384;
 
     static PreparedUpdate prepare(ServiceWire::Update kind, const QJsonValue& value);
-    // The records of a list. An element that is not an object is handed on as an empty QVariant,
-    // which every receiver refuses as no record, the same as the text or number it was.
-    static QVariantList recordsOf(const QJsonArray& list);
+    // The records of a list, its first MAX_LIST_ELEMENTS elements; `leftOut` counts the rest. An
+    // element that is not an object is handed on as an empty QVariant, which every receiver refuses
+    // as no record, the same as the text or number it was.
+    static QVariantList recordsOf(const QJsonArray& list, int* leftOut = nullptr);
     // An animation record as a map, one level deep: a member that is an object or a list stays the
     // JSON value it arrived as (toMap() and toList() convert it). Null for a record of more than
     // MAX_ANIMATION_MEMBERS members.
@@ -40,4 +45,6 @@ public:
     QVariantMap map;
     // An animation record that is none (see MAX_ANIMATION_MEMBERS).
     bool refused = false;
+    // Elements of the list beyond MAX_LIST_ELEMENTS, not handed on.
+    int leftOut = 0;
 };

@@ -95,6 +95,7 @@ private slots:
     void largeListsReachTheListsAsSmallOnes_data();
     void largeListsReachTheListsAsSmallOnes();
     void animationRecordOfTooManyMembersIgnored();
+    void listsCutAtTheirBound();
 
     void receivers_data();
     void receivers();
@@ -618,6 +619,29 @@ void TestBrenixUpdates::animationRecordOfTooManyMembersIgnored()
     QCOMPARE(records.first().value("uuid").toString(), QStringLiteral("Bu000001"));
     QCOMPARE(records.first().value("info").toMap().value("pressed").toBool(), true);
     QCOMPARE(log.lines().filter("ignored an animation record").size(), 1);
+}
+
+void TestBrenixUpdates::listsCutAtTheirBound()
+{
+    LogTail log;
+    Brenix client;
+    QList<int> sizes;
+    connect(&client, &Brenix::profilesData, this, [&sizes](const QVariantList& list) { sizes << list.size(); });
+    connect(&client, &Brenix::appsData, this, [&sizes](const QVariantList& list) { sizes << list.size(); });
+    // Millions of tiny elements fit in a message; the receivers see the first ones only.
+    QByteArray elements = "0";
+    for (int k = 1; k < PreparedUpdate::MAX_LIST_ELEMENTS + 5; ++k)
+        elements += ",0";
+    client.handleBinaryMessage(R"({"profiles": [)" + elements + "]}");
+    client.handleBinaryMessage(R"({"apps": {"list": [)" + elements + "]}}");
+    elements.chop(10);
+    client.handleBinaryMessage(R"({"profiles": [)" + elements + "]}");
+    QCOMPARE(sizes, (QList<int>{PreparedUpdate::MAX_LIST_ELEMENTS, PreparedUpdate::MAX_LIST_ELEMENTS,
+                                PreparedUpdate::MAX_LIST_ELEMENTS}));
+    // One line a second for all of them.
+    const QStringList cuts = log.lines().filter("elements of a list and left out");
+    QCOMPARE(cuts.size(), 1);
+    QVERIFY(cuts.first().endsWith(QStringLiteral("left out 5")));
 }
 
 FABRANE_TEST_MAIN(TestBrenixUpdates)
