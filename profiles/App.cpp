@@ -42,8 +42,8 @@ const QUrl App::DEFAULT_ICON_URL = QUrl(QStringLiteral("qrc:/img/app_logo.png"))
 App::App(QObject* parent)
     : QObject(parent)
     , m_iconUrl(DEFAULT_ICON_URL)
-    , m_icon(kDefaultIconPath)
 {
+    setIconSource(kDefaultIconPath);
     connectFilters();
 }
 
@@ -52,12 +52,12 @@ App::App(QString name, QString dummyText, QString iconPath, QString dummyUrl)
     , m_name(std::move(name))
     , m_iconUrl(iconPath.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + iconPath)
                                                          : QUrl::fromLocalFile(iconPath))
-    , m_icon(iconFromFile(iconPath))
     , m_isSigned(true)
     , m_isDummy(true)
     , m_dummyText(std::move(dummyText))
     , m_dummyUrl(std::move(dummyUrl))
 {
+    setIconSource(iconPath);
     // A placeholder has no quick-start profiles, so nothing to filter.
     keepFiltersOwned();
 }
@@ -70,7 +70,7 @@ App::App(QJsonObject record)
     m_name = running.title;
     m_id = running.title;
     m_iconUrl = QUrl::fromLocalFile(running.icon);
-    m_icon = iconFromFile(running.icon);
+    setIconSource(running.icon);
     m_executableName = running.executableName;
     m_processIdentifiers.insert(running.executableName);
     connectFilters();
@@ -297,7 +297,24 @@ QString App::configuredHelpUrl() const
 void App::setIconFromPath(const QString& iconPath)
 {
     m_iconUrl = QUrl::fromLocalFile(iconPath);
-    m_icon = iconFromFile(iconPath);
+    setIconSource(iconPath);
+}
+
+void App::setIconSource(const QString& path)
+{
+    m_icon = QIcon();
+    m_pendingIconPath = path;
+    m_iconPending = true;
+}
+
+QIcon App::icon() const
+{
+    if (m_iconPending) {
+        m_iconPending = false;
+        m_icon = iconFromFile(m_pendingIconPath);
+        m_pendingIconPath.clear();
+    }
+    return m_icon;
 }
 
 namespace {

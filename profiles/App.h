@@ -126,7 +126,7 @@ public:
     QString id() const { return m_id; }
     QString name() const { return m_name; }
     QString path() const { return m_path; }
-    QIcon icon() const { return m_icon; }
+    QIcon icon() const;
     QUrl iconUrl() const { return m_iconUrl; }
     QUrl viewIconUrl() const { return viewableIconUrl(m_iconUrl); }
     QVariantList profiles() const { return m_profiles; }
@@ -178,7 +178,12 @@ protected:
     QString m_id;
     QString m_name;
     QUrl m_iconUrl;
-    QIcon m_icon;
+    // Decoded when first asked for: a list of many integrations would otherwise decode a picture for
+    // each one as it is made, whether a view ever shows it or not.
+    mutable QIcon m_icon;
+    mutable QString m_pendingIconPath;
+    mutable bool m_iconPending = false;
+    void setIconSource(const QString& path);
     QSet<QString> m_processIdentifiers;
     QStringList m_messages;
     QVariantList m_installMessages;

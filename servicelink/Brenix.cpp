@@ -3,6 +3,7 @@
 #include "platform/ConnectionProbe.h"
 #include "platform/ServiceExecutable.h"
 #include "platform/SocketTable.h"
+#include "servicelink/PreparedUpdate.h"
 #include "servicelink/QuorvelLayout.h"
 #include "servicelink/SerialHandler.h"
 #include "servicelink/ServiceCommandMessage.h"
@@ -682,8 +683,11 @@ void Brenix::parseInBackground(const QByteArray& message, const QDateTime& recei
     parse->client = this;
     parse->size = message.size();
     m_backgroundParse = parse;
-    std::thread([parse, message, receivedAt]() {
-        ServiceUpdateMessage parsed(message, receivedAt);
+    std::thread([parse, bytes = QByteArray(message), receivedAt]() mutable {
+        ServiceUpdateMessage parsed(bytes, receivedAt);
+        bytes = QByteArray();
+        // The lists' records are made here too: the GUI thread only hands them on.
+        parsed.prepareUpdates();
         const std::lock_guard<std::mutex> lock(parse->mutex);
         parse->result.emplace(std::move(parsed));
         parse->done.notify_all();
@@ -758,7 +762,7 @@ void Brenix::addMessage(const ServiceUpdateMessage& updateMessage, qint64 size)
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const auto kind = UPDATE_KEY.constFind(it.key());
         if (kind != UPDATE_KEY.constEnd())
-            m_waitingUpdates->add(kind.value(), it.value(), updateMessage.timestamp());
+            m_waitingUpdates->add(kind.value(), it.value(), updateMessage.timestamp(), updateMessage.prepared(it.key()));
     }
 }
 
@@ -826,26 +830,35 @@ void Brenix::handleWaitingUpdates(bool withinTurnBudget)
                 m_snapshotWait->start(snapshotWait);
             return;
         }
-        const ServiceUpdateQueue::Entry entry = m_waitingUpdates->takeFirst();
+        ServiceUpdateQueue::Entry entry = m_waitingUpdates->takeFirst();
         if (entry.dropped)
             continue;
         if (entry.snapshot != ServiceUpdateQueue::NOT_A_SNAPSHOT)
             m_snapshotApplied[entry.snapshot].start();
         m_handlingUpdate = true;
+        m_preparedUpdate = entry.prepared.get();
         emit update(entry.kind, entry.value, entry.timestamp);
+        m_preparedUpdate = nullptr;
         m_handlingUpdate = false;
+        if (entry.prepared)
+            PreparedUpdate::releaseElsewhere(std::move(entry.value), std::move(entry.prepared));
     }
 }
 
-QVariantList Brenix::shallowRecords(const QJsonArray& list)
+QVariantList Brenix::handedOnRecords(const PreparedUpdate& list)
 {
-    QVariantList records;
-    records.reserve(list.size());
-    for (const QJsonValue& record : list) {
-        // Anything but an object is handed on as it is, for the receiver to refuse.
-        records.append(record.isObject() ? QVariant(record.toObject()) : record.toVariant());
-    }
-    return records;
+    if (list.leftOut > 0 && m_listCuts.admit())
+        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate handed on the first "
+                            << PreparedUpdate::MAX_LIST_ELEMENTS << " elements of a list and left out "
+                            << list.leftOut << m_listCuts.suppressedNote() << Qt::endl;
+    return list.records;
+}
+
+PreparedUpdate Brenix::preparedUpdate(Update kind, const QJsonValue& data) const
+{
+    if (m_preparedUpdate && m_preparedUpdate->kind == kind)
+        return *m_preparedUpdate;
+    return PreparedUpdate::prepare(kind, data);
 }
 
 void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDateTime& timestamp)
@@ -861,7 +874,7 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         // most records and converts only those it re-reads, so an update of many profiles costs no
         // deep copy of every one of them.
         if (data.isArray())
-            emit profilesData(shallowRecords(data.toArray()));
+            emit profilesData(handedOnRecords(preparedUpdate(kind, data)));
         else
             Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored profiles that are not a list"
                                 << Qt::endl;
@@ -871,8 +884,8 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
         break;
     case APPS: {
         Logger::getStream() << Logger::INFO << "Brenix::handleUpdate received apps list" << Qt::endl;
-        const QJsonObject apps = data.toObject();
-        receiveApps(apps.value(QStringLiteral("list")).toArray(), apps.value(QStringLiteral("bundleErrors")).toObject());
+        const PreparedUpdate apps = preparedUpdate(kind, data);
+        emit appsData(handedOnRecords(apps), apps.map);
         break;
     }
     case APP:
@@ -911,9 +924,16 @@ void Brenix::handleUpdate(Brenix::Update kind, const QJsonValue& data, const QDa
     case FIRMWARE_UPDATE_STATUS:
         handleFirmwareUpdateStatus(data.toObject());
         break;
-    case ANIMATION_UPDATE:
-        emit animationDataReceived(data.toObject().toVariantMap());
+    case ANIMATION_UPDATE: {
+        const PreparedUpdate record = preparedUpdate(kind, data);
+        if (!record.refused)
+            emit animationDataReceived(record.map);
+        else if (m_animationRefusals.admit())
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate ignored an animation record of more than "
+                                << PreparedUpdate::MAX_ANIMATION_MEMBERS << " members"
+                                << m_animationRefusals.suppressedNote() << Qt::endl;
         break;
+    }
     case INSTALL_WINDOWS_DRIVERS_EXIT_CODE:
         emit installWindowsDriversExitCode(data.toInt(-1));
         break;
@@ -924,7 +944,9 @@ void Brenix::receiveApps(const QJsonArray& list, const QJsonObject& bundleErrors
 {
     // Each record stays the JSON object it arrived as, converted only when the list takes it: a list
     // of many more records than are taken costs no deep copy of all of them.
-    emit appsData(shallowRecords(list), bundleErrors.toVariantMap());
+    PreparedUpdate apps;
+    apps.records = PreparedUpdate::recordsOf(list, &apps.leftOut);
+    emit appsData(handedOnRecords(apps), bundleErrors.toVariantMap());
 }
 
 void Brenix::updateAppStatus(const QJsonObject& status)

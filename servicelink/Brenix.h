@@ -34,6 +34,7 @@
 class QTimer;
 class SocketTable;
 class QUdpSocket;
+class PreparedUpdate;
 class ServiceUpdateMessage;
 class ServiceUpdateQueue;
 class QWebSocket;
@@ -251,8 +252,11 @@ private:
     // attempt or connection is under way.
     void connectToStartedService();
     static SocketTable* socketTable();
-    // The records of a list, each the JSON object it arrived as (toMap() converts it).
-    static QVariantList shallowRecords(const QJsonArray& list);
+    // The update being handled as its receivers take it: prepared with its message when that was
+    // parsed on its thread, else now.
+    PreparedUpdate preparedUpdate(Update kind, const QJsonValue& data) const;
+    // The records of a prepared list, with a warning when some were left out.
+    QVariantList handedOnRecords(const PreparedUpdate& list);
     bool ourServiceListens() const;
     void openIfOurServiceListens();
     bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
@@ -318,6 +322,12 @@ private:
     // Runs while the first waiting update is a snapshot that waits for its kind's interval.
     QTimer* m_snapshotWait = nullptr;
     bool m_handlingUpdate = false;
+    // The prepared form of the update being handled, if its message brought one.
+    const PreparedUpdate* m_preparedUpdate = nullptr;
+    // Animation records too large to be one, logged once a second.
+    LogThrottle m_animationRefusals{1};
+    // Lists cut at PreparedUpdate::MAX_LIST_ELEMENTS, logged once a second.
+    LogThrottle m_listCuts{1};
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;
     LogThrottle m_foreignListenerWarnings;

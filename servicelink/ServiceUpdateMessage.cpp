@@ -1,5 +1,6 @@
 #include "servicelink/ServiceUpdateMessage.h"
 
+#include "servicelink/PreparedUpdate.h"
 #include "servicelink/ServiceWire.h"
 
 #include <QJsonDocument>
@@ -135,4 +136,19 @@ const QJsonObject& ServiceUpdateMessage::members() const
 QDateTime ServiceUpdateMessage::timestamp() const
 {
     return m_timestamp;
+}
+
+void ServiceUpdateMessage::prepareUpdates()
+{
+    for (auto member = m_members.constBegin(); member != m_members.constEnd(); ++member) {
+        const auto kind = ServiceWire::UPDATE_KEY.constFind(member.key());
+        if (kind != ServiceWire::UPDATE_KEY.constEnd())
+            m_prepared.insert(member.key(),
+                              std::make_shared<const PreparedUpdate>(PreparedUpdate::prepare(kind.value(), member.value())));
+    }
+}
+
+std::shared_ptr<const PreparedUpdate> ServiceUpdateMessage::prepared(const QString& name) const
+{
+    return m_prepared.value(name);
 }

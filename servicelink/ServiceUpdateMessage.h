@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
+
+#include <memory>
+
+class PreparedUpdate;
 
 // One message from the background service: a JSON object whose members are updates, plus the
 // optional member "timestamp" with the time of the message. Anything that is not a JSON object
@@ -39,8 +44,15 @@ public:
     // false when it does not look like one or a name holds an escape (then only parsing tells).
     static bool scanMembers(const QByteArray& bytes, QList<MemberStart>* members);
 
+    // Prepares every update of the message for its receivers (see PreparedUpdate); a message parsed
+    // on a thread of its own has this done there as well.
+    void prepareUpdates();
+    // The prepared update of the member `name`; null unless prepareUpdates() ran.
+    std::shared_ptr<const PreparedUpdate> prepared(const QString& name) const;
+
 private:
     QJsonObject m_members;
+    QHash<QString, std::shared_ptr<const PreparedUpdate>> m_prepared;
     QDateTime m_timestamp;
     bool m_refused = false;
 };

@@ -35,7 +35,8 @@ ServiceUpdateQueue::Snapshot ServiceUpdateQueue::snapshotOf(ServiceWire::Update 
     }
 }
 
-bool ServiceUpdateQueue::add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp)
+bool ServiceUpdateQueue::add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp,
+                             std::shared_ptr<const PreparedUpdate> prepared)
 {
     const Snapshot snapshot = snapshotOf(kind, value);
     if (snapshot != NOT_A_SNAPSHOT) {
@@ -46,13 +47,20 @@ bool ServiceUpdateQueue::add(ServiceWire::Update kind, const QJsonValue& value, 
             entry.timestamp = timestamp;
             entry.unparsed.clear();
             entry.unparsedBytes = 0;
+            entry.prepared = std::move(prepared);
             return false;
         }
         m_waitingSnapshots.insert(snapshot, m_firstSequence + m_entries.size());
     } else if (kind == ServiceWire::CORE_UPDATE) {
         m_waitingSnapshots.remove(LAYOUT);
     }
-    m_entries.push_back(Entry{kind, value, timestamp, snapshot});
+    Entry entry;
+    entry.kind = kind;
+    entry.value = value;
+    entry.timestamp = timestamp;
+    entry.snapshot = snapshot;
+    entry.prepared = std::move(prepared);
+    m_entries.push_back(std::move(entry));
     return true;
 }
 
@@ -121,6 +129,7 @@ void ServiceUpdateQueue::applyNewestParsable(Entry& entry)
         if (!value.isUndefined() && snapshotOf(entry.kind, value) == entry.snapshot) {
             entry.value = value;
             entry.timestamp = message.timestamp();
+            entry.prepared.reset();
             break;
         }
     }
@@ -150,6 +159,7 @@ void ServiceUpdateQueue::drop(ServiceWire::Update kind)
         if (entry.kind == kind) {
             entry.dropped = true;
             entry.value = QJsonValue();
+            entry.prepared.reset();
             entry.unparsed.clear();
             entry.unparsedBytes = 0;
         }

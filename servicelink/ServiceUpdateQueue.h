@@ -7,7 +7,10 @@
 #include <QJsonValue>
 
 #include <deque>
+#include <memory>
 #include <vector>
+
+class PreparedUpdate;
 
 // Updates from the service that wait for their turn on the GUI thread, oldest first. What the service
 // sends as a whole snapshot (the layout, the applications, the running applications, the profiles,
@@ -45,10 +48,14 @@ public:
         // entry is taken, the newest of them that parses is applied.
         std::vector<UnparsedSnapshot> unparsed;
         qint64 unparsedBytes = 0;
+        // The value as its receivers take it, made on the thread that parsed a large message; null
+        // for the others, which are prepared as they are applied.
+        std::shared_ptr<const PreparedUpdate> prepared;
     };
 
     // Adds one update. Returns false when a waiting snapshot took its value instead of a new entry.
-    bool add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp);
+    bool add(ServiceWire::Update kind, const QJsonValue& value, const QDateTime& timestamp,
+             std::shared_ptr<const PreparedUpdate> prepared = nullptr);
     // Takes a message that holds nothing but one snapshot (and its time) in place of a waiting
     // snapshot of its kind, unparsed: of a burst only the message applied is ever parsed. False, and
     // nothing taken, for any other message. A taken message that turns out not to parse, or not to

@@ -7,6 +7,7 @@
 #include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
+#include "servicelink/PreparedUpdate.h"
 #include "shell/Logger.h"
 
 #include <QApplication>
@@ -63,6 +64,19 @@ QByteArray animationMessage(int n, int bytes = 0)
     return message + "]}}";
 }
 
+// A list update of `kind` ("profiles" or "apps") with `count` records and, after them, one element
+// that is no record.
+QByteArray listMessage(const QByteArray& kind, int count)
+{
+    QJsonArray list;
+    for (int k = 0; k < count; ++k)
+        list.append(QJsonObject{{"id", QStringLiteral("r%1").arg(k)}, {"path", QStringLiteral("/r/%1").arg(k)}});
+    list.append(QStringLiteral("no record"));
+    const QJsonValue value = kind == "apps" ? QJsonValue(QJsonObject{{"list", list}, {"bundleErrors", QJsonObject{{"/r/0", QJsonArray{"broken"}}}}})
+                                            : QJsonValue(list);
+    return QJsonDocument(QJsonObject{{QString::fromLatin1(kind), value}}).toJson(QJsonDocument::Compact);
+}
+
 QByteArray report(const char* json)
 {
     return QByteArray(R"({"firmwareUpdate": )") + json + "}";
@@ -78,6 +92,10 @@ private slots:
     void initTestCase();
     void largeMessagesKeepTheirOrder();
     void largeMessageLeavesTheEventLoopFree();
+    void largeListsReachTheListsAsSmallOnes_data();
+    void largeListsReachTheListsAsSmallOnes();
+    void animationRecordOfTooManyMembersIgnored();
+    void listsCutAtTheirBound();
 
     void receivers_data();
     void receivers();
@@ -519,6 +537,111 @@ void TestBrenixUpdates::largeMessageLeavesTheEventLoopFree()
     client.reset();
     QCoreApplication::processEvents();
     QCOMPARE(applied, QList<int>{1});
+}
+
+void TestBrenixUpdates::largeListsReachTheListsAsSmallOnes_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("profiles") << QByteArray("profiles");
+    QTest::newRow("applications") << QByteArray("apps");
+}
+
+void TestBrenixUpdates::largeListsReachTheListsAsSmallOnes()
+{
+    QFETCH(QByteArray, kind);
+    // Well past the size that is parsed, and its records made, on a thread of its own.
+    const QByteArray large = listMessage(kind, 12000);
+    QVERIFY(large.size() >= Brenix::BACKGROUND_PARSE_SIZE);
+
+    QStringList order;
+    QList<QVariantList> lists;
+    QList<QVariantMap> errors;
+    const auto follow = [&](Brenix& client) {
+        connect(&client, &Brenix::profilesData, this, [&](const QVariantList& list) {
+            order << "list";
+            lists << list;
+        });
+        connect(&client, &Brenix::appsData, this, [&](const QVariantList& list, const QVariantMap& bundleErrors) {
+            order << "list";
+            lists << list;
+            errors << bundleErrors;
+        });
+        connect(&client, &Brenix::appInstalled, this, [&](const QString& path) { order << path; });
+    };
+
+    Brenix client;
+    follow(client);
+    // Posted first, so run at the first turn of the event loop after the messages came.
+    bool turnedBeforeApplied = false;
+    QTimer::singleShot(0, this, [&]() { turnedBeforeApplied = order.isEmpty(); });
+    client.receiveMessage(large);
+    client.receiveMessage(R"({"appInstalled": "after"})");
+    QVERIFY(order.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{"list", "after"}), kWaitMs);
+    QVERIFY(turnedBeforeApplied);
+
+    // The same message handled at once, its records made on the GUI thread, gives the same lists.
+    Brenix direct;
+    follow(direct);
+    direct.handleBinaryMessage(large);
+    QCOMPARE(lists.size(), 2);
+    QCOMPARE(lists.at(0).size(), 12001);
+    QCOMPARE(lists.at(0), lists.at(1));
+    QCOMPARE(lists.at(0).first().userType(), int(QMetaType::QJsonObject));
+    QCOMPARE(lists.at(0).first().toMap().value("id").toString(), QStringLiteral("r0"));
+    QVERIFY(!lists.at(0).last().isValid());
+    QCOMPARE(errors.size(), kind == "apps" ? 2 : 0);
+    if (!errors.isEmpty()) {
+        QCOMPARE(errors.at(0), errors.at(1));
+        QCOMPARE(errors.at(0).value("/r/0").toStringList(), QStringList{"broken"});
+    }
+}
+
+void TestBrenixUpdates::animationRecordOfTooManyMembersIgnored()
+{
+    LogTail log;
+    Brenix client;
+    QList<QVariantMap> records;
+    connect(&client, &Brenix::animationDataReceived, this, [&records](const QVariantMap& data) { records << data; });
+    const auto recordOf = [](int members) {
+        QJsonObject record{{"uuid", "Bu000001"}, {"moduleType", "button"}, {"info", QJsonObject{{"pressed", true}}}};
+        for (int k = record.size(); k < members; ++k)
+            record.insert(QStringLiteral("extra%1").arg(k), k);
+        return QJsonDocument(QJsonObject{{"animationUpdate", record}}).toJson(QJsonDocument::Compact);
+    };
+
+    client.handleBinaryMessage(recordOf(PreparedUpdate::MAX_ANIMATION_MEMBERS + 1));
+    client.handleBinaryMessage(recordOf(PreparedUpdate::MAX_ANIMATION_MEMBERS + 1));
+    QVERIFY(records.isEmpty());
+    client.handleBinaryMessage(recordOf(PreparedUpdate::MAX_ANIMATION_MEMBERS));
+    QCOMPARE(records.size(), 1);
+    // One level is converted; what lies deeper converts when read.
+    QCOMPARE(records.first().value("uuid").toString(), QStringLiteral("Bu000001"));
+    QCOMPARE(records.first().value("info").toMap().value("pressed").toBool(), true);
+    QCOMPARE(log.lines().filter("ignored an animation record").size(), 1);
+}
+
+void TestBrenixUpdates::listsCutAtTheirBound()
+{
+    LogTail log;
+    Brenix client;
+    QList<int> sizes;
+    connect(&client, &Brenix::profilesData, this, [&sizes](const QVariantList& list) { sizes << list.size(); });
+    connect(&client, &Brenix::appsData, this, [&sizes](const QVariantList& list) { sizes << list.size(); });
+    // Millions of tiny elements fit in a message; the receivers see the first ones only.
+    QByteArray elements = "0";
+    for (int k = 1; k < PreparedUpdate::MAX_LIST_ELEMENTS + 5; ++k)
+        elements += ",0";
+    client.handleBinaryMessage(R"({"profiles": [)" + elements + "]}");
+    client.handleBinaryMessage(R"({"apps": {"list": [)" + elements + "]}}");
+    elements.chop(10);
+    client.handleBinaryMessage(R"({"profiles": [)" + elements + "]}");
+    QCOMPARE(sizes, (QList<int>{PreparedUpdate::MAX_LIST_ELEMENTS, PreparedUpdate::MAX_LIST_ELEMENTS,
+                                PreparedUpdate::MAX_LIST_ELEMENTS}));
+    // One line a second for all of them.
+    const QStringList cuts = log.lines().filter("elements of a list and left out");
+    QCOMPARE(cuts.size(), 1);
+    QVERIFY(cuts.first().endsWith(QStringLiteral("left out 5")));
 }
 
 FABRANE_TEST_MAIN(TestBrenixUpdates)

@@ -6,6 +6,7 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
+#include "servicelink/PreparedUpdate.h"
 #include "servicelink/QuorvelNode.h"
 #include "servicelink/ServiceUpdateMessage.h"
 #include "servicelink/ServiceUpdateQueue.h"
@@ -80,6 +81,7 @@ private slots:
     void newestSnapshotWins_data();
     void newestSnapshotWins();
     void droppedReportsAreNeverApplied();
+    void preparedFormFollowsTheValue();
     void replacementsParsedOnlyWhenTaken_data();
     void replacementsParsedOnlyWhenTaken();
     void newestParsableReplacementApplied_data();
@@ -164,6 +166,31 @@ void TestServiceUpdateQueue::droppedReportsAreNeverApplied()
     queue.add(Brenix::FIRMWARE_UPDATE_STATUS, QJsonObject{{"status", "flash"}}, QDateTime());
     queue.drop(Brenix::FIRMWARE_UPDATE_STATUS);
     QCOMPARE(drain(queue), QStringList{"apps={}"});
+}
+
+void TestServiceUpdateQueue::preparedFormFollowsTheValue()
+{
+    // A prepared list handed on with another list's value would show records that are gone.
+    const auto prepared = [](int n) {
+        return std::make_shared<const PreparedUpdate>(PreparedUpdate::prepare(Brenix::PROFILES, QJsonArray{QJsonObject{{"id", n}}}));
+    };
+    const auto firstId = [](const ServiceUpdateQueue::Entry& entry) {
+        return entry.prepared ? entry.prepared->records.first().toMap().value("id").toInt() : 0;
+    };
+    const QDateTime receivedAt = QDateTime::currentDateTime();
+
+    ServiceUpdateQueue queue;
+    queue.add(Brenix::PROFILES, QJsonArray{QJsonObject{{"id", 1}}}, QDateTime(), prepared(1));
+    queue.add(Brenix::PROFILES, QJsonArray{QJsonObject{{"id", 2}}}, QDateTime(), prepared(2));
+    QCOMPARE(firstId(ServiceUpdateQueue(queue).takeFirst()), 2);
+    // Replaced by a value prepared when applied, or by a message parsed when taken: nothing prepared.
+    queue.add(Brenix::PROFILES, QJsonArray{QJsonObject{{"id", 3}}}, QDateTime());
+    QCOMPARE(firstId(ServiceUpdateQueue(queue).takeFirst()), 0);
+    queue.add(Brenix::PROFILES, QJsonArray{QJsonObject{{"id", 4}}}, QDateTime(), prepared(4));
+    QVERIFY(queue.replaceUnparsed(R"({"profiles": [{"id": 5}]})", receivedAt));
+    const ServiceUpdateQueue::Entry entry = queue.takeFirst();
+    QCOMPARE(entry.value.toArray().first().toObject().value("id").toInt(), 5);
+    QCOMPARE(firstId(entry), 0);
 }
 
 void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken_data()

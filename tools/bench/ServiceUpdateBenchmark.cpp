@@ -13,11 +13,12 @@
 //        bench_serviceupdates hostile
 //        bench_serviceupdates hostile-quit
 //
-// "hostile" handles, each in a process of its own, one message just under the size limit that a
+// "hostile" hands, each in a process of its own, one message just under the size limit that a
 // failing or hostile service could send (an application list, profiles as records and as texts,
-// animation records) and prints for each: the time the client takes to handle it (one turn of the
-// event loop), the growth of the peak resident memory against the message's size, and the bytes
-// it adds to the log.
+// animation records) to the client as the socket does, with the application and profile lists
+// wired as in the application, and prints for each: the time until it is applied, the longest turn
+// of the event loop meanwhile, the growth of the peak resident memory against the message's size,
+// and the bytes it adds to the log.
 //
 // "hostile-quit" hands each of those messages to the client as the socket does, asks it to quit at
 // the next turn of the event loop, and prints how long after the message the request was answered
@@ -180,25 +181,53 @@ qint64 logBytes()
     return bytes;
 }
 
-// One hostile message in this process; the figures go to the standard error (the log may share the
-// standard output).
+// One hostile message in this process, handed over as the socket does and applied to the lists as
+// in the application; the figures go to the standard error (the log may share the standard output).
+// A small message sent right after it marks the end: it is applied only after the hostile one.
 int runHostileCase(const QByteArray& kind)
 {
-    const QByteArray message = hostileMessage(kind);
+    QByteArray message = hostileMessage(kind);
     if (message.isEmpty())
         return 2;
+    const int size = message.size();
+    AppModel::getInstance(qApp);
+    ProfileModel::getInstance(qApp);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
     Brenix client;
     QCoreApplication::processEvents();
     const qint64 logBefore = logBytes();
     const qint64 peakBefore = peakResidentKb(QCoreApplication::applicationPid());
+
+    // The longest turn of the event loop: a zero timer runs once in every turn.
+    QElapsedTimer turn;
+    qint64 longestTurnNs = 0;
+    int turns = 0;
+    QTimer turnProbe;
+    turnProbe.setInterval(0);
+    QObject::connect(&turnProbe, &QTimer::timeout, [&]() {
+        longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+        ++turns;
+        turn.start();
+    });
+    qint64 appliedMs = -1;
     QElapsedTimer timer;
+    QObject::connect(&client, &Brenix::appInstalled, [&]() {
+        appliedMs = timer.elapsed();
+        QCoreApplication::quit();
+    });
     timer.start();
-    client.handleBinaryMessage(message);
-    const qint64 handledMs = timer.elapsed();
+    turn.start();
+    turnProbe.start();
+    client.receiveMessage(message);
+    message.clear();
+    client.receiveMessage(R"({"appInstalled": "/hostile/marker"})");
+    if (appliedMs < 0)
+        QCoreApplication::exec();
+    turnProbe.stop();
     const qint64 peakAfter = peakResidentKb(QCoreApplication::applicationPid());
     const qint64 logAfter = logBytes();
-    std::fprintf(stderr, "| %s | %d | %lld ms | %lld kB | %.1f | %lld |\n", kind.constData(), int(message.size()),
-                 handledMs, peakAfter - peakBefore, (peakAfter - peakBefore) * 1024.0 / message.size(),
+    std::fprintf(stderr, "| %s | %d | %lld ms | %.0f ms | %d | %lld kB | %.1f | %lld |\n", kind.constData(), size,
+                 appliedMs, longestTurnNs / 1e6, turns, peakAfter - peakBefore, (peakAfter - peakBefore) * 1024.0 / size,
                  logAfter - logBefore);
     return 0;
 }
@@ -245,7 +274,8 @@ int runHostileChildren(const char* childMode)
 
 int runHostile()
 {
-    std::printf("| message | bytes | handled in | peak growth | growth / size | log bytes |\n|---|---|---|---|---|---|\n");
+    std::printf("| message | bytes | applied after | longest turn | turns | peak growth | growth / size | log bytes |\n"
+                "|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     return runHostileChildren("hostile-case");
 }
