@@ -22,27 +22,25 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "servicelink/DeviceDataSocket.h"
+#include "servicelink/ServiceConnection.h"
+#include "servicelink/ServiceProcess.h"
+#include "servicelink/ServiceUpdateRouter.h"
 #include "servicelink/ServiceWire.h"
 #include "shell/LogThrottle.h"
 
-#include <QElapsedTimer>
-
-#include <deque>
 #include <functional>
-#include <memory>
 
-class QTimer;
-class SocketTable;
-class QUdpSocket;
 class PreparedUpdate;
-class ServiceUpdateMessage;
-class ServiceUpdateQueue;
-class QWebSocket;
+class SocketTable;
 
 // The client of the background service: starts the service process, holds one WebSocket to it on the
 // loopback address, keeps commands in a queue while the connection is down, re-opens the connection
 // while the process runs, logs what the process prints, reports an abnormal end of the process and
 // shuts it down when the application ends. Every command to the service leaves through here.
+// The work is done by its parts: the process (ServiceProcess), the connection and its retries
+// (ServiceConnection), the device-data socket (DeviceDataSocket) and the road of the updates to the
+// handlers below (ServiceUpdateRouter); the firmware update state is in BrenixFirmwareUpdate.cpp.
 class Brenix : public QObject, public ServiceWire
 {
     Q_OBJECT
@@ -76,32 +74,17 @@ public:
     Q_ENUM(FirmwareUpdateStatus)
 
     static const QMap<QString, FirmwareUpdateStatus> FIRMWARE_STATUS_TEXT;
-    // Updates are handled in the turn of the event loop that brought them while this much of the turn
-    // is left; the rest wait for the next turn, so that a burst never starves timers, repaints or the
-    // termination signals.
-    static constexpr int UPDATE_TIME_PER_TURN_MS = 8;
-    // A snapshot kind (the layout, the applications, ...) is applied at most once in this time: a
-    // newer one that comes sooner waits in its place, and others that come meanwhile replace it, so
-    // that a burst, back to back or trickling in, costs a few applications instead of one per
-    // message. The first one after a quiet time is applied at once.
-    static constexpr int SNAPSHOT_INTERVAL_MS = 100;
-    // Datagrams handled per turn of the event loop; the rest wait for the next turn.
-    static constexpr int DATAGRAMS_PER_TURN = 64;
-    // The most the service's answer to the connection request may take before the attempt fails:
-    // a real answer is a few hundred bytes, and one that never ends would otherwise be held whole.
-    static constexpr qint64 MAX_HANDSHAKE_HEADER_SIZE = 64 * 1024;
-    // How long the shut-down waits for the service to end by itself after the exit command and the
-    // close frame, before it terminates it.
-    static constexpr int CLOSE_WAIT_MS = 500;
-    // A message from the socket of this size or more is parsed on a thread of its own, so that the
-    // event loop keeps turning (a request to quit among it) while it is parsed; whatever comes from
-    // the service meanwhile waits behind it, in the order it came.
-    static constexpr int BACKGROUND_PARSE_SIZE = 256 * 1024;
-    // The most bytes that may wait behind a message parsed on its thread; beyond them the client
-    // waits for that parse, as it would for one of its own.
-    static constexpr qint64 HELD_BACK_BYTES = 2 * ServiceWire::MAX_INCOMING_MESSAGE_SIZE;
-    // The most datagrams' device data that may wait behind such a parse, with the same consequence.
-    static constexpr int HELD_BACK_DATAGRAMS = 4096;
+    // The pacing of the service's updates (ServiceUpdateRouter), the device data per turn
+    // (DeviceDataSocket), the bound on the service's answer to a connection request
+    // (ServiceConnection) and the wait for the service at the shut-down (ServiceProcess).
+    static constexpr int UPDATE_TIME_PER_TURN_MS = ServiceUpdateRouter::UPDATE_TIME_PER_TURN_MS;
+    static constexpr int SNAPSHOT_INTERVAL_MS = ServiceUpdateRouter::SNAPSHOT_INTERVAL_MS;
+    static constexpr int DATAGRAMS_PER_TURN = DeviceDataSocket::DATAGRAMS_PER_TURN;
+    static constexpr qint64 MAX_HANDSHAKE_HEADER_SIZE = ServiceConnection::MAX_HANDSHAKE_HEADER_SIZE;
+    static constexpr int CLOSE_WAIT_MS = ServiceProcess::CLOSE_WAIT_MS;
+    static constexpr int BACKGROUND_PARSE_SIZE = ServiceUpdateRouter::BACKGROUND_PARSE_SIZE;
+    static constexpr qint64 HELD_BACK_BYTES = ServiceUpdateRouter::HELD_BACK_BYTES;
+    static constexpr int HELD_BACK_DATAGRAMS = ServiceUpdateRouter::HELD_BACK_DATAGRAMS;
 
     static Brenix* _instance;
 
@@ -214,91 +197,36 @@ public slots:
     void handleActuationReadyRead();
 
 private:
-    // Device data from a datagram: at once, unless updates from the WebSocket still wait (then it
-    // takes its place behind them, so that an older layout never overwrites a newer one), the turn's
-    // time for updates is spent, or it is a layout that waits for its kind's interval.
-    void deliverCoreData(const QJsonObject& data, const QDateTime& timestamp);
-    // `mayParseInBackground`: a large message goes to its own thread; false when it was.
-    bool queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground);
-    void addMessage(const ServiceUpdateMessage& message, qint64 size);
-    // The parse on its own thread: its message, and its result once done. The client that started it
-    // forgets it when it ends; the thread then drops the result.
-    struct BackgroundParse;
-    void parseInBackground(const QByteArray& message, const QDateTime& receivedAt);
-    // Takes the result of the parse under way, waiting for it when `wait`, then what waited behind it
-    // up to the next message that goes to its own thread.
-    void finishBackgroundParse(bool wait);
-    // What came while a message was parsed on its thread: a message, or device data from a datagram.
-    struct HeldBack
-    {
-        bool isCoreData = false;
-        QByteArray message;
-        QJsonObject coreData;
-        QDateTime receivedAt;
-    };
-    // Applies waiting updates, oldest first: all of them, or while the turn of the event loop has time.
-    void handleWaitingUpdates(bool withinTurnBudget);
-    bool updateTurnHasTimeLeft();
-    // How long the first waiting update, a snapshot applied a moment ago, still waits; 0 for none.
-    int snapshotWaitMs() const;
+    // The connection is up: the preferences, the device-data subscription, the topics and then the
+    // commands that waited, in this order.
+    void runConnectSequence();
     // The connection status of one integration, as the service reports it.
     void updateAppStatus(const QJsonObject& status);
     void showNotification(const QJsonObject& notification);
+    // The firmware facts and update state (BrenixFirmwareUpdate.cpp).
     void handleFirmwareInfo(const QJsonObject& info);
     void setFirmwareUpdateState(FirmwareUpdateStatus status, double progress, const QString& error);
     // A running update can no longer be followed once the service or the connection has ended.
     void failRunningFirmwareUpdate(const QString& reason);
-    // One connection attempt, made only while the service this client started runs and no other
-    // attempt or connection is under way.
-    void connectToStartedService();
     static SocketTable* socketTable();
     // The update being handled as its receivers take it: prepared with its message when that was
     // parsed on its thread, else now.
     PreparedUpdate preparedUpdate(Update kind, const QJsonValue& data) const;
     // The records of a prepared list, with a warning when some were left out.
     QVariantList handedOnRecords(const PreparedUpdate& list);
-    bool ourServiceListens() const;
-    void openIfOurServiceListens();
-    bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
-    void retryConnection();
-    // The retry timer's end: an attempt still connecting is abandoned only when the service has not
-    // accepted it, or has had our request for the whole wait without answering.
-    void handleRetryTimeout();
-    // How much longer the attempt under way may wait, judged by its socket's real state; 0: abandon it.
-    int attemptWaitLeftMs() const;
-    // Follows the attempt just opened: the TCP socket that carries it and when our request went out.
-    void followAttempt();
-    // Fails the attempt under way once the service's answer has grown beyond
-    // MAX_HANDSHAKE_HEADER_SIZE without its end.
-    void checkHandshakeSize();
-    void runConnectSequence();
-    void logServiceOutput(const QByteArray& output);
-    void drainActuationSocket();
-    void readOneDatagram(qint64 bufferSize);
-    void waitForServiceToTakeTheClose();
 
-    QUrl m_serviceAddress;
-    QWebSocket* m_webSocket = nullptr;
-    QProcess* m_serviceProcess = nullptr;
-    QTimer* m_retryTimer = nullptr;
-    // The TCP socket of the attempt under way and when our handshake request reached it; invalid
-    // until it has.
-    QPointer<QAbstractSocket> m_attemptSocket;
-    QMetaObject::Connection m_attemptWritten;
-    QElapsedTimer m_requestSent;
-    bool m_attemptWaitLogged = false;
-    QMetaObject::Connection m_attemptRead;
-    // Each kind of refusal is logged once a run: a service that repeats it at every connection would
-    // otherwise fill the log.
-    bool m_handshakeRefusalLogged = false;
-    bool m_oversizeRefusalLogged = false;
-    bool m_denseRefusalLogged = false;
-    QUdpSocket* m_actuationSocket = nullptr;
-    QByteArray m_authKey;
-    QList<QByteArray> m_pendingQueue;
+    ServiceProcess* m_serviceProcess = nullptr;
+    ServiceConnection* m_connection = nullptr;
+    ServiceUpdateRouter* m_updates = nullptr;
+    DeviceDataSocket* m_deviceData = nullptr;
     QList<QMetaObject::Connection> m_connections;
+    // The prepared form of the update being handled, if its message brought one.
+    const PreparedUpdate* m_preparedUpdate = nullptr;
+    // Animation records too large to be one, logged once a second.
+    LogThrottle m_animationRefusals{1};
+    // Lists cut at PreparedUpdate::MAX_LIST_ELEMENTS, logged once a second.
+    LogThrottle m_listCuts{1};
     QMetaObject::Connection m_serialPortConnection;
-    QNetworkRequest m_connectRequest;
 
     QString m_currentFirmwareVersion;
     QString m_latestFirmwareVersion;
@@ -308,39 +236,6 @@ private:
     QString m_firmwareUpdateError;
     // The firmware toast on offer; empty when none.
     QString m_firmwareToastId;
-    bool m_drainScheduled = false;
-    std::unique_ptr<ServiceUpdateQueue> m_waitingUpdates;
-    std::shared_ptr<BackgroundParse> m_backgroundParse;
-    std::deque<HeldBack> m_heldBack;
-    qint64 m_heldBackBytes = 0;
-    int m_heldBackDatagrams = 0;
-    // Time spent on updates in this turn of the event loop; invalid until the turn's first update.
-    QElapsedTimer m_updateTurn;
-    bool m_updatesScheduled = false;
-    // When each snapshot kind was last applied, by ServiceUpdateQueue::Snapshot.
-    QHash<int, QElapsedTimer> m_snapshotApplied;
-    // Runs while the first waiting update is a snapshot that waits for its kind's interval.
-    QTimer* m_snapshotWait = nullptr;
-    bool m_handlingUpdate = false;
-    // The prepared form of the update being handled, if its message brought one.
-    const PreparedUpdate* m_preparedUpdate = nullptr;
-    // Animation records too large to be one, logged once a second.
-    LogThrottle m_animationRefusals{1};
-    // Lists cut at PreparedUpdate::MAX_LIST_ELEMENTS, logged once a second.
-    LogThrottle m_listCuts{1};
-    LogThrottle m_datagramWarnings;
-    LogThrottle m_foreignDatagramWarnings;
-    LogThrottle m_foreignListenerWarnings;
-    // The datagram sender last found to be this user's, and since when.
-    struct TrustedSender
-    {
-        QHostAddress address;
-        quint16 port = 0;
-        QElapsedTimer checked;
-    } m_trustedSender;
-    bool m_senderRecheckScheduled = false;
-    // Looks the trusted sender's owner up again on a later turn of the event loop.
-    void recheckTrustedSenderLater();
 
     static SocketTable* s_socketTable;
     static ListWiring s_listWiring;

@@ -4,7 +4,6 @@
 #include "diagnostics/ZendeskReport.h"
 #include "diagnostics/AmplitudeAnalytics.h"
 #include "diagnostics/CrashFinder.h"
-#include "platform/ProcessLauncher.h"
 #include "profiles/PresetController.h"
 #include "profiles/ProfileModel.h"
 #include "servicelink/QuorvelLayout.h"
@@ -12,10 +11,8 @@
 #include "servicelink/QuorvelLayout.h"
 #include "ui/PreviewLayoutDialog.h"
 #include "servicelink/SerialHandler.h"
-#include "shell/CrashBreadcrumb.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
-#include "shell/OSUtilities.h"
 #include "shell/QMLAdder.h"
 #include "shell/SessionBreadcrumbs.h"
 #include "shell/SettingsWriter.h"
@@ -24,12 +21,12 @@
 #include "shell/VersionUtility.h"
 #include "ui/FrameStamps.h"
 #include "ui/FullViewProbe.h"
-#include "ui/HeadsUpDisplay.h"
 #include "ui/ModuleSettingsPlacement.h"
 #include "ui/QuorvelRemoteNotifications.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
 #include "ui/ToastController.h"
+#include "ui/QuorvelWindowShared.h"
 #include "ui/WindowNotices.h"
 #include "ui/WindowRunFacts.h"
 #include "updates/NativePluginInstaller.h"
@@ -37,12 +34,9 @@
 #include "updates/SoftwareUpdater.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QMenuBar>
 #include <QIcon>
 #include <QJsonArray>
@@ -50,7 +44,6 @@
 #include <QProcess>
 #include <QLocale>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickWidget>
@@ -104,24 +97,15 @@ QVariantMap QuorvelWindow::m_moduleDisconnectionDataSession;
 QVariantMap QuorvelWindow::m_moduleDisconnectionDataLifetime;
 QVariantMap QuorvelWindow::m_moduleDisconnectionDataLastSession;
 
+using namespace QuorvelWindowShared;
+
 namespace {
 
-const QString kLastSessionTimeKey = QStringLiteral("lastSessionTime");
-const QString kDisconnectionsSessionKey = QStringLiteral("moduleDisconnectionInfoSession");
-const QString kDisconnectionsLifetimeKey = QStringLiteral("moduleDisconnectionInfoLifetime");
-const QString kGeometryKey = QStringLiteral("geometry");
-const QString kWindowStateKey = QStringLiteral("windowState");
 const QString kFirstLaunchKey = QStringLiteral("ftadtlk");
-const QString kAppClosingStartedKey = QStringLiteral("appClosingStarted");
-const QString kCrashedKey = QStringLiteral("crashed");
 
 const QString kWindowTitle = QStringLiteral("Fabrane (Legacy 4.1)");
-const QString kAppIcon = QStringLiteral(":/img/app_logo.png");
 const QString kOnboardingUrl = QStringLiteral("qrc:/views/Onboarding.qml");
-const QString kInfoDialogUrl = QStringLiteral("qrc:/views/dialogs/CustomDialog.qml");
-const QString kIssueReportUrl = QStringLiteral("qrc:/views/menu_dialogs/IssueReport.qml");
 
-constexpr int kWindowStateVersion = 0;
 constexpr int kDeferredCloseDelayMs = 1;
 
 // The default size of a window that has none, and the limits that no screen makes smaller.
@@ -130,11 +114,6 @@ constexpr int kDefaultHeight = 675;
 constexpr int kMinimumWidthCap = 617;
 constexpr int kMinimumHeightCap = 450;
 constexpr int kScreenMargin = 50;
-
-Logger& log(Logger::LogLevel level)
-{
-    return Logger::getStream() << level;
-}
 
 } // namespace
 
@@ -592,181 +571,7 @@ UserPreferences* QuorvelWindow::getUserPreferences()
     return UserPreferences::getInstance();
 }
 
-// --- Dialogs ------------------------------------------------------------------------------------
-
-void QuorvelWindow::queueDialog(const QString& url, const QVariantMap& properties)
-{
-    if (dialogUrls.contains(url))
-        return;
-    dialogUrls.append(url);
-    log(Logger::DEBUG) << "QuorvelWindow::queueDialog - Queing: " << url << Qt::endl;
-    dialogProperties.append(properties);
-}
-
-void QuorvelWindow::prependDialog(const QString& url, const QVariantMap& properties)
-{
-    if (dialogUrls.contains(url))
-        return;
-    dialogUrls.prepend(url);
-    dialogProperties.prepend(properties);
-}
-
-QObject* QuorvelWindow::launchNextDialog()
-{
-    while (!dialogUrls.isEmpty() && !dialogProperties.isEmpty() && !isClosed && !isClosing) {
-        const QString url = dialogUrls.takeFirst();
-        log(Logger::DEBUG) << "QuorvelWindow::launchNextDialog - Launching: " << url << Qt::endl;
-        const QVariantMap properties = dialogProperties.takeFirst();
-
-        LaunchOutcome outcome = LaunchOutcome::Failed;
-        QObject* dialog = createDialog(url, QuorvelDefinitions::NORMAL, true, properties, &outcome);
-        if (outcome == LaunchOutcome::Launched)
-            return dialog;
-        if (outcome == LaunchOutcome::KindOpen) {
-            // It waits at the front until the open dialog is destroyed, which launches it. The load
-            // may have run a nested event loop, so it may be back in the queue already.
-            log(Logger::INFO) << "QuorvelWindow::launchNextDialog - Prepended dialog " << url << Qt::endl;
-            prependDialog(url, properties);
-            return nullptr;
-        }
-        // A dialog that can't be made would come first again on every later call and hold up every
-        // dialog behind it, so it is dropped and the next one gets its turn.
-        log(Logger::WARNING) << "QuorvelWindow::launchNextDialog - Dropped dialog " << url << Qt::endl;
-    }
-    setLastState(QStringLiteral("finished launching startup dialogs"));
-    startupDialogsComplete = true;
-    log(Logger::DEBUG) << "QuorvelWindow::launchNextDialog - Done launching dialogs" << Qt::endl;
-    return nullptr;
-}
-
-QObject* QuorvelWindow::launchDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
-                                     const QVariantMap& properties)
-{
-    // A menu or tray entry whose dialog this build does not have yet says so, rather than nothing.
-    if (!QFile::exists(QLatin1Char(':') + QUrl(url).path())) {
-        log(Logger::WARNING) << "QuorvelWindow::launchDialog no such dialog " << url << Qt::endl;
-        ToastController::getInstance()->addToast(tr("This window is not available in this version yet."),
-                                                 ToastController::INFO);
-        return nullptr;
-    }
-    LaunchOutcome outcome = LaunchOutcome::Failed;
-    return createDialog(url, type, launchQueued, properties, &outcome);
-}
-
-QObject* QuorvelWindow::launchDialog(const QString& url, int type, bool launchQueued)
-{
-    return launchDialog(url, static_cast<QuorvelDefinitions::DialogType>(type), launchQueued, QVariantMap());
-}
-
-QObject* QuorvelWindow::createDialog(const QString& url, QuorvelDefinitions::DialogType type, bool launchQueued,
-                                     const QVariantMap& properties, LaunchOutcome* outcome)
-{
-    *outcome = LaunchOutcome::KindOpen;
-    if (isDialogOpen.value(type))
-        return nullptr;
-    *outcome = LaunchOutcome::Failed;
-
-    QQmlApplicationEngine* engine = QMLAdder::getGlobalQMLEngine();
-    QObject* dialog = nullptr;
-    if (engine) {
-        QQmlComponent component(engine, QUrl(url), QQmlComponent::PreferSynchronous);
-        QEventLoop loading;
-        QObject::connect(&component, &QQmlComponent::statusChanged, &loading, [&loading](QQmlComponent::Status status) {
-            if (status != QQmlComponent::Loading)
-                loading.quit();
-        });
-        if (component.isLoading())
-            loading.exec();
-        if (component.isError())
-            log(Logger::FATAL) << component.errorString() << Qt::endl;
-
-        // Other events ran while the component loaded: a dialog of this kind may have opened.
-        if (isDialogOpen.value(type)) {
-            *outcome = LaunchOutcome::KindOpen;
-            return nullptr;
-        }
-        if (component.isReady())
-            dialog = component.create(engine->rootContext());
-    }
-    if (!dialog) {
-        log(Logger::WARNING) << "QuorvelWindow::launchDialog failed to create dialog component" << Qt::endl;
-        return nullptr;
-    }
-    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
-        dialog->setProperty(it.key().toUtf8().constData(), it.value());
-
-    dialogs.insert(dialog, QObject::connect(dialog, &QObject::destroyed, [type, launchQueued](QObject* object) {
-        onDialogDestroyed(object, type, launchQueued);
-    }));
-    if (systemTrayController)
-        systemTrayController->setDialogsEnabled(false);
-    isDialogOpen[type] = true;
-
-    QMetaObject::invokeMethod(dialog, "open");
-    setUpDialog(dialog);
-    MacUtilities::showDockIcon();
-    *outcome = LaunchOutcome::Launched;
-    return dialog;
-}
-
-void QuorvelWindow::onDialogDestroyed(QObject* dialog, QuorvelDefinitions::DialogType type, bool launchQueued)
-{
-    QObject::disconnect(dialogs.value(dialog));
-    dialogs.remove(dialog);
-    // The tray's dialog entries come back once no dialog of the window is left open.
-    if (systemTrayController && dialogs.isEmpty())
-        systemTrayController->setDialogsEnabled(true);
-    isDialogOpen[type] = false;
-
-    if (isForceClose)
-        QCoreApplication::quit();
-    // Not from inside the destruction: making the next dialog's window processes events, and those
-    // could still reach the half-destroyed one.
-    if (launchQueued)
-        QMetaObject::invokeMethod(qApp, &QuorvelWindow::launchNextDialog, Qt::QueuedConnection);
-
-    const UserPreferences* preferences = UserPreferences::_instance;
-    if (dialogs.isEmpty() && preferences && preferences->isCloseToTray() && (!mainWindow || mainWindow->isHidden()))
-        MacUtilities::hideDockIcon();
-}
-
-void QuorvelWindow::launchInfoDialog(const QString& messageTitle, const QString& message)
-{
-    QObject* dialog = launchDialog(kInfoDialogUrl, QuorvelDefinitions::INFO, false, QVariantMap());
-    if (!dialog)
-        return;
-    dialog->setProperty("messageText", message);
-    if (QQuickWindow* window = findDialogWindow(dialog))
-        window->setTitle(messageTitle);
-}
-
-QQuickWindow* QuorvelWindow::findDialogWindow(QObject* dialogObj)
-{
-    if (!dialogObj)
-        return nullptr;
-    for (QObject* child : dialogObj->children()) {
-        if (auto* window = qobject_cast<QQuickWindow*>(child))
-            return window;
-    }
-    return nullptr;
-}
-
-void QuorvelWindow::setUpDialog(QObject* dialogObj)
-{
-    if (QQuickWindow* window = findDialogWindow(dialogObj))
-        setUpWindow(window);
-}
-
-void QuorvelWindow::setUpWindow(QQuickWindow* window)
-{
-    if (!window)
-        return;
-    window->setModality(Qt::ApplicationModal);
-    window->setMinimumSize(window->size());
-    window->setMaximumSize(window->size());
-    window->setFlags(window->flags() & ~Qt::WindowContextHelpButtonHint);
-    window->setIcon(QIcon(kAppIcon));
-}
+// --- Module settings window ---------------------------------------------------------------------
 
 void QuorvelWindow::setUpModuleSettingsWindow(QQuickWindow* window)
 {
@@ -790,12 +595,6 @@ void QuorvelWindow::placeModuleSettingsWindow(QQuickWindow* window)
                                                                     hasStored, stored, screens));
 }
 
-void QuorvelWindow::destroyObject(QObject* object)
-{
-    if (object)
-        object->deleteLater();
-}
-
 bool QuorvelWindow::isFirstModuleSettingsLoad()
 {
     return firstModuleSettingsLoad;
@@ -804,11 +603,6 @@ bool QuorvelWindow::isFirstModuleSettingsLoad()
 void QuorvelWindow::setFirstModuleSettingsLoad(bool firstLoad)
 {
     firstModuleSettingsLoad = firstLoad;
-}
-
-bool QuorvelWindow::isStartupDialogsComplete()
-{
-    return startupDialogsComplete;
 }
 
 int QuorvelWindow::getModuleSettingsWindowX() const
@@ -837,17 +631,6 @@ void QuorvelWindow::setModuleSettingsWindowY(int y)
     emit moduleSettingsWindowYChanged();
 }
 
-int QuorvelWindow::numModulesConnected() const
-{
-    return m_numModulesConnected;
-}
-
-void QuorvelWindow::deleteInstance(QObject* instance)
-{
-    if (instance)
-        instance->deleteLater();
-}
-
 void QuorvelWindow::closePreviewLayout()
 {
     // Only an existing preview can be showing; asking for the singleton would build one to hide it.
@@ -855,210 +638,13 @@ void QuorvelWindow::closePreviewLayout()
         preview->hide();
 }
 
-void QuorvelWindow::startIssueReport(bool launchQueued)
-{
-    Logger::getStream() << Logger::INFO << "QuorvelWindow::startIssueReport launchQueued " << launchQueued << Qt::endl;
-    launchDialog(kIssueReportUrl, QuorvelDefinitions::NORMAL, launchQueued, QVariantMap());
-}
-
-// --- Closing ------------------------------------------------------------------------------------
-
-void QuorvelWindow::closeEvent(QCloseEvent* event)
-{
-    log(Logger::DEBUG) << "QuorvelWindow::closeEvent : start" << Qt::endl;
-    for (QObject* dialog : dialogs.keys())
-        dialog->deleteLater();
-
-    const UserPreferences* preferences = UserPreferences::_instance;
-    if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose
-        && !SystemTrayController::trayIcon) {
-        // Without a tray host there is no icon to bring a hidden window back: the window goes to the
-        // task bar instead, and the application keeps running as the user asked.
-        log(Logger::INFO) << "QuorvelWindow::closeEvent : no system tray, minimizing instead" << Qt::endl;
-        event->ignore();
-        setWindowState(windowState() | Qt::WindowMinimized);
-    } else if (preferences && preferences->isCloseToTray() && hasApplicationView() && !isForceClose) {
-        setLastState(QStringLiteral("closing to menu bar"));
-        log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Start closing to system tray" << Qt::endl;
-        event->ignore();
-        hide();
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        MacUtilities::hideDockIcon();
-        log(Logger::INFO) << "QuorvelWindow::closeEvent : Finished closing to system tray" << Qt::endl;
-    } else {
-        emit aboutToQuit();
-        // Every settings change of the shut-down waits for its one write at the very end, after the
-        // exit command and the close frame have left. The breadcrumb file has the closing mark at
-        // once: a run that dies during the clean-up is seen as one that died while closing.
-        SettingsWriter* settings = SettingsWriter::getInstance();
-        settings->holdUntilLastWrite();
-        CrashBreadcrumb::markClosing();
-        settings->setValues({{kLastSessionTimeKey, SessionBreadcrumbs::sessionTime()}});
-        settings->setValues({{kAppClosingStartedKey, true}});
-        log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Attempting to clean up application" << Qt::endl;
-
-        if (!isDoneInitializingMainView) {
-            event->ignore();
-            if (!isClosing) {
-                log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Deferring application quit until initialization complete"
-                                   << Qt::endl;
-                isClosing = true;
-            }
-            return;
-        }
-        if (isClosed) {
-            event->ignore();
-        } else {
-            settings->setValues({{kGeometryKey, saveGeometry()}});
-            settings->setValues({{kWindowStateKey, saveState(kWindowStateVersion)}});
-            cleanup();
-            event->accept();
-            // The service client stops while the event loop still turns: its close frame must leave
-            // and the service gets its bounded moment to end before it is terminated. Once quit() has
-            // been called, no event loop runs any more, so the stop has to come first.
-            Brenix::stop();
-            // The window may not be the last one on screen (a tray or preview window), so the run is
-            // ended here rather than left to the last window's close.
-            QCoreApplication::quit();
-        }
-        settings->setValues({{kCrashedKey, false}});
-        log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Finished application cleanup" << Qt::endl;
-    }
-    log(Logger::DEBUG) << "QuorvelWindow::closeEvent : end" << Qt::endl;
-}
+// --- Run state ----------------------------------------------------------------------------------
 
 void QuorvelWindow::bringToFront()
 {
     show();
     raise();
     repaint();
-}
-
-void QuorvelWindow::forceClose()
-{
-    log(Logger::WARNING) << "QuorvelWindow::forceClose() : Started" << Qt::endl;
-    isForceClose = true;
-    close();
-    Brenix::stop();
-    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
-    log(Logger::INFO) << "QuorvelWindow::forceClose() : Force Close Successful" << Qt::endl;
-}
-
-void QuorvelWindow::cleanup()
-{
-    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Starting" << Qt::endl;
-    if (isClosed)
-        return;
-    isClosed = true;
-
-    setLastState(QStringLiteral("performing closing operations"));
-    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Quitting application" << Qt::endl;
-
-    if (mainWindow && qApp->metaObject()->indexOfSignal("showUp()") >= 0)
-        QObject::disconnect(qApp, SIGNAL(showUp()), mainWindow, SLOT(showUp()));
-
-    // The accessors would create what is already gone; only what still exists is stopped or deleted.
-    if (SerialHandler* serialHandler = SerialHandler::_instance)
-        serialHandler->stopDeviceEvents();
-    if (Brenix* brenix = Brenix::_instance)
-        brenix->disconnectSerialPortSignals();
-    log(Logger::DEBUG) << "QuorvelWindow::cleanup : SerialHandler flushed" << Qt::endl;
-    setLastState(QStringLiteral("serial closing operations completed"));
-
-    QGuiApplication::setQuitOnLastWindowClosed(true);
-
-    setLastState(QStringLiteral("closing open dialogs"));
-    for (QObject* dialog : dialogs.keys()) {
-        if (QQuickWindow* window = findDialogWindow(dialog))
-            window->close();
-    }
-    removeOnboardingView();
-    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished automatically closing open dialogs" << Qt::endl;
-    setLastState(QStringLiteral("closed open dialogs"));
-
-    // Only what still exists is deleted: the accessors would build it anew.
-    if (HeadsUpDisplay::_instance)
-        HeadsUpDisplay::_instance->deleteLater();
-    if (QuorvelRemoteNotifications::_instance)
-        QuorvelRemoteNotifications::_instance->deleteLater();
-
-    if (pDefinitions)
-        pDefinitions->deleteLater();
-    if (UserPreferences* preferences = UserPreferences::_instance)
-        preferences->deleteLater();
-
-    if (nativePluginInstaller)
-        nativePluginInstaller->deleteLater();
-    if (oldCoreAndNativePluginUpdater)
-        oldCoreAndNativePluginUpdater->deleteLater();
-    if (softwareUpdater)
-        softwareUpdater->deleteLater();
-    setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
-    if (ZendeskReport* mailer = ZendeskReport::_instance)
-        mailer->deleteLater();
-    if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance) {
-        analytics->cleanUp();
-        analytics->deleteLater();
-    }
-
-    if (Brenix* brenix = Brenix::_instance)
-        brenix->deleteLater();
-
-    if (tabController) {
-        tabController->deleteLater();
-        setLastState(QStringLiteral("tab controller deleted"));
-    }
-    if (presetController) {
-        presetController->deleteLater();
-        setLastState(QStringLiteral("preset controller deleted"));
-    }
-    if (systemTrayController) {
-        systemTrayController->deleteLater();
-        setLastState(QStringLiteral("system tray controller deleted"));
-    }
-
-    if (OSUtilities* utilities = OSUtilities::m_staticUtilities)
-        utilities->deleteLater();
-    setLastState(QStringLiteral("OS utilities deleted"));
-
-    if (SerialHandler* serialHandler = SerialHandler::_instance)
-        serialHandler->deleteLater();
-
-    if (PreviewLayoutDialog* preview = PreviewLayoutDialog::_instance)
-        preview->deleteLater();
-
-    log(Logger::DEBUG) << "QuorvelWindow::cleanup : Finished cleanup operations" << Qt::endl;
-    setLastState(QStringLiteral("closing operations completed"));
-}
-
-void QuorvelWindow::onAboutToQuit()
-{
-    setLastState(QStringLiteral("about to quit"));
-    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
-}
-
-QString QuorvelWindow::closeToTrayNotificationText(const QString& profileTitle, const QString& appName)
-{
-    return tr("Fabrane is running in the menu bar. You are on the \"%1\" %2 profile.").arg(profileTitle, appName);
-}
-
-void QuorvelWindow::restartQuorvelApp()
-{
-    // The absolute path of this executable: the first argument may be relative to a working folder
-    // that is not the new process's.
-    const QString program = QCoreApplication::applicationFilePath();
-    if (!ProcessLauncher::instance()->startDetached(program, {RESTART_ARGUMENT}))
-        log(Logger::WARNING) << "QuorvelWindow::restartQuorvelApp could not start " << program << Qt::endl;
-}
-
-void QuorvelWindow::setIsAppRestarting(bool shouldRestart)
-{
-    isAppRestarting = shouldRestart;
-}
-
-bool QuorvelWindow::getIsClosed()
-{
-    return isClosing || isClosed;
 }
 
 bool QuorvelWindow::isAutoloadingTabsComplete()

@@ -95,7 +95,7 @@ public:
     // Enables or disables the menu's save and share profile actions.
     static void setSaveShortCutEnabled(bool enabled);
 
-    // --- Dialogs --------------------------------------------------------------------------------
+    // --- Dialogs (the queue: ui/QuorvelWindowDialogQueue.cpp) ------------------------------------
 
     static void queueDialog(const QString& url, const QVariantMap& properties = QVariantMap());
     static void prependDialog(const QString& url, const QVariantMap& properties = QVariantMap());
@@ -123,7 +123,7 @@ public:
 
     Q_INVOKABLE int numModulesConnected() const;
 
-    // --- Closing --------------------------------------------------------------------------------
+    // --- Closing (ui/QuorvelWindowCloseSequence.cpp) ---------------------------------------------
 
     static void cleanup();
     // The text of the close-to-tray notice for a profile and its application's name.
@@ -138,8 +138,8 @@ public:
 
     Q_INVOKABLE static void startIssueReport(bool launchQueued = false);
 
-    // --- Application view: crash check, module tracking, reactions, menus, update dialogs ------
-    // (ui/QuorvelWindowApplicationView.cpp)
+    // --- Application view: crash check, reactions, menus, update dialogs -----------------------
+    // (ui/QuorvelWindowApplicationView.cpp; the module tracking: ui/QuorvelWindowModuleTracking.cpp)
 
     // The start-up crash check: counts a crashed previous run and, when it crashed while closing,
     // queues the consent to upload its logs. Runs once per crash check object.

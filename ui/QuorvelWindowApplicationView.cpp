@@ -1,5 +1,5 @@
-// The main window's application view: the start-up crash check, the module connection tracking,
-// the reactions to the outside, the menu bar and the update, driver and integration operations.
+// The main window's application view: the start-up crash check, the reactions to the outside, the
+// menu bar and the update, driver and integration operations.
 
 #include "ui/QuorvelWindow.h"
 
@@ -15,7 +15,6 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/QuorvelLayout.h"
-#include "servicelink/QuorvelNode.h"
 #include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 #include "shell/MacUtilities.h"
@@ -23,9 +22,9 @@
 #include "shell/UserPreferences.h"
 #include "shell/VersionUtility.h"
 #include "ui/HeadsUpDisplay.h"
-#include "ui/ModuleDisconnectionInfo.h"
 #include "shell/SettingsWriter.h"
 #include "ui/QuorvelNotificationBanner.h"
+#include "ui/QuorvelWindowShared.h"
 #include "ui/SystemTrayController.h"
 #include "ui/TabController.h"
 #include "ui/ToastController.h"
@@ -49,6 +48,8 @@
 #include <QShortcut>
 #include <QUrl>
 
+using namespace QuorvelWindowShared;
+
 QPointer<SoftwareUpdater> QuorvelWindow::softwareUpdater;
 QPointer<OldCoreAndNativePluginUpdater> QuorvelWindow::oldCoreAndNativePluginUpdater;
 QPointer<QObject> QuorvelWindow::translationsBanner;
@@ -62,8 +63,6 @@ namespace {
 const QString kCrashCountKey = QStringLiteral("crashCount");
 const QString kReportedAppVerKey = QStringLiteral("reportedAppVer");
 const QString kDriverInstalledKey = QStringLiteral("driverInstalled");
-const QString kDisconnectionsSessionKey = QStringLiteral("moduleDisconnectionInfoSession");
-const QString kDisconnectionsLifetimeKey = QStringLiteral("moduleDisconnectionInfoLifetime");
 
 const QString kPreferencesUrl = QStringLiteral("qrc:/views/menu_dialogs/Preferences.qml");
 const QString kUpdatesUrl = QStringLiteral("qrc:/views/menu_dialogs/Updates.qml");
@@ -75,11 +74,6 @@ const QString kCrashReportConsentUrl = QStringLiteral("qrc:/views/dialogs/CrashR
 const QStringList kProfileFileSuffixes = {QStringLiteral("vellacor"), QStringLiteral("qvp")};
 
 QuorvelWindow::IntegrationSigningPrompt* s_signingPrompt = nullptr;
-
-Logger& log(Logger::LogLevel level)
-{
-    return Logger::getStream() << level;
-}
 
 bool deviceLinkOpen()
 {
@@ -257,49 +251,6 @@ void QuorvelWindow::showCloseToTrayNotification()
         }
     }
     showTrayMessage(QStringLiteral("Vellacor Fabrane"), closeToTrayNotificationText(title, appName));
-}
-
-// --- Module connection tracking -----------------------------------------------------------------
-
-void QuorvelWindow::layoutUpdated(const QuorvelLayout& layout)
-{
-    Q_UNUSED(layout)
-    // Only the type is remembered of each module: a copy of the node would hold pointers into a
-    // layout tree that the next update frees.
-    QMap<QString, QuorvelDefinitions::ModuleType> current;
-    for (const QuorvelNode* node : QuorvelLayout::getInstance()->getModules())
-        current.insert(node->uuid, node->type);
-
-    m_numModulesConnected = current.size();
-    emit modulesConnected(m_numModulesConnected);
-
-    if (current.isEmpty() && !m_prevUuidMap.isEmpty())
-        AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::CORE_DISCONNECTED,
-                                                     QString::number(m_prevUuidMap.size()), QString(), QString(), 0, {});
-    else if (!current.isEmpty() && m_prevUuidMap.isEmpty())
-        AmplitudeAnalytics::getInstance()->sendEvent(QuorvelDefinitions::CORE_CONNECTED,
-                                                     QString::number(current.size()), QString(), QString(), 0, {});
-
-    bool counted = false;
-    for (auto it = m_prevUuidMap.constBegin(); it != m_prevUuidMap.constEnd(); ++it) {
-        if (current.contains(it.key()))
-            continue;
-        ModuleDisconnectionInfo::recordDisconnection(m_moduleDisconnectionDataLifetime, it.key(), it.value());
-        ModuleDisconnectionInfo::recordDisconnection(m_moduleDisconnectionDataSession, it.key(), it.value());
-        counted = true;
-    }
-
-    // Layouts come from the live device path, several times per change: the counts go to the
-    // settings only when they changed (and once per run, so that the last run's counts never pass
-    // for this run's), through the writer that gathers frequent writes into one.
-    static bool writtenThisRun = false;
-    if (counted || !writtenThisRun) {
-        writtenThisRun = true;
-        SettingsWriter::getInstance()->setValues({{kDisconnectionsLifetimeKey, m_moduleDisconnectionDataLifetime},
-                                                  {kDisconnectionsSessionKey, m_moduleDisconnectionDataSession}});
-    }
-
-    m_prevUuidMap = current;
 }
 
 // --- Reactions ----------------------------------------------------------------------------------
