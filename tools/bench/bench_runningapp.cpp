@@ -16,13 +16,15 @@
 //              program sends a datagram of the same size with the same pacing to a child process of its
 //              own, which reads it in its event loop and answers over a local TCP connection; the time
 //              is from the send to the answer read here).
-//   actuation  module actuation records at 100 a second for 10 seconds, as the service sends them (each
-//              an animation update and a heads-up notification), one run per kind: a dial turning, a
-//              slider moving to and fro, a button pressed and released, the Rotunel turning with its pad
-//              moving. The application's CPU time (all threads) over the stream against the wall time,
-//              and per record; with Qt Quick's software renderer, and, on an X display (--platform
-//              xcb), also with its OpenGL renderer (on a machine without a graphics processor, Mesa's
-//              llvmpipe).
+//   actuation  module actuation records at 100 a second for 10 seconds, once the start-up has settled
+//              (15 s), as the service sends them (each an animation update and a heads-up
+//              notification), one run per kind: a dial turning, a slider moving to and fro, a button
+//              pressed and released, the Rotunel turning with its pad moving. The application's CPU
+//              time (all threads) over the stream against the wall time, and per record; with Qt
+//              Quick's software renderer, and, on an X display (--platform xcb), also with its OpenGL
+//              renderer (on a machine without a graphics processor, Mesa's llvmpipe). Beside each, the
+//              yardstick: a bare Widgets window with one QQuickWidget making the same change at the
+//              same pace on the same path (bare_actuation_app), and the ratio of the two.
 //   idle       nothing happens after start-up: the main (GUI) thread's wake-ups per second and the CPU
 //              time in 10-second windows over the first 50 seconds of the process.
 //
@@ -319,7 +321,9 @@ void measureActuation(const QString& renderer)
         const QByteArray script =
             line({{QStringLiteral("delay"), kViewsUpMs / 2},
                   {QStringLiteral("device"), QJsonObject{{QStringLiteral("l"), kitWithRotunel()}}}})
-            + line({{QStringLiteral("delay"), kViewsUpMs / 2},
+            // The stream begins once the start-up's later work (the file-type registration's helper
+            // processes among it) is over: it measures the actuation, not the start-up.
+            + line({{QStringLiteral("delay"), kStartUpSettledMs - kViewsUpMs / 2},
                     {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), kActuationCount},
                                                           {QStringLiteral("interval"), kActuationIntervalMs},
                                                           {QStringLiteral("actuate"), kind.records}}}});
