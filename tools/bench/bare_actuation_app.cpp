@@ -102,10 +102,10 @@ int main(int argc, char* argv[])
     int sent = 0;
     std::clock_t cpuAtStart = 0;
     QElapsedTimer wall;
-    QTimer records_timer;
-    records_timer.setInterval(kIntervalMs);
-    records_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&records_timer, &QTimer::timeout, &app, [&]() {
+    QTimer recordTimer;
+    recordTimer.setInterval(kIntervalMs);
+    recordTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&recordTimer, &QTimer::timeout, &app, [&]() {
         if (sent == 0) {
             cpuAtStart = std::clock();
             wall.start();
@@ -126,13 +126,13 @@ int main(int argc, char* argv[])
         }
         if (++sent < records)
             return;
-        records_timer.stop();
+        recordTimer.stop();
         const double cpuMs = double(std::clock() - cpuAtStart) * 1000.0 / CLOCKS_PER_SEC;
         std::printf("bare_actuation_app %s: %.0f ms of processor time over %lld ms\n", kind.constData(), cpuMs,
                     static_cast<long long>(wall.elapsed()));
         std::fflush(stdout);
         app.quit();
     });
-    QTimer::singleShot(kSettleMs, &records_timer, QOverload<>::of(&QTimer::start));
+    QTimer::singleShot(kSettleMs, &recordTimer, QOverload<>::of(&QTimer::start));
     return app.exec();
 }
