@@ -286,11 +286,9 @@ LayoutViewController::PassResult LayoutViewController::generateLayout()
                 result.unknownModuleTypes.insert(static_cast<int>(node->type));
                 continue;
             }
-            QQuickItem* created = createModuleComponent(file);
+            QQuickItem* created = createModuleComponent(file, node->uuid, static_cast<int>(node->modifier));
             if (!created)
                 continue;
-            created->setProperty("previewModule", m_isPreview);
-            created->setProperty("modifier", static_cast<int>(node->modifier));
             m_moduleItems.insert(node->uuid, created);
             item = created;
         }
@@ -326,7 +324,7 @@ void LayoutViewController::updateBoundingRect(QObject* item, float rotation, QVe
     m_greatestY = qMax(m_greatestY, cy + halfY);
 }
 
-QQuickItem* LayoutViewController::createModuleComponent(const QUrl& url)
+QQuickItem* LayoutViewController::createModuleComponent(const QUrl& url, const QString& uuid, int modifier)
 {
     QQmlEngine* engine = QMLAdder::getGlobalQMLEngine();
     if (!engine) {
@@ -347,17 +345,24 @@ QQuickItem* LayoutViewController::createModuleComponent(const QUrl& url)
     // Hides the tab's own tabProfile: a module item reads its profile through the controller.
     context->setContextProperty(QStringLiteral("tabProfile"), QVariant::fromValue<QObject*>(nullptr));
 
-    QObject* object = component.create(context);
+    // The item learns what it shows before its bindings first run, so that none of them runs twice.
+    QObject* object = component.beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
         Logger::getStream() << Logger::FATAL << "LayoutViewController::createModuleComponent error "
                             << url.toString() << " made no item " << component.errorString() << Qt::endl;
+        if (object)
+            component.completeCreate();
         delete object;
         delete context;
         return nullptr;
     }
+    item->setProperty("previewModule", m_isPreview);
+    item->setProperty("modifier", modifier);
+    item->setProperty("uuid", uuid);
     item->setParent(parentItem());
     item->setParentItem(parentItem());
+    component.completeCreate();
     QQmlEngine::setObjectOwnership(item, QQmlEngine::JavaScriptOwnership);
     context->setParent(item);
     return item;

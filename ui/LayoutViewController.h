@@ -96,7 +96,7 @@ private:
 
     Profile* rawProfile() const { return m_profile.data(); }
     PassResult generateLayout();
-    QQuickItem* createModuleComponent(const QUrl& url);
+    QQuickItem* createModuleComponent(const QUrl& url, const QString& uuid, int modifier);
     void updateBoundingRect(QObject* item, float rotation, QVector2D centre);
     void resetBoundingBox();
     void hideAllItems();

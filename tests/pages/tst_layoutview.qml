@@ -208,6 +208,8 @@ Rectangle {
             var page = createTemporaryObject(pageComponent, root)
             var panel = Helpers.findChild(page, "quickStartPanel")
             compare(panel.state, "")
+            // A closed panel has made none of its filters yet.
+            compare(Helpers.findChild(panel, "count_dial_1-3"), null)
             Helpers.findChild(page, "quickStartToggle").onClickCallback()
             compare(panel.state, "expanded")
             compare(_userPreferences.calls[_userPreferences.calls.length - 1].args, ["profile-1", true])
@@ -236,6 +238,7 @@ Rectangle {
             tabProfile.app.filters.validNums = { "dial": [9], "rotunel": [1] }
             var page = createTemporaryObject(pageComponent, root)
             var panel = Helpers.findChild(page, "quickStartPanel")
+            panel.state = "expanded"
             verify(Helpers.findChild(panel, "count_dial_7+").checked)
             verify(!Helpers.findChild(panel, "count_dial_1-3").checked)
             verify(Helpers.findChild(panel, "count_rotunel_1").checked)
@@ -243,10 +246,12 @@ Rectangle {
 
         function test_moduleWindowFollowsTheSelection() {
             var page = createTemporaryObject(pageComponent, root)
-            var moduleWindow = page.moduleWindow
-            verify(!moduleWindow.visible)
+            // Made with the first selection, not with the page.
+            compare(page.moduleWindow, null)
             tabProfile.selectedModuleType = "dial"
             tabProfile.selectedModuleUuid = "Dl0cV8rT"
+            var moduleWindow = page.moduleWindow
+            verify(moduleWindow)
             verify(moduleWindow.visible)
             compare(_mainWindow.count("closePreviewLayout"), 1)
             compare(_mainWindow.calls.filter(function(c) { return c.name === "enableQuorvelHotkeys" })[0].args, [false])
@@ -255,6 +260,12 @@ Rectangle {
             verify(!moduleWindow.visible)
             var hotkeys = _mainWindow.calls.filter(function(c) { return c.name === "enableQuorvelHotkeys" })
             compare(hotkeys[hotkeys.length - 1].args, [true])
+
+            // The window is kept for the next selection.
+            tabProfile.selectedModuleUuid = "Dl0cV8rT"
+            compare(page.moduleWindow, moduleWindow)
+            verify(moduleWindow.visible)
+            compare(_mainWindow.count("closePreviewLayout"), 2)
         }
     }
 }

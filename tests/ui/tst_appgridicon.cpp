@@ -105,6 +105,8 @@ void TestAppGridIcon::failedIntegrationShowsUnknownAndStillSelects()
     // The hint lies within the tile's width and below its top, whatever its length: the grid cuts off
     // what leaves it.
     tile->setSize(QSizeF(200, 200));
+    // The bubble is made when it first shows.
+    badge->property("tooltip").value<QObject*>()->setProperty("startVisible", true);
     auto* bubble = badge->findChild<QQuickItem*>(QStringLiteral("bubble"));
     QVERIFY(bubble);
     const QRectF place = bubble->mapRectToItem(tile.get(), QRectF(0, 0, bubble->width(), bubble->height()));

@@ -57,6 +57,16 @@ Item {
             verify(Helpers.findChild(tile, "picture").z > Helpers.findChild(tile, "name").z)
         }
 
+        // The bubble is made when it first shows, and kept.
+        function test_bubbleMadeWhenFirstShown() {
+            var target = makeTarget({ text: "Hello" })
+            compare(Helpers.findChild(target.bubble, "bubble"), null)
+            mouseMove(target, 50, 20)
+            verify(Helpers.findChild(target.bubble, "bubble"))
+            mouseMove(root, 5, 5)
+            verify(Helpers.findChild(target.bubble, "bubble"))
+        }
+
         function test_emptyTextNeverShows() {
             var target = makeTarget({ startVisible: true })
             mouseMove(target, 50, 20)
@@ -96,14 +106,14 @@ Item {
         }
 
         function test_longTextsWrapAtMaxWidth() {
-            var shortTarget = makeTarget({ text: "Short" })
+            var shortTarget = makeTarget({ text: "Short", startVisible: true })
             var bubble = Helpers.findChild(shortTarget.bubble, "bubble")
             verify(bubble.width < 200)
 
             var longText = "A text that is clearly longer than twenty characters"
             var longBubble = createTemporaryQmlObject(
                         "import QtQuick 2.15; import \"qrc:/views/components\"; Item { width: 10; height: 10; "
-                        + "property alias bubble: b; ThoughtBubble { id: b; maxWidth: 150; padding: 10; text: \""
+                        + "property alias bubble: b; ThoughtBubble { id: b; maxWidth: 150; padding: 10; startVisible: true; text: \""
                         + longText + "\" } }", root)
             compare(Helpers.findChild(longBubble.bubble, "bubble").width, 150 + 10)
         }
@@ -123,7 +133,7 @@ Item {
         }
 
         function test_placement(data) {
-            var target = makeTarget({ text: "Tip", alignment: data.alignment })
+            var target = makeTarget({ text: "Tip", alignment: data.alignment, startVisible: true })
             var bubble = Helpers.findChild(target.bubble, "bubble")
             var nubbin = Helpers.findChild(target.bubble, "nubbin")
             if (data.side === "left") {

@@ -16,13 +16,15 @@
 //              program sends a datagram of the same size with the same pacing to a child process of its
 //              own, which reads it in its event loop and answers over a local TCP connection; the time
 //              is from the send to the answer read here).
-//   actuation  module actuation records at 100 a second for 10 seconds, as the service sends them (each
-//              an animation update and a heads-up notification), one run per kind: a dial turning, a
-//              slider moving to and fro, a button pressed and released, the Rotunel turning with its pad
-//              moving. The application's CPU time (all threads) over the stream against the wall time,
-//              and per record; with Qt Quick's software renderer, and, on an X display (--platform
-//              xcb), also with its OpenGL renderer (on a machine without a graphics processor, Mesa's
-//              llvmpipe).
+//   actuation  module actuation records at 100 a second for 10 seconds, once the start-up has settled
+//              (15 s), as the service sends them (each an animation update and a heads-up
+//              notification), one run per kind: a dial turning, a slider moving to and fro, a button
+//              pressed and released, the Rotunel turning with its pad moving. The application's CPU
+//              time (all threads) over the stream against the wall time, and per record; with Qt
+//              Quick's software renderer, and, on an X display (--platform xcb), also with its OpenGL
+//              renderer (on a machine without a graphics processor, Mesa's llvmpipe). Beside each, the
+//              yardstick: a bare Widgets window with one QQuickWidget making the same change at the
+//              same pace on the same path (bare_actuation_app), and the ratio of the two.
 //   idle       nothing happens after start-up: the main (GUI) thread's wake-ups per second and the CPU
 //              time in 10-second windows over the first 50 seconds of the process.
 //
@@ -47,6 +49,7 @@
 #include <QJsonObject>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -246,6 +249,8 @@ void measureDatagrams(int count)
 struct ActuationKind
 {
     const char* name;
+    // The kind's name for the yardstick, bare_actuation_app.
+    const char* bareKind;
     QJsonArray records;
 };
 
@@ -274,14 +279,40 @@ QList<ActuationKind> actuationKinds()
                                {QStringLiteral("xPercentage"), 0.5 + 0.4 * std::cos(angle)},
                                {QStringLiteral("yPercentage"), 0.5 + 0.4 * std::sin(angle)}}));
     }
-    return {{"dial turning", dial}, {"slider moving", slider}, {"button pressed and released", button},
-            {"Rotunel turning, pad moving", rotunel}};
+    return {{"dial turning", "dial", dial}, {"slider moving", "slider", slider},
+            {"button pressed and released", "button", button}, {"Rotunel turning, pad moving", "rotunel", rotunel}};
+}
+
+// The yardstick's CPU of one core, in percent, for the same number of changes at the same pace in a bare
+// window of the same kind on the same path; -1 when it did not report.
+double bareActuationCpuPercent(const ActuationKind& kind, const QProcessEnvironment& environment)
+{
+    QProcess bare;
+    QProcessEnvironment bareEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : environment.keys()) {
+        if (environment.value(key).isEmpty())
+            bareEnvironment.remove(key);
+        else
+            bareEnvironment.insert(key, environment.value(key));
+    }
+    bare.setProcessEnvironment(bareEnvironment);
+    bare.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bare_actuation_app"),
+               {QLatin1String(kind.bareKind), QString::number(kActuationCount)});
+    if (!bare.waitForFinished(kActuationCount * kActuationIntervalMs * 10))
+        bare.kill();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("(\\d+) ms of processor time over (\\d+) ms"))
+            .match(QString::fromLocal8Bit(bare.readAllStandardOutput()));
+    if (!match.hasMatch() || match.captured(2).toDouble() <= 0)
+        return -1;
+    return 100.0 * match.captured(1).toDouble() / match.captured(2).toDouble();
 }
 
 void measureActuation(const QString& renderer)
 {
-    std::printf("\n| actuation, %d records at %d a second (%s, %s renderer) | records/s | CPU of one core | CPU per record |\n"
-                "|---|---|---|---|\n",
+    std::printf("\n| actuation, %d records at %d a second (%s, %s renderer) | records/s | CPU of one core | CPU per record "
+                "| bare window: CPU of one core | ratio |\n"
+                "|---|---|---|---|---|---|\n",
                 kActuationCount, 1000 / kActuationIntervalMs, qPrintable(g_platform), qPrintable(renderer));
     QProcessEnvironment environment = platformEnvironment();
     // Empty: Qt Quick's default, its OpenGL renderer.
@@ -290,13 +321,15 @@ void measureActuation(const QString& renderer)
         const QByteArray script =
             line({{QStringLiteral("delay"), kViewsUpMs / 2},
                   {QStringLiteral("device"), QJsonObject{{QStringLiteral("l"), kitWithRotunel()}}}})
-            + line({{QStringLiteral("delay"), kViewsUpMs / 2},
+            // The stream begins once the start-up's later work (the file-type registration's helper
+            // processes among it) is over: it measures the actuation, not the start-up.
+            + line({{QStringLiteral("delay"), kStartUpSettledMs - kViewsUpMs / 2},
                     {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), kActuationCount},
                                                           {QStringLiteral("interval"), kActuationIntervalMs},
                                                           {QStringLiteral("actuate"), kind.records}}}});
         Run run(script, QString(), environment);
         if (run.waitForReport(QStringLiteral("burst-begun"), 1).isEmpty() && run.reportLines("burst-begun").isEmpty()) {
-            std::printf("| %s | the application ended | | |\n", kind.name);
+            std::printf("| %s | the application ended | | | | |\n", kind.name);
             continue;
         }
         QElapsedTimer wall;
@@ -305,8 +338,13 @@ void measureActuation(const QString& renderer)
         run.waitForReport(QStringLiteral("burst-sent"), 1);
         const qint64 cpu = processCpuMs(run.pid()) - cpuBefore;
         const double seconds = double(wall.elapsed()) / 1000.0;
-        std::printf("| %s | %.0f | %.1f %% | %.2f ms |\n", kind.name, kActuationCount / seconds,
-                    100.0 * double(cpu) / double(wall.elapsed()), double(cpu) / kActuationCount);
+        const double percent = 100.0 * double(cpu) / double(wall.elapsed());
+        run.terminate();
+        // Right after the application, in the same minute: only the ratio of the two means much on a
+        // loaded machine.
+        const double bare = bareActuationCpuPercent(kind, environment);
+        std::printf("| %s | %.0f | %.1f %% | %.2f ms | %.1f %% | %.2f× |\n", kind.name, kActuationCount / seconds, percent,
+                    double(cpu) / kActuationCount, bare, bare > 0 ? percent / bare : 0.0);
         std::fflush(stdout);
     }
 }

@@ -23,6 +23,7 @@ Item {
     property int textFormat: Text.PlainText
     property int maxWidth: 200
     readonly property bool active: hoverArea.containsMouse
+    readonly property bool _showing: text !== "" && (hoverArea.containsMouse || startVisible)
 
     signal mouseAreaEntered()
     signal mouseAreaExited()
@@ -64,81 +65,92 @@ Item {
         id: bubbleLayer
         objectName: "bubbleLayer"
         anchors.fill: parent
-        opacity: root.text !== "" && (hoverArea.containsMouse || root.startVisible) ? 1 : 0
+        opacity: root._showing ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity {
             NumberAnimation { duration: 100; easing.type: Easing.InOutQuad }
         }
 
-        Rectangle {
-            id: bubble
-            objectName: "bubble"
-            color: "#333333"
-            radius: root.padding / 3
-            width: label.width + root.padding
-            height: label.height + root.padding
-            x: {
-                switch (root.alignment) {
-                case root.alignLeft: return -width - root._gap
-                case root.alignRight: return root.width + root._gap
-                case root.alignTopLeft:
-                case root.alignBottomLeft: return root.width - width
-                case root.alignTopRight:
-                case root.alignBottomRight: return 0
-                default: return (root.width - width) / 2
+        // The bubble is made the first time it shows: most tooltips of a page never do.
+        Loader {
+            property bool made: false
+            anchors.fill: parent
+            active: made || root._showing
+            onLoaded: made = true
+            sourceComponent: Component {
+                Item {
+                    Rectangle {
+                        id: bubble
+                        objectName: "bubble"
+                        color: "#333333"
+                        radius: root.padding / 3
+                        width: label.width + root.padding
+                        height: label.height + root.padding
+                        x: {
+                            switch (root.alignment) {
+                            case root.alignLeft: return -width - root._gap
+                            case root.alignRight: return root.width + root._gap
+                            case root.alignTopLeft:
+                            case root.alignBottomLeft: return root.width - width
+                            case root.alignTopRight:
+                            case root.alignBottomRight: return 0
+                            default: return (root.width - width) / 2
+                            }
+                        }
+                        y: root._above ? -height - root._gap : root._below ? root.height + root._gap : root.height - height
+
+                        Text {
+                            id: label
+                            objectName: "bubbleText"
+                            x: root.padding / 2
+                            y: root.padding / 2
+                            width: root._wrapAtMaxWidth ? root.maxWidth : implicitWidth
+                            textFormat: root.textFormat
+                            text: root.text
+                            color: "white"
+                            font.family: "FontAwesome"
+                            font.pixelSize: root.textPixelSize
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            lineHeight: 1.1
+                        }
+                    }
+
+                    // Half of a square turned by 45 degrees: a triangle pointing at the parent.
+                    Item {
+                        id: nubbin
+                        objectName: "nubbin"
+                        readonly property bool vertical: root._above || root._below
+                        clip: true
+                        width: vertical ? root._nubbinDiagonal : root._nubbinDiagonal / 2
+                        height: vertical ? root._nubbinDiagonal / 2 : root._nubbinDiagonal
+                        x: {
+                            switch (root.alignment) {
+                            case root.alignLeft: return bubble.x + bubble.width
+                            case root.alignRight: return bubble.x - width
+                            case root.alignTopLeft:
+                            case root.alignBottomLeft: return bubble.x + bubble.width - width - 2
+                            case root.alignTopRight:
+                            case root.alignBottomRight: return bubble.x + 2
+                            default: return bubble.x + (bubble.width - width) / 2
+                            }
+                        }
+                        y: root._above ? bubble.y + bubble.height
+                                       : root._below ? bubble.y - height : (root.height - height) / 2
+
+                        Rectangle {
+                            color: bubble.color
+                            width: root._nubbinSide
+                            height: root._nubbinSide
+                            rotation: 45
+                            // The square's centre sits on the edge that touches the bubble.
+                            x: (root.alignment === root.alignRight ? nubbin.width : root.alignment === root.alignLeft
+                                                                                     ? 0 : nubbin.width / 2) - width / 2
+                            y: (root._above ? 0 : root._below ? nubbin.height : nubbin.height / 2) - height / 2
+                        }
+                    }
                 }
-            }
-            y: root._above ? -height - root._gap : root._below ? root.height + root._gap : root.height - height
-
-            Text {
-                id: label
-                objectName: "bubbleText"
-                x: root.padding / 2
-                y: root.padding / 2
-                width: root._wrapAtMaxWidth ? root.maxWidth : implicitWidth
-                textFormat: root.textFormat
-                text: root.text
-                color: "white"
-                font.family: "FontAwesome"
-                font.pixelSize: root.textPixelSize
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                lineHeight: 1.1
-            }
-        }
-
-        // Half of a square turned by 45 degrees: a triangle pointing at the parent.
-        Item {
-            id: nubbin
-            objectName: "nubbin"
-            readonly property bool vertical: root._above || root._below
-            clip: true
-            width: vertical ? root._nubbinDiagonal : root._nubbinDiagonal / 2
-            height: vertical ? root._nubbinDiagonal / 2 : root._nubbinDiagonal
-            x: {
-                switch (root.alignment) {
-                case root.alignLeft: return bubble.x + bubble.width
-                case root.alignRight: return bubble.x - width
-                case root.alignTopLeft:
-                case root.alignBottomLeft: return bubble.x + bubble.width - width - 2
-                case root.alignTopRight:
-                case root.alignBottomRight: return bubble.x + 2
-                default: return bubble.x + (bubble.width - width) / 2
-                }
-            }
-            y: root._above ? bubble.y + bubble.height
-                           : root._below ? bubble.y - height : (root.height - height) / 2
-
-            Rectangle {
-                color: bubble.color
-                width: root._nubbinSide
-                height: root._nubbinSide
-                rotation: 45
-                // The square's centre sits on the edge that touches the bubble.
-                x: (root.alignment === root.alignRight ? nubbin.width : root.alignment === root.alignLeft
-                                                                         ? 0 : nubbin.width / 2) - width / 2
-                y: (root._above ? 0 : root._below ? nubbin.height : nubbin.height / 2) - height / 2
             }
         }
     }

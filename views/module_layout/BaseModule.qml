@@ -11,7 +11,8 @@ Item {
 
     property int unitSize: 450
     property string uuid: ""
-    property Assignment assignment: Assignment {}
+    // Null until the uuid names the module: the items are placed before their first binding runs.
+    property Assignment assignment: null
     readonly property bool selected: controller && controller.profile
                                      ? uuid !== "" && uuid === controller.profile.selectedModuleUuid : false
     readonly property color ledColor: assignment ? assignment.displayColor : "transparent"
@@ -25,6 +26,12 @@ Item {
     // Whether the wash-out hides the module: nothing assigned, or nothing to show for it.
     readonly property bool washedOut: !((selected || (assignment && !assignment.isEmpty))
                                         && assignment && assignment.autoLabel !== "")
+
+    // The turn that cancels the item's quarter turn, for the square shapes centred on it, which look the
+    // same either way. Drawn turned by a quarter, the software renderer paints a rounded or bordered
+    // rectangle into a picture of its full size on every frame it takes part in; unturned it paints only
+    // its corners once.
+    readonly property real squareTurn: -(Math.round(rotation) % 180)
 
     function fetchAssignment() {
         if (uuid !== "" && controller && controller.profile)
@@ -61,6 +68,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -4
         visible: module.baseVisible
+        rotation: module.width === module.height ? module.squareTurn : 0
         border.width: 8
         border.color: module.selected && !module.previewModule ? Brand.BLUE : module.lineColor
         radius: 25

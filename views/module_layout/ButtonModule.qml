@@ -21,6 +21,7 @@ OneByOneModule {
         width: module.highDensity ? outerButton.width + 50 : module.width - 30
         height: module.highDensity ? outerButton.height + 50 : module.height - 30
         radius: module.highDensity ? outerButton.radius + 17 : 15
+        rotation: module.highDensity ? 0 : module.squareTurn
         color: "transparent"
         border.color: module.ledColor
         border.width: module.hovering ? 18 : 12
@@ -33,6 +34,7 @@ OneByOneModule {
         width: module.highDensity ? 270 : 320
         height: module.highDensity ? 320 * 0.66 : 320
         radius: module.highDensity ? 20 : 175
+        rotation: module.highDensity ? 0 : module.squareTurn
         color: "transparent"
         border.color: module.lineColor
         border.width: module.hovering ? 18 : 15
@@ -53,6 +55,8 @@ OneByOneModule {
             radius: parent.radius
             color: "white"
             opacity: module.pressed ? 0.5 : 0
+            // Without a node while released.
+            visible: module.pressed
         }
     }
 

@@ -22,6 +22,7 @@ OneByOneModule {
         width: module.highDensity ? dialBase.width + 50 : module.width - 30
         height: module.highDensity ? dialBase.height + 50 : module.height - 30
         radius: module.highDensity ? dialBase.radius : 15
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.ledColor
         border.width: module.hovering ? 18 : 12
@@ -34,6 +35,7 @@ OneByOneModule {
         width: module.highDensity ? 230 * 0.8 : 230
         height: width
         radius: 400
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.lineColor
         border.width: module.hovering ? 18 : 15
@@ -47,34 +49,37 @@ OneByOneModule {
             border.color: module.lineColor
             border.width: module.hovering ? 8 : 5
         }
+    }
 
-        // The base and its rings are round, so only the pointer needs turning: a turn then repaints the
-        // pointer's few pixels rather than the whole dial.
-        Item {
-            id: pointer
-            objectName: "dialPointer"
-            anchors.fill: parent
-            rotation: module.rotationAngle
-
-            Rectangle {
-                anchors.top: parent.top
-                anchors.topMargin: 2
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 12
-                height: 70
-                radius: 5
-                antialiasing: true
-                color: module.lineColor
-            }
-        }
+    // The base and its rings are round, so only the pointer needs turning: a turn then repaints the
+    // pointer's few pixels rather than the whole dial.
+    Item {
+        id: pointer
+        objectName: "dialPointer"
+        anchors.fill: dialBase
+        rotation: module.rotationAngle
 
         Rectangle {
-            objectName: "pressedOverlay"
-            anchors.fill: parent
-            radius: parent.radius
-            color: "white"
-            opacity: module.pressed ? 0.5 : 0
+            anchors.top: parent.top
+            anchors.topMargin: 2
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 12
+            height: 70
+            radius: 5
+            antialiasing: true
+            color: module.lineColor
         }
+    }
+
+    Rectangle {
+        objectName: "pressedOverlay"
+        anchors.fill: dialBase
+        radius: dialBase.radius
+        rotation: module.squareTurn
+        color: "white"
+        opacity: module.pressed ? 0.5 : 0
+        // Without a node while released.
+        visible: module.pressed
     }
 
     ModuleWashOut {

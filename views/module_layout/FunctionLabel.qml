@@ -4,7 +4,7 @@ import "../scripts/brand.js" as Brand
 
 // The assignment's label over its module, kept upright however the module is turned. Icon characters
 // of the icon font and the texts between them are laid out as separate entries, two to a row.
-Rectangle {
+Item {
     id: functionLabel
 
     property Assignment assignment
@@ -44,8 +44,6 @@ Rectangle {
             result.push({ "text": run.trim(), "icon": false })
         return result
     }
-
-    color: "transparent"
 
     Item {
         id: frame

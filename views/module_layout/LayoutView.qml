@@ -25,7 +25,8 @@ Item {
     readonly property var app: tabProfile.app
     readonly property bool appHasStatus: app !== null && app !== undefined && app.status !== App.UNDEFINED_CONNECTION
     readonly property var installMessages: installModel
-    readonly property alias moduleWindow: moduleWindow
+    // The module settings window, made when a module of this page is first selected (null until then).
+    readonly property var moduleWindow: moduleWindowLoader.item
     // Whether the page can be seen at all: the page of a tab in the background, or of a window closed
     // to the tray, is hidden with its window while its items stay "visible". Nothing flashes then, so
     // that a hidden page never wakes the application.
@@ -509,23 +510,31 @@ Item {
         onStateChanged: _userPreferences.setShowQuickMap(tabProfile.id, state === "expanded")
     }
 
-    ModuleSettingsDialogWindow {
-        id: moduleWindow
-        objectName: "moduleWindow"
-        moduleType: tabProfile.selectedModuleType
-        uuid: tabProfile.selectedModuleUuid
-        assignment: tabProfile.selectedModuleUuid === "" ? emptyAssignment : tabProfile.selectedAssignment
-        colorVisible: !tabProfile.isCoreButton
-        visible: tabProfile.selectedModuleUuid !== "" && tabProfile.id === ProfileModel.activeProfileId
-        onOpened: {
-            _mainWindow.closePreviewLayout()
-            root.enableHotkeys(false)
-        }
-        onClosed: root.enableHotkeys(true)
-        onClosingCallback: function(close) {
-            if (tabProfile.selectedModuleUuid !== "")
-                tabProfile.selectedModuleUuid = ""
-            close.accepted = false
+    // Most pages never open the module settings: the window is made with the first selection on the
+    // page and kept from then on.
+    Loader {
+        id: moduleWindowLoader
+        readonly property bool wanted: tabProfile.selectedModuleUuid !== "" && tabProfile.id === ProfileModel.activeProfileId
+        property bool made: false
+        active: wanted || made
+        onLoaded: made = true
+        sourceComponent: ModuleSettingsDialogWindow {
+            objectName: "moduleWindow"
+            moduleType: tabProfile.selectedModuleType
+            uuid: tabProfile.selectedModuleUuid
+            assignment: tabProfile.selectedModuleUuid === "" ? emptyAssignment : tabProfile.selectedAssignment
+            colorVisible: !tabProfile.isCoreButton
+            visible: moduleWindowLoader.wanted
+            onOpened: {
+                _mainWindow.closePreviewLayout()
+                root.enableHotkeys(false)
+            }
+            onClosed: root.enableHotkeys(true)
+            onClosingCallback: function(close) {
+                if (tabProfile.selectedModuleUuid !== "")
+                    tabProfile.selectedModuleUuid = ""
+                close.accepted = false
+            }
         }
     }
 

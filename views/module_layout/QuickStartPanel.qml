@@ -69,154 +69,170 @@ Rectangle {
 
     Component.onCompleted: forceActiveFocus()
 
-    Shortcut {
-        sequence: StandardKey.Find
-        enabled: root.height > 0
-        onActivated: searchBox.startSearch()
-    }
-
     // Clicks on the panel never reach the modules behind it.
     MouseArea {
         anchors.fill: parent
     }
 
-    GridLayout {
+    // The filters and the profiles are made when the panel first opens: most pages show it closed.
+    Loader {
+        id: content
+        property bool made: false
         anchors.fill: parent
         anchors.margins: 10
-        columns: 3
-        columnSpacing: 10
+        active: made || root.state === "expanded" || root.height > 0
+        onLoaded: made = true
+        sourceComponent: contentComponent
+    }
 
-        ScrollView {
-            id: filterArea
-            Layout.maximumWidth: 400
-            Layout.preferredWidth: filterGrid.implicitWidth + 20
-            Layout.fillHeight: true
-            padding: 10
-            clip: true
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    Component {
+        id: contentComponent
 
-            ColumnLayout {
-                Text {
-                    text: qsTr("# of Assignments")
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
-                    color: Brand.BLUE
-                }
-                GridLayout {
-                    id: filterGrid
-                    columns: 4
-                    columnSpacing: 10
-                    rowSpacing: 10
-                    Repeater {
-                        model: root.countColumns
-                        ColumnLayout {
-                            Layout.alignment: Qt.AlignTop
-                            spacing: 10
-                            property var column: modelData
-                            Text {
-                                textFormat: Text.PlainText
-                                text: modelData.header
-                                font.pixelSize: 20
-                                color: Brand.BLUE
-                            }
+        Item {
+            Shortcut {
+                sequence: StandardKey.Find
+                enabled: root.height > 0
+                onActivated: searchBox.startSearch()
+            }
+
+            GridLayout {
+                anchors.fill: parent
+                columns: 3
+                columnSpacing: 10
+
+                ScrollView {
+                    id: filterArea
+                    Layout.maximumWidth: 400
+                    Layout.preferredWidth: filterGrid.implicitWidth + 20
+                    Layout.fillHeight: true
+                    padding: 10
+                    clip: true
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                    ColumnLayout {
+                        Text {
+                            text: qsTr("# of Assignments")
+                            font.pixelSize: 20
+                            font.weight: Font.DemiBold
+                            color: Brand.BLUE
+                        }
+                        GridLayout {
+                            id: filterGrid
+                            columns: 4
+                            columnSpacing: 10
+                            rowSpacing: 10
                             Repeater {
-                                model: modelData.boxes
-                                CustomCheckBox {
-                                    id: box
-                                    objectName: "count_" + parent.column.key + "_" + modelData.label
-                                    text: modelData.label
-                                    Component.onCompleted: checked = root.boxChecked(parent.column, modelData)
-                                    onToggled: root.setCounts(parent.column.key, modelData.counts, checked)
-                                    Connections {
-                                        target: root.filters
-                                        ignoreUnknownSignals: true
-                                        function onModuleNumsCleared() { box.checked = false }
+                                model: root.countColumns
+                                ColumnLayout {
+                                    Layout.alignment: Qt.AlignTop
+                                    spacing: 10
+                                    property var column: modelData
+                                    Text {
+                                        textFormat: Text.PlainText
+                                        text: modelData.header
+                                        font.pixelSize: 20
+                                        color: Brand.BLUE
+                                    }
+                                    Repeater {
+                                        model: modelData.boxes
+                                        CustomCheckBox {
+                                            id: box
+                                            objectName: "count_" + parent.column.key + "_" + modelData.label
+                                            text: modelData.label
+                                            Component.onCompleted: checked = root.boxChecked(parent.column, modelData)
+                                            onToggled: root.setCounts(parent.column.key, modelData.counts, checked)
+                                            Connections {
+                                                target: root.filters
+                                                ignoreUnknownSignals: true
+                                                function onModuleNumsCleared() { box.checked = false }
+                                            }
+                                        }
                                     }
                                 }
                             }
                         }
+                        CustomButton {
+                            objectName: "clearFiltersButton"
+                            text: qsTr("Clear")
+                            onClicked: if (root.filters) root.filters.clearValidNums()
+                        }
                     }
                 }
-                CustomButton {
-                    objectName: "clearFiltersButton"
-                    text: qsTr("Clear")
-                    onClicked: if (root.filters) root.filters.clearValidNums()
-                }
-            }
-        }
 
-        ColumnLayout {
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumWidth: 230
-            Layout.minimumHeight: filterArea.implicitHeight + 10
-
-            RowLayout {
-                Layout.fillWidth: true
-                Text {
+                ColumnLayout {
+                    Layout.columnSpan: 2
                     Layout.fillWidth: true
-                    textFormat: Text.PlainText
-                    text: qsTr("%1 Profiles").arg(root.app ? root.app.name : "")
-                    font.pixelSize: 20
-                    color: Brand.BLUE
-                    elide: Text.ElideRight
-                }
-                Row {
-                    spacing: 5
-                    ToolbarButton {
-                        text: "\uf25e"
-                        inverseColors: true
-                        tooltipText: qsTr("Go to Community Profiles")
-                        tooltipAnchor: tooltip.alignBottom
-                        onClickCallback: function() { Qt.openUrlExternally(Addresses.COMMUNITY_PROFILES) }
-                    }
-                    ToolbarButton {
-                        text: "\uf115"
-                        inverseColors: true
-                        tooltipText: qsTr("Load Profile")
-                        tooltipAnchor: tooltip.alignBottom
-                        onClickCallback: function() { _presetController.load() }
-                    }
-                    SearchBox {
-                        id: searchBox
-                        objectName: "profileSearch"
-                        height: 30
-                        iconColor: "white"
-                        condensedWidth: 30
-                        expandedWidth: 300
-                        color: Brand.BLUE
-                        searchText: root.filters ? root.filters.searchText : ""
-                        onTextChanged: if (root.filters && root.filters.searchText !== text) root.filters.searchText = text
-                    }
-                }
-            }
+                    Layout.fillHeight: true
+                    Layout.minimumWidth: 230
+                    Layout.minimumHeight: filterArea.implicitHeight + 10
 
-            GridView {
-                id: profileGrid
-                objectName: "profileGrid"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.margins: 10
-                clip: true
-                cellWidth: 200
-                cellHeight: 300
-                snapMode: GridView.SnapToRow
-                model: root.app ? root.app.filteredProfiles : []
-                delegate: QuickStartIcon {
-                    width: 190
-                    height: 290
-                }
-                Text {
-                    objectName: "noProfiles"
-                    anchors.fill: parent
-                    visible: profileGrid.count === 0
-                    text: qsTr("No qualified profiles found.\nTry adjusting the search criteria.")
-                    font.pixelSize: 30
-                    color: Brand.BLUE
-                    wrapMode: Text.WordWrap
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text {
+                            Layout.fillWidth: true
+                            textFormat: Text.PlainText
+                            text: qsTr("%1 Profiles").arg(root.app ? root.app.name : "")
+                            font.pixelSize: 20
+                            color: Brand.BLUE
+                            elide: Text.ElideRight
+                        }
+                        Row {
+                            spacing: 5
+                            ToolbarButton {
+                                text: "\uf25e"
+                                inverseColors: true
+                                tooltipText: qsTr("Go to Community Profiles")
+                                tooltipAnchor: tooltip.alignBottom
+                                onClickCallback: function() { Qt.openUrlExternally(Addresses.COMMUNITY_PROFILES) }
+                            }
+                            ToolbarButton {
+                                text: "\uf115"
+                                inverseColors: true
+                                tooltipText: qsTr("Load Profile")
+                                tooltipAnchor: tooltip.alignBottom
+                                onClickCallback: function() { _presetController.load() }
+                            }
+                            SearchBox {
+                                id: searchBox
+                                objectName: "profileSearch"
+                                height: 30
+                                iconColor: "white"
+                                condensedWidth: 30
+                                expandedWidth: 300
+                                color: Brand.BLUE
+                                searchText: root.filters ? root.filters.searchText : ""
+                                onTextChanged: if (root.filters && root.filters.searchText !== text) root.filters.searchText = text
+                            }
+                        }
+                    }
+
+                    GridView {
+                        id: profileGrid
+                        objectName: "profileGrid"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.margins: 10
+                        clip: true
+                        cellWidth: 200
+                        cellHeight: 300
+                        snapMode: GridView.SnapToRow
+                        model: root.app ? root.app.filteredProfiles : []
+                        delegate: QuickStartIcon {
+                            width: 190
+                            height: 290
+                        }
+                        Text {
+                            objectName: "noProfiles"
+                            anchors.fill: parent
+                            visible: profileGrid.count === 0
+                            text: qsTr("No qualified profiles found.\nTry adjusting the search criteria.")
+                            font.pixelSize: 30
+                            color: Brand.BLUE
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
                 }
             }
         }

@@ -23,6 +23,7 @@ TwoByTwoModule {
         width: wheel.width + 50
         height: width
         radius: 700
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.ledColor
         border.width: module.hovering ? 18 : 12
@@ -34,6 +35,7 @@ TwoByTwoModule {
         width: 700
         height: width
         radius: 700
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.lineColor
         border.width: 15
@@ -46,6 +48,7 @@ TwoByTwoModule {
         width: 650
         height: width
         radius: 700
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.lineColor
         border.width: 5
@@ -58,7 +61,8 @@ TwoByTwoModule {
             width: 700
             height: width
             radius: 125
-            rotation: 2 * module.rotationAngle
+            // Twice the wheel's turn on screen, whatever the ring's own turn.
+            rotation: 2 * module.rotationAngle - innerRing.rotation
             color: "transparent"
 
             Rectangle {
@@ -79,6 +83,7 @@ TwoByTwoModule {
         width: 500
         height: width
         radius: 700
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.lineColor
         border.width: 5
@@ -90,29 +95,30 @@ TwoByTwoModule {
         width: 450
         height: width
         radius: 700
+        rotation: module.squareTurn
         color: "transparent"
         border.color: module.lineColor
         border.width: 5
+    }
 
-        Item {
-            id: field
-            anchors.fill: parent
-            anchors.margins: 100
+    Item {
+        id: field
+        anchors.fill: pad
+        anchors.margins: 100
 
-            Rectangle {
-                id: dot
-                objectName: "positionDot"
-                readonly property real offCentre: Math.abs(0.5 - module.xAxis) + Math.abs(0.5 - module.yAxis)
-                x: module.xAxis * field.width - width / 2
-                y: module.yAxis * field.height - height / 2
-                width: 100
-                height: 100
-                radius: 50
-                color: "transparent"
-                border.color: module.lineColor
-                border.width: 10
-                opacity: offCentre > 0.1 ? 2 * offCentre : 0
-            }
+        Rectangle {
+            id: dot
+            objectName: "positionDot"
+            readonly property real offCentre: Math.abs(0.5 - module.xAxis) + Math.abs(0.5 - module.yAxis)
+            x: module.xAxis * field.width - width / 2
+            y: module.yAxis * field.height - height / 2
+            width: 100
+            height: 100
+            radius: 50
+            color: "transparent"
+            border.color: module.lineColor
+            border.width: 10
+            opacity: offCentre > 0.1 ? 2 * offCentre : 0
         }
     }
 

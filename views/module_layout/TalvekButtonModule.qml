@@ -37,6 +37,8 @@ Item {
             radius: outline.radius
             color: "white"
             opacity: button.pressed ? 0.5 : 0
+            // Without a node while released.
+            visible: button.pressed
         }
     }
 }
