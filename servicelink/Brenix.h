@@ -318,6 +318,8 @@ private:
     // Runs while the first waiting update is a snapshot that waits for its kind's interval.
     QTimer* m_snapshotWait = nullptr;
     bool m_handlingUpdate = false;
+    // Where datagrams are read into; as large as the largest read so far.
+    QByteArray m_datagramBuffer;
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;
     LogThrottle m_foreignListenerWarnings;
