@@ -656,13 +656,14 @@ void Brenix::handleBinaryMessage(const QByteArray& message)
     // At once: a parse still under way on its own thread, and what waits behind it, come first.
     while (m_backgroundParse)
         finishBackgroundParse(true);
-    queueMessage(message, QDateTime::currentDateTime(), false);
+    queueMessage(message, QDateTime::currentDateTimeUtc(), false);
     handleWaitingUpdates(false);
 }
 
 void Brenix::receiveMessage(const QByteArray& message)
 {
-    const QDateTime receivedAt = QDateTime::currentDateTime();
+    // In UTC: the local time would cost a look at the time zone file for every message of a burst.
+    const QDateTime receivedAt = QDateTime::currentDateTimeUtc();
     if (m_backgroundParse) {
         m_heldBack.push_back(HeldBack{false, message, QJsonObject(), receivedAt});
         m_heldBackBytes += message.size();
@@ -965,7 +966,7 @@ void Brenix::readOneDatagram(qint64 bufferSize)
         // The parse copies what it keeps; the buffer is only read.
         deliverCoreData(
             QJsonDocument::fromJson(QByteArray::fromRawData(m_datagramBuffer.constData(), static_cast<int>(size))).object(),
-            QDateTime::currentDateTime());
+            QDateTime::currentDateTimeUtc());
     } else if (size >= 0 && m_datagramWarnings.admit()) {
         Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
                             << " bytes from  address " << sender.toString() << ":" << senderPort
