@@ -231,7 +231,9 @@ void measureDatagrams(int count)
         QJsonDocument(QJsonObject{{QStringLiteral("l"), kit(true)}}).toJson(QJsonDocument::Compact);
     std::vector<double> floorLatencies;
     for (int block = 1; block <= kFloorBlocks; ++block) {
-        if (run.waitForReport(QStringLiteral("probe-done"), block).isEmpty())
+        // The line carries no numbers: whether it came is read from the lines.
+        run.waitForReport(QStringLiteral("probe-done"), block);
+        if (run.reportLines(QStringLiteral("probe-done")).size() < block)
             break;
         if (floorStarted)
             floor.measure(perBlock, floorDatagram, &floorLatencies);
