@@ -83,19 +83,22 @@ void DeviceDataSocket::handleActuationReadyRead()
 
 void DeviceDataSocket::readOneDatagram(qint64 bufferSize)
 {
-    QByteArray datagram;
-    datagram.resize(static_cast<int>(bufferSize));
+    // One buffer for every datagram: the live path reads many a second.
+    if (m_datagramBuffer.size() < bufferSize)
+        m_datagramBuffer.resize(static_cast<int>(bufferSize));
     QHostAddress sender;
     quint16 senderPort = 0;
-    const qint64 size = m_actuationSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+    const qint64 size = m_actuationSocket->readDatagram(m_datagramBuffer.data(), bufferSize, &sender, &senderPort);
     if (size > 0 && senderPort == ServiceWire::DEVICE_DATA_PORT && !acceptsDatagramFrom(sender, senderPort)) {
         if (m_foreignDatagramWarnings.admit())
             Logger::getStream() << Logger::WARNING << "Brenix: dropped device data from " << sender.toString() << ":"
                                 << senderPort << ", not the running service of this user over a live link"
                                 << m_foreignDatagramWarnings.suppressedNote() << Qt::endl;
     } else if (size > 0 && senderPort == ServiceWire::DEVICE_DATA_PORT) {
-        datagram.truncate(static_cast<int>(size));
-        emit deviceDataReceived(QJsonDocument::fromJson(datagram).object(), QDateTime::currentDateTime());
+        // The parse copies what it keeps; the buffer is only read.
+        emit deviceDataReceived(
+            QJsonDocument::fromJson(QByteArray::fromRawData(m_datagramBuffer.constData(), static_cast<int>(size))).object(),
+            QDateTime::currentDateTimeUtc());
     } else if (size >= 0 && m_datagramWarnings.admit()) {
         Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
                             << " bytes from  address " << sender.toString() << ":" << senderPort

@@ -52,6 +52,8 @@ private:
     const SocketTableLookup m_socketTable;
     QUdpSocket* m_actuationSocket = nullptr;
     bool m_drainScheduled = false;
+    // Where datagrams are read into; as large as the largest read so far.
+    QByteArray m_datagramBuffer;
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;
     // The datagram sender last found to be this user's, and since when.

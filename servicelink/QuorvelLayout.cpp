@@ -124,21 +124,26 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
         return;
     lastLayout = json;
 
-    SessionBreadcrumbs::setLastState(QStringLiteral("clearing layout - json"));
+    // The core gets the flips first: until they arrive, a turned module's inputs read the wrong way.
+    // What only records the rebuild (the crash breadcrumbs, the warnings and duplicate reports about
+    // the record, the settings, analytics, the log) follows once they are written, in the order it
+    // happened, and still before anyone hears of the new tree. None of it may hold the flips up: the
+    // breadcrumbs write to a file, which waits for the disk when the machine is busy.
     clearTree();
-    SessionBreadcrumbs::setLastState(QStringLiteral("creating layout - json"));
     buildWarnings = 0;
     duplicateReports = 0;
     const int knownDuplicates = _duplicatedUuids.size();
     buildTree(json, &root, nullptr, 0, uuidMap, indexMap);
+    recalculateOrientation();
+
+    SessionBreadcrumbs::setLastState(QStringLiteral("clearing layout - json"));
+    SessionBreadcrumbs::setLastState(QStringLiteral("creating layout - json"));
+    runAfterFlips();
     if (_duplicatedUuids.size() != knownDuplicates)
         saveDuplicatedModuleUuids();
     if (buildWarnings > kWarningsPerBuild)
         Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree " << buildWarnings - kWarningsPerBuild
                             << " more warnings about this layout not logged" << Qt::endl;
-
-    // The core gets the flips before anyone hears of the new tree.
-    recalculateOrientation();
 
     bool anyNew = false;
     for (auto it = uuidMap.cbegin(); it != uuidMap.cend(); ++it) {
@@ -173,10 +178,12 @@ void QuorvelLayout::buildTree(const QJsonObject& json, QuorvelNode** slot, Quorv
     if (uuids.contains(uuid)) {
         if (_duplicatedUuids.size() < MAX_REMEMBERED_MODULES)
             _duplicatedUuids.insert(uuid);
-        AnalyticsReporter* analytics = AnalyticsReporter::reporter();
-        if (analytics && duplicateReports < kDuplicateReportsPerBuild) {
+        if (AnalyticsReporter::reporter() && duplicateReports < kDuplicateReportsPerBuild) {
             ++duplicateReports;
-            analytics->sendDuplicateModuleUuids(_duplicatedUuids, uuid);
+            afterFlips.push_back([duplicates = _duplicatedUuids, uuid]() {
+                if (AnalyticsReporter* analytics = AnalyticsReporter::reporter())
+                    analytics->sendDuplicateModuleUuids(duplicates, uuid);
+            });
         }
     }
 
@@ -204,8 +211,10 @@ void QuorvelLayout::placeNode(QuorvelNode* node, QuorvelNode* parent, int port)
         // A module whose record lists more ports than its footprint has: the module stays in the
         // tree, but where it lies is unknown, so it is left on its parent.
         if (admitBuildWarning())
-            Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree port " << port << " of module "
-                                << parent->uuid << " has no place on its footprint" << Qt::endl;
+            afterFlips.push_back([port, uuid = parent->uuid]() {
+                Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildTree port " << port << " of module "
+                                    << uuid << " has no place on its footprint" << Qt::endl;
+            });
         g->setWorldPosition(p->getWorldPosition());
         return;
     }
@@ -244,7 +253,9 @@ QuorvelNode* QuorvelLayout::createNode(const QJsonObject& json, QMap<QString, Qu
     } else if (n == 5) {
         footprint = ModuleFootprint::OneByTwo;
     } else if (admitBuildWarning()) {
-        Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t << Qt::endl;
+        afterFlips.push_back([t]() {
+            Logger::getStream() << Logger::WARNING << "QuorvelLayout::createNode unhandled module type " << t << Qt::endl;
+        });
     }
     AbstractModuleGeometry* geometry = newGeometry(footprint);
 
@@ -258,6 +269,15 @@ QuorvelNode* QuorvelLayout::createNode(const QJsonObject& json, QMap<QString, Qu
 bool QuorvelLayout::admitBuildWarning()
 {
     return ++buildWarnings <= kWarningsPerBuild;
+}
+
+void QuorvelLayout::runAfterFlips()
+{
+    // Taken out first: a step that reaches back into the layout finds nothing left to run.
+    std::vector<std::function<void()>> steps;
+    steps.swap(afterFlips);
+    for (const std::function<void()>& step : steps)
+        step();
 }
 
 void QuorvelLayout::deleteNode(QuorvelNode** node)

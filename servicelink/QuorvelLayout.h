@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QuorvelNode;
 
@@ -103,6 +104,9 @@ private:
     void forgetOldest(QStringList& order, const std::function<void(const QString&)>& forget) const;
     // Whether one more warning about the record being built is logged.
     bool admitBuildWarning();
+    // Runs, in their order, the warnings and reports about the record just built that were kept
+    // until its flips had gone out.
+    void runAfterFlips();
 
     QuorvelNode* root = nullptr;
     QMap<QString, QuorvelNode*> uuidMap;
@@ -121,5 +125,7 @@ private:
     int buildWarnings = 0;
     // Duplicate-uuid reports of the layout being built; a record full of duplicates reports a few.
     int duplicateReports = 0;
+    // What the record being built has to log and report, held until its flips have gone out.
+    std::vector<std::function<void()>> afterFlips;
     LogThrottle timestampWarnings;
 };

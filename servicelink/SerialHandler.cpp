@@ -10,6 +10,8 @@
 #include "shell/SessionBreadcrumbs.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QThread>
 
@@ -164,7 +166,11 @@ void SerialHandler::write(QJsonDocument doc)
         return;
     // An empty document goes out as "core": null; the firmware update ends its bootloader request
     // with it. Settings of modules that left the layout never get this far (see QuorvelLayout).
-    Brenix::getInstance()->send(Brenix::CORE_COMMAND, QJsonValue::fromVariant(doc.toVariant()));
+    // Taken as it is: a round trip through variants would convert every flip document twice.
+    const QJsonValue payload = doc.isObject() ? QJsonValue(doc.object())
+                               : doc.isArray() ? QJsonValue(doc.array())
+                                               : QJsonValue();
+    Brenix::getInstance()->send(Brenix::CORE_COMMAND, payload);
     if (_hardwareCleared && doc != HIDSetting::emptyJson() && doc != JoystickSetting::emptyJson()
         && doc != MIDISetting::emptyJson())
         _hardwareCleared = false;

@@ -80,7 +80,7 @@ bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStar
         if (c == end)
             return false;
         member.valueStart = *c;
-        members->append(member);
+        member.valueOffset = static_cast<int>(c - bytes.constData());
         // The value, to the comma or brace that ends it at the object's own depth.
         int depth = 0;
         bool inString = false;
@@ -107,6 +107,8 @@ bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStar
         }
         if (c == end)
             return false;
+        member.valueLength = static_cast<int>(c - bytes.constData()) - member.valueOffset;
+        members->append(member);
         if (*c++ == '}') {
             skipBlanks();
             return c == end;

@@ -34,11 +34,14 @@ public:
     // Whether a message of these bytes would be refused unparsed (see refused()).
     static bool isTooDense(const QByteArray& bytes);
 
-    // A member of a message found without parsing it: its name and the first character of its value.
+    // A member of a message found without parsing it: its name, the first character of its value
+    // and where the value lies in the text (to the comma or brace after it, blanks included).
     struct MemberStart
     {
         QByteArray name;
         char valueStart = 0;
+        int valueOffset = 0;
+        int valueLength = 0;
     };
     // The members of a text that looks like a JSON object, in one pass without parsing the values;
     // false when it does not look like one or a name holds an escape (then only parsing tells).

@@ -10,6 +10,26 @@ namespace {
 const QString kLinkStateKey = QStringLiteral("state");
 const QString kLayoutKey = QStringLiteral("l");
 const QByteArray kTimestampName = QByteArrayLiteral("timestamp");
+const QByteArray kLinkStateName = QByteArrayLiteral("state");
+const QByteArray kLayoutName = QByteArrayLiteral("l");
+
+// Whether the device-state message `member` of `message` holds a layout record and no link state,
+// told from its members' names as snapshotOf() tells it from the parsed value.
+bool holdsLayoutOnly(const QByteArray& message, const ServiceUpdateMessage::MemberStart& member)
+{
+    QList<ServiceUpdateMessage::MemberStart> inner;
+    if (member.valueStart != '{'
+        || !ServiceUpdateMessage::scanMembers(
+            QByteArray::fromRawData(message.constData() + member.valueOffset, member.valueLength), &inner))
+        return false;
+    bool layout = false;
+    for (const ServiceUpdateMessage::MemberStart& name : qAsConst(inner)) {
+        if (name.name == kLinkStateName)
+            return false;
+        layout = layout || name.name == kLayoutName;
+    }
+    return layout;
+}
 
 } // namespace
 
@@ -103,8 +123,11 @@ bool ServiceUpdateQueue::replaceUnparsed(const QByteArray& message, const QDateT
     case ServiceWire::PROFILES:
         snapshot = update->valueStart == '[' ? PROFILES : NOT_A_SNAPSHOT;
         break;
+    case ServiceWire::CORE_UPDATE:
+        // A layout is told from a link state by the members inside, whose names are found the same way.
+        snapshot = holdsLayoutOnly(message, *update) ? LAYOUT : NOT_A_SNAPSHOT;
+        break;
     default:
-        // A layout is told from a link state only by the members inside: parsed at once.
         break;
     }
     const auto waiting = m_waitingSnapshots.constFind(snapshot);

@@ -61,13 +61,14 @@ void ServiceUpdateRouter::handleMessageNow(const QByteArray& message)
     // At once: a parse still under way on its own thread, and what waits behind it, come first.
     while (m_backgroundParse)
         finishBackgroundParse(true);
-    queueMessage(message, QDateTime::currentDateTime(), false);
+    queueMessage(message, QDateTime::currentDateTimeUtc(), false);
     handleWaitingUpdates(false);
 }
 
 void ServiceUpdateRouter::receiveMessage(const QByteArray& message)
 {
-    const QDateTime receivedAt = QDateTime::currentDateTime();
+    // In UTC: the local time would cost a look at the time zone file for every message of a burst.
+    const QDateTime receivedAt = QDateTime::currentDateTimeUtc();
     if (m_backgroundParse) {
         m_heldBack.push_back(HeldBack{false, message, QJsonObject(), receivedAt});
         m_heldBackBytes += message.size();

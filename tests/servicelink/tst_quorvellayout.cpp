@@ -11,8 +11,10 @@
 #include "servicelink/SerialHandler.h"
 #include "servicelink/TwoByOneModuleGeometry.h"
 #include "servicelink/TwoByTwoModuleGeometry.h"
-#include "shell/Logger.h"
+#include "shell/AnalyticsReporter.h"
 #include "shell/CrashBreadcrumb.h"
+#include "shell/Logger.h"
+#include "shell/SessionBreadcrumbs.h"
 #include "shell/SettingsWriter.h"
 
 #include <QApplication>
@@ -96,6 +98,36 @@ int clientSideOfServiceConnection()
     return -1;
 }
 
+// Leaves a message on the service link for every breadcrumb and analytics report, so that the
+// service's end sees where each one came among the flip commands.
+class MarkingReporter : public AnalyticsReporter
+{
+public:
+    static void mark(const QString& what)
+    {
+        Brenix::getInstance()->write(QJsonDocument(QJsonObject{{"mark", what}}).toJson(QJsonDocument::Compact)
+                                     + "\r\n");
+    }
+    void sendEvent(QuorvelDefinitions::AnalyticsEventType, QString, QString, QString, int,
+                   QMap<QuorvelDefinitions::AnalyticsDimensionType, QString>) override
+    {
+        mark(QStringLiteral("event"));
+    }
+    void sendEvent(QuorvelDefinitions::AnalyticsEventType, const QVariantMap&, const QVariantMap&) override
+    {
+        mark(QStringLiteral("event"));
+    }
+    void sendUserProperties(QuorvelDefinitions::AnalyticsEventType, const QMap<QString, QString>&) override
+    {
+        mark(QStringLiteral("user properties"));
+    }
+    void sendModuleUuids(QSet<QString>) override { mark(QStringLiteral("uuids")); }
+    void sendDuplicateModuleUuids(QSet<QString>, QString duplicate) override
+    {
+        mark(QStringLiteral("duplicate ") + duplicate);
+    }
+};
+
 } // namespace
 
 class TestQuorvelLayout : public QObject
@@ -119,6 +151,7 @@ private slots:
     void flipModesWithRotation_data();
     void flipModesWithRotation();
     void flipDocumentsOnRebuildAndRotation();
+    void flipsLeaveBeforeTheRebuildIsRecorded();
     void staleLinkEvents();
     void flappingLinkEndsInTheLastState_data();
     void flappingLinkEndsInTheLastState();
@@ -459,6 +492,44 @@ void TestQuorvelLayout::flipDocumentsOnRebuildAndRotation()
     QTRY_COMPARE_WITH_TIMEOUT(m_link->sent(false), (QList<QByteArray>{R"({"core":{"flip":[{"i":7,"m":0}]}})",
                                                                       R"({"core":{"flip":[{"i":8,"m":0}]}})"}),
                               kWaitMs);
+}
+
+void TestQuorvelLayout::flipsLeaveBeforeTheRebuildIsRecorded()
+{
+    // The core needs the flips of a new layout at once; the crash breadcrumbs, the reports and the
+    // warnings about the record follow them, in their own order, before anyone hears of the tree.
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    linkEvent("open", nextTime());
+    QVERIFY(m_link->clear());
+    MarkingReporter reporter;
+    AnalyticsReporter::setInstance(&reporter);
+    SessionBreadcrumbs::setObserver([](const QString& state) { MarkingReporter::mark(state); });
+    QList<QByteArray> sentBeforeSignal;
+    connect(layout, &QuorvelLayout::layoutModelUpdated, this, [&]() { m_link->take(&sentBeforeSignal); });
+    LogTail log;
+
+    // The demonstration kit with a module of no known footprint and a second module of one uuid.
+    QJsonObject kit = record(kDemoKit);
+    QJsonArray ports = kit.value("c").toArray();
+    ports[3] = QJsonObject{{"u", "shapeless"}, {"t", 1}, {"i", 8}, {"c", QJsonArray{QJsonValue(), QJsonValue()}}};
+    ports[6] = QJsonObject{{"u", "Bt2hJ6uX"}, {"t", 1}, {"i", 9}, {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}};
+    kit.insert("c", ports);
+    layout->buildFromJSON(kit);
+
+    disconnect(layout, &QuorvelLayout::layoutModelUpdated, this, nullptr);
+    SessionBreadcrumbs::setObserver(nullptr);
+    AnalyticsReporter::setInstance(nullptr);
+    QCOMPARE(sentBeforeSignal, (QList<QByteArray>{R"({"core":{"flip":[{"i":0,"m":0}]}})",
+                                                  R"({"core":{"flip":[{"i":6,"m":1}]}})",
+                                                  R"({"core":{"flip":[{"i":4,"m":0}]}})",
+                                                  R"({"mark":"clearing layout - json"})",
+                                                  R"({"mark":"creating layout - json"})",
+                                                  R"({"mark":"duplicate Bt2hJ6uX"})",
+                                                  R"({"mark":"uuids"})",
+                                                  R"({"mark":"event"})"}));
+    // The warning about the record is still logged, once.
+    QCOMPARE(log.lines().filter(QStringLiteral("QuorvelLayout::createNode unhandled module type 1")).size(), 1);
+    QCOMPARE(CrashBreadcrumb::read().state, QStringLiteral("creating layout - json"));
 }
 
 void TestQuorvelLayout::staleLinkEvents()

@@ -195,32 +195,59 @@ void TestServiceUpdateQueue::preparedFormFollowsTheValue()
 
 void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken_data()
 {
+    QTest::addColumn<QString>("waiting");
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("applied");
     QTest::addColumn<QString>("time");
 
-    // A list of applications waits: {"n":1} without a time, then a notification behind it.
-    const QString waiting = QStringLiteral("apps={\"n\":1}");
+    // A list of applications waits, {"n":1} without a time, or a layout; a notification behind it.
+    const QString apps = QStringLiteral("apps={\"n\":1}");
     QTest::newRow("one snapshot of the waiting kind, with its time")
-        << QByteArray(R"( {"timestamp": "2026-01-02T03:04:05.006", "apps": {"n": 2, "s": "a \"}, {"}} )") << true
-        << QStringLiteral("apps={\"n\":2,\"s\":\"a \\\"}, {\"}") << QStringLiteral("2026-01-02T03:04:05.006");
+        << apps << QByteArray(R"( {"timestamp": "2026-01-02T03:04:05.006", "apps": {"n": 2, "s": "a \"}, {"}} )")
+        << true << QStringLiteral("apps={\"n\":2,\"s\":\"a \\\"}, {\"}") << QStringLiteral("2026-01-02T03:04:05.006");
     QTest::newRow("taken, but it does not parse: the waiting one is applied")
-        << QByteArray(R"({"apps": {"n": [2,]}})") << true << waiting << QString();
+        << apps << QByteArray(R"({"apps": {"n": [2,]}})") << true << apps << QString();
     QTest::newRow("two updates in one message are parsed as they come")
-        << QByteArray(R"({"apps": {"n": 2}, "preferences": {}})") << false << waiting << QString();
-    QTest::newRow("a kind that does not wait") << QByteArray(R"({"preferences": {}})") << false << waiting << QString();
-    QTest::newRow("a list that is not a list") << QByteArray(R"({"profiles": {}})") << false << waiting << QString();
-    QTest::newRow("a layout is told only when parsed")
-        << QByteArray(R"({"core": {"l": {}}})") << false << waiting << QString();
-    QTest::newRow("an escape in a name") << QByteArray(R"({"app\u0073": {"n": 2}})") << false << waiting << QString();
-    QTest::newRow("no object") << QByteArray(R"(["apps"])") << false << waiting << QString();
+        << apps << QByteArray(R"({"apps": {"n": 2}, "preferences": {}})") << false << apps << QString();
+    QTest::newRow("a kind that does not wait") << apps << QByteArray(R"({"preferences": {}})") << false << apps << QString();
+    QTest::newRow("a list that is not a list") << apps << QByteArray(R"({"profiles": {}})") << false << apps << QString();
+    QTest::newRow("a layout replaces no list") << apps << QByteArray(R"({"core": {"l": {}}})") << false << apps << QString();
+    QTest::newRow("an escape in a name") << apps << QByteArray(R"({"app\u0073": {"n": 2}})") << false << apps << QString();
+    QTest::newRow("no object") << apps << QByteArray(R"(["apps"])") << false << apps << QString();
     QTest::newRow("something after the object")
-        << QByteArray(R"({"apps": {"n": 2}} x)") << false << waiting << QString();
+        << apps << QByteArray(R"({"apps": {"n": 2}} x)") << false << apps << QString();
+
+    // A layout is told from a link state by the names inside the device-state message, as the
+    // parsed message tells it: a link state, at any place, makes it no layout.
+    const QString layout = QStringLiteral("core={\"l\":{\"u\":\"A\"}}");
+    QTest::newRow("a layout, with its time")
+        << layout << QByteArray(R"({"core": {"l": {"u": "B", "c": [{"state": 1}]}}, "timestamp": "2026-01-02T03:04:05.006"})")
+        << true << QStringLiteral("core={\"l\":{\"c\":[{\"state\":1}],\"u\":\"B\"}}")
+        << QStringLiteral("2026-01-02T03:04:05.006");
+    QTest::newRow("a layout with a hardware error")
+        << layout << QByteArray(R"({"timestamp": "2026-01-02T03:04:05.007", "core": {"error": {"err_id": 1}, "l": {"u": "B"}}})")
+        << true << QStringLiteral("core={\"error\":{\"err_id\":1},\"l\":{\"u\":\"B\"}}")
+        << QStringLiteral("2026-01-02T03:04:05.007");
+    QTest::newRow("a link state before the layout")
+        << layout << QByteArray(R"({"core": {"state": "open", "l": {"u": "B"}}})") << false << layout << QString();
+    QTest::newRow("a link state after the layout")
+        << layout << QByteArray(R"({"core": {"l": {"u": "B"}, "state": "open"}})") << false << layout << QString();
+    QTest::newRow("a link state alone") << layout << QByteArray(R"({"core": {"state": "closed"}})") << false << layout
+                                        << QString();
+    QTest::newRow("a hardware error alone") << layout << QByteArray(R"({"core": {"error": {}}})") << false << layout
+                                            << QString();
+    QTest::newRow("an escape in an inner name")
+        << layout << QByteArray(R"({"core": {"st\u0061te": "open", "l": {"u": "B"}}})") << false << layout << QString();
+    QTest::newRow("device state that is no object") << layout << QByteArray(R"({"core": ["l"]})") << false << layout
+                                                    << QString();
+    QTest::newRow("taken, but the device state does not parse")
+        << layout << QByteArray(R"({"core": {"l": {"u": "B",}}})") << true << layout << QString();
 }
 
 void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken()
 {
+    QFETCH(QString, waiting);
     QFETCH(QByteArray, message);
     QFETCH(bool, taken);
     QFETCH(QString, applied);
@@ -229,8 +256,10 @@ void TestServiceUpdateQueue::replacementsParsedOnlyWhenTaken()
     ServiceUpdateQueue queue;
     const QDateTime receivedAt = QDateTime::currentDateTime();
     // Nothing waits: nothing to replace.
-    QVERIFY(!queue.replaceUnparsed(R"({"apps": {"n": 2}})", receivedAt));
-    queue.add(Brenix::APPS, QJsonObject{{"n", 1}}, QDateTime());
+    QVERIFY(!queue.replaceUnparsed(message, receivedAt));
+    const int at = waiting.indexOf(QLatin1Char('='));
+    queue.add(Brenix::UPDATE_KEY.value(waiting.left(at)),
+              QJsonDocument::fromJson("{\"v\":" + waiting.mid(at + 1).toUtf8() + "}").object().value("v"), QDateTime());
     queue.add(Brenix::NOTIFICATION, QJsonObject{}, QDateTime());
     QCOMPARE(queue.replaceUnparsed(message, receivedAt), taken);
 

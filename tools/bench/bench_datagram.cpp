@@ -3,8 +3,10 @@
 // layout record to the layout tree, which rebuilds and writes the flip command of every turned
 // module to the service's WebSocket. Measured per datagram, from just before it is sent (from this
 // process, on the loopback address) to
-//   - the emission of coreDataReceived, and
-//   - the return of the proxy, when every flip command has been written to the WebSocket;
+//   - the emission of coreDataReceived,
+//   - for new layouts, the first flip command read by the service's end (on its own thread), and
+//   - the return of the proxy, when every flip command has been written to the WebSocket and what
+//     follows them (crash breadcrumbs, analytics, log) is done;
 // once for new layouts (each datagram a layout that differs from the one before) and once for
 // datagrams that are parsed and ignored (no member the proxy knows).
 //
@@ -17,8 +19,7 @@
 // each sent once the client's layout snapshot interval has passed, so that the run takes about a minute).
 //
 // What it leaves out: no window and no views are built (a new layout redraws every live layout view
-// in the application), the clock stops when the flip command has been handed to the WebSocket, before
-// the service has read it, and the service's end shares this process. bench_runningapp measures the
+// in the application), and the service's end shares this process. bench_runningapp measures the
 // same road in the running application, to the flip command read by the service and to the next frame.
 
 #include "app/ServiceWiring.h"
@@ -86,8 +87,12 @@ public:
             while (QWebSocket* client = m_server.nextPendingConnection()) {
                 client->setParent(this);
                 connect(client, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& message) {
-                    if (message.startsWith("{\"core\":{\"flip\""))
-                        ++flipCommands;
+                    if (!message.startsWith("{\"core\":{\"flip\""))
+                        return;
+                    ++flipCommands;
+                    qint64 none = -1;
+                    if (clock)
+                        firstFlip.compare_exchange_strong(none, clock->nsecsElapsed());
                 });
             }
         });
@@ -95,6 +100,9 @@ public:
     bool listen() { return m_server.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
 
     std::atomic<int> flipCommands{0};
+    // When the first flip command since the last reset (-1) was read here, on `clock`.
+    std::atomic<qint64> firstFlip{-1};
+    const QElapsedTimer* clock = nullptr;
 
 private:
     QWebSocketServer m_server;
@@ -187,6 +195,7 @@ int main(int argc, char** argv)
     client->disconnectSerialPortSignals();
     QElapsedTimer clock;
     clock.start();
+    service->clock = &clock;
     qint64 signalled = -1;
     qint64 handled = -1;
     QObject::connect(client, &Brenix::coreDataReceived, [&]() { signalled = clock.nsecsElapsed(); });
@@ -205,10 +214,12 @@ int main(int argc, char** argv)
     // `spacingMs` keeps the datagrams apart, untimed: the client applies at most one layout snapshot
     // per interval and holds a newer one back until the interval has passed, which a run of layouts
     // sent back to back would measure instead of the road.
-    const auto run = [&](const char* name, const char* handledName, int count, int spacingMs,
+    // With `flips`, also to the first flip command read by the service's end on its thread.
+    const auto run = [&](const char* name, const char* handledName, int count, int spacingMs, bool flips,
                          const std::function<QByteArray(int)>& datagram) {
         std::vector<double> toSignal;
         std::vector<double> toHandled;
+        std::vector<double> toFirstFlip;
         const int warmUp = qMax(count / 25, 10);
         for (int k = 0; k < warmUp + count; ++k) {
             const QByteArray bytes = datagram(k);
@@ -219,25 +230,35 @@ int main(int argc, char** argv)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, spacingMs);
             }
             signalled = handled = -1;
+            service->firstFlip = -1;
             const qint64 sent = clock.nsecsElapsed();
             device.writeDatagram(bytes, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
             while (handled < 0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QElapsedTimer flipWait;
+            flipWait.start();
+            while (flips && service->firstFlip < 0 && flipWait.elapsed() < 1000)
+                QThread::yieldCurrentThread();
             if (k >= warmUp) {
                 toSignal.push_back((signalled - sent) / 1000.0);
                 toHandled.push_back((handled - sent) / 1000.0);
+                if (flips && service->firstFlip >= 0)
+                    toFirstFlip.push_back((service->firstFlip - sent) / 1000.0);
             }
         }
         std::fprintf(stderr, "%s (%d datagrams)\n", name, count);
         print("  arrival to coreDataReceived", figures(toSignal));
+        if (flips && !toFirstFlip.empty())
+            print("  arrival to the first flip at the service", figures(toFirstFlip));
         print(handledName, figures(toHandled));
         return warmUp + count;
     };
     // A tenth as many new layouts: each one waits out the snapshot interval first.
-    const int layoutsSent = run("new layout, 3 flip commands", "  arrival to the flip commands written",
-                                qMax(iterations / 10, 100), Brenix::SNAPSHOT_INTERVAL_MS + 5,
+    const int layoutsSent = run("new layout, 3 flip commands", "  arrival to the proxy's return",
+                                qMax(iterations / 10, 100), Brenix::SNAPSHOT_INTERVAL_MS + 5, true,
                                 [&layouts](int k) { return layouts[k % 2]; });
-    run("parsed and ignored", "  arrival to the proxy's return", iterations, 0, [](int) { return kIgnoredDatagram; });
+    run("parsed and ignored", "  arrival to the proxy's return", iterations, 0, false,
+        [](int) { return kIgnoredDatagram; });
 
     // What the service received, as a check that the measured path really wrote the commands.
     QThread::msleep(500);

@@ -15,7 +15,9 @@
 //              Beside it, the floor of that road: two bare Qt processes doing the same exchange (this
 //              program sends a datagram of the same size with the same pacing to a child process of its
 //              own, which reads it in its event loop and answers over a local TCP connection; the time
-//              is from the send to the answer read here).
+//              is from the send to the answer read here). The application's datagrams come in four
+//              blocks, each followed by a block of the floor's while the application waits, so that
+//              the two are measured under the same load.
 //   actuation  module actuation records at 100 a second for 10 seconds, once the start-up has settled
 //              (15 s), as the service sends them (each an animation update and a heads-up
 //              notification), one run per kind: a dial turning, a slider moving to and fro, a button
@@ -70,6 +72,8 @@ constexpr int kStartUpSettledMs = 15000;
 // Longer than the service client's spacing of layout snapshots (Brenix::SNAPSHOT_INTERVAL_MS), which
 // holds back a layout that follows the one before within that time.
 constexpr int kDatagramIntervalMs = 150;
+// The datagrams come in this many blocks, each followed by the floor's block in the same minute.
+constexpr int kFloorBlocks = 4;
 constexpr int kActuationIntervalMs = 10;
 constexpr int kActuationCount = 1000;
 constexpr int kIdleWindowSeconds = 10;
@@ -154,39 +158,57 @@ int floorReceiver(quint16 port)
     return QCoreApplication::exec();
 }
 
-// From the send of each datagram to its answer read here; the datagrams as the application gets them.
-std::vector<double> measureFloor(int count, const QByteArray& datagram)
+// The floor's two processes: this one sends, the child started here reads and answers. Started once,
+// measured in blocks between the application's.
+class FloorPair
 {
-    std::vector<double> latencies;
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return latencies;
-    QProcess receiver;
-    receiver.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--floor-receiver"), QString::number(server.serverPort())});
-    if (!server.waitForNewConnection(10000))
-        return latencies;
-    QTcpSocket* link = server.nextPendingConnection();
-    link->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    while (!link->canReadLine() && link->waitForReadyRead(5000)) {
-    }
-    const quint16 port = quint16(link->readLine().trimmed().toUInt());
-    QUdpSocket sender;
-    for (int k = 0; k < count && port != 0; ++k) {
-        QThread::msleep(kDatagramIntervalMs);
-        const qint64 sent = monotonicNs();
-        sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
-        while (!link->canReadLine() && link->waitForReadyRead(5000)) {
+public:
+    bool start()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        m_receiver.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--floor-receiver"), QString::number(m_server.serverPort())});
+        if (!m_server.waitForNewConnection(10000))
+            return false;
+        m_link = m_server.nextPendingConnection();
+        m_link->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        while (!m_link->canReadLine() && m_link->waitForReadyRead(5000)) {
         }
-        if (!link->canReadLine())
-            break;
-        link->readLine();
-        latencies.push_back(double(monotonicNs() - sent) / 1000.0);
+        m_port = quint16(m_link->readLine().trimmed().toUInt());
+        return m_port != 0;
     }
-    link->close();
-    receiver.waitForFinished(5000);
-    return latencies;
-}
+
+    // From the send of each datagram to its answer read here, with the application's pacing.
+    void measure(int count, const QByteArray& datagram, std::vector<double>* latencies)
+    {
+        for (int k = 0; k < count && m_port != 0; ++k) {
+            QThread::msleep(kDatagramIntervalMs);
+            const qint64 sent = monotonicNs();
+            m_sender.writeDatagram(datagram, QHostAddress::LocalHost, m_port);
+            while (!m_link->canReadLine() && m_link->waitForReadyRead(5000)) {
+            }
+            if (!m_link->canReadLine())
+                return;
+            m_link->readLine();
+            latencies->push_back(double(monotonicNs() - sent) / 1000.0);
+        }
+    }
+
+    ~FloorPair()
+    {
+        if (m_link)
+            m_link->close();
+        m_receiver.waitForFinished(5000);
+    }
+
+private:
+    QTcpServer m_server;
+    QProcess m_receiver;
+    QTcpSocket* m_link = nullptr;
+    QUdpSocket m_sender;
+    quint16 m_port = 0;
+};
 
 void measureDatagrams(int count)
 {
@@ -195,12 +217,31 @@ void measureDatagrams(int count)
     QTemporaryDir stamps;
     environment.insert(QStringLiteral("FABRANE_FRAME_STAMPS"), stamps.filePath(stampsName));
     QJsonArray datagrams{QJsonObject{{QStringLiteral("l"), kit(false)}}, QJsonObject{{QStringLiteral("l"), kit(true)}}};
-    Run run(line({{QStringLiteral("delay"), kStartUpSettledMs},
-                                 {QStringLiteral("probe"), QJsonObject{{QStringLiteral("count"), count},
-                                                                       {QStringLiteral("interval"), kDatagramIntervalMs},
-                                                                       {QStringLiteral("device"), datagrams}}}}),
-            QString(), environment);
-    if (run.waitForReport(QStringLiteral("probe-done"), 1).isEmpty() && run.reportLines("probe").isEmpty()) {
+    // The application's datagrams in blocks; after each block, while the stand-in waits, the floor's
+    // block of as many datagrams, so that both see the same load.
+    const int perBlock = qMax(1, count / kFloorBlocks);
+    const int floorBlockMs = perBlock * (kDatagramIntervalMs + 50) + 3000;
+    QByteArray script;
+    for (int block = 0; block < kFloorBlocks; ++block)
+        script += line({{QStringLiteral("delay"), block == 0 ? kStartUpSettledMs : floorBlockMs},
+                        {QStringLiteral("probe"), QJsonObject{{QStringLiteral("count"), perBlock},
+                                                              {QStringLiteral("interval"), kDatagramIntervalMs},
+                                                              {QStringLiteral("device"), datagrams}}}});
+    Run run(script, QString(), environment);
+    FloorPair floor;
+    const bool floorStarted = floor.start();
+    const QByteArray floorDatagram =
+        QJsonDocument(QJsonObject{{QStringLiteral("l"), kit(true)}}).toJson(QJsonDocument::Compact);
+    std::vector<double> floorLatencies;
+    for (int block = 1; block <= kFloorBlocks; ++block) {
+        // The line carries no numbers: whether it came is read from the lines.
+        run.waitForReport(QStringLiteral("probe-done"), block);
+        if (run.reportLines(QStringLiteral("probe-done")).size() < block)
+            break;
+        if (floorStarted)
+            floor.measure(perBlock, floorDatagram, &floorLatencies);
+    }
+    if (run.reportLines("probe").isEmpty()) {
         std::printf("datagram: the application ended or nothing was reported\n");
         return;
     }
@@ -232,17 +273,18 @@ void measureDatagrams(int count)
         else
             ++withoutFrame;
     }
+    run.terminate();
     std::printf("\n| new layout by datagram (%s) | datagrams | p50 µs | p90 µs | p99 µs | max µs |\n"
                 "|---|---|---|---|---|---|\n",
                 qPrintable(g_platform));
     printRow("to the first flip command at the service", toFlip);
     printRow("to the next frame drawn", toFrame);
-    // The floor, measured now that the application has ended, on the same machine in the same minute.
-    run.terminate();
-    const QByteArray datagram = QJsonDocument(QJsonObject{{QStringLiteral("l"), kit(true)}}).toJson(QJsonDocument::Compact);
-    printRow("floor: two bare Qt processes, datagram to the answer", measureFloor(count, datagram));
-    std::printf("\nwithout a flip command: %d; without a frame within %d ms: %d\n", withoutFlip, kDatagramIntervalMs,
-                withoutFrame);
+    printRow("floor: two bare Qt processes, datagram to the answer", floorLatencies);
+    const double p50 = percentile(toFlip, 0.5) - percentile(floorLatencies, 0.5);
+    const double p99 = percentile(toFlip, 0.99) / percentile(floorLatencies, 0.99);
+    std::printf("\nfirst flip against the floor: p50 %+.0f µs, p99 %.2f×; without a flip command: %d; without a frame "
+                "within %d ms: %d\n",
+                p50, p99, withoutFlip, kDatagramIntervalMs, withoutFrame);
     std::fflush(stdout);
 }
 

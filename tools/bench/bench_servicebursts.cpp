@@ -1,6 +1,7 @@
 // Bursts from the service against the running application with its views: the application
 // (build/bin/VellacorFabrane, offscreen) starts the stand-in service as always, whose script sends a
-// burst of updates of one snapshot kind, each one new, back to back. Measured per kind:
+// burst of updates of one snapshot kind, each one new, back to back, once the start-up has settled
+// (15 s after the connection). Measured per kind:
 //   - newest shown: from the burst's first message to the application's layout request that answers
 //     the link loss and return sent right after the burst; updates are handled in order, so by then
 //     the newest snapshot has been applied to the models and views;
@@ -40,6 +41,10 @@
 namespace {
 
 const QString kDemo = QStringLiteral(FABRANE_SOURCE_DIR "/tools/service-sim/demo/");
+// The first burst comes once the start-up's own later work (loading the views, the scans and the
+// file-type registration that follow the first frame) is over: the figures are the bursts', not
+// what the start-up still has to do.
+constexpr int kStartUpSettledMs = 15000;
 
 QJsonValue readDemo(const QString& name)
 {
@@ -121,9 +126,8 @@ int main(int argc, char** argv)
     for (const Burst& burst : bursts()) {
         if (!wanted(burst.name))
             continue;
-        // Time for the application to start and load its views before the first burst.
         const QByteArray script =
-            line({{QStringLiteral("delay"), 4000},
+            line({{QStringLiteral("delay"), kStartUpSettledMs},
                   {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), count},
                                                         {QStringLiteral("update"), burst.update},
                                                         {QStringLiteral("answer"), true}}}})
@@ -161,7 +165,7 @@ int main(int argc, char** argv)
                                                                {QStringLiteral("interval"), 1},
                                                                {QStringLiteral("answer"), answer}}}});
         };
-        Run run(trickleStep(4000, true) + trickleStep(0, false));
+        Run run(trickleStep(kStartUpSettledMs, true) + trickleStep(0, false));
         const QList<qint64> sent = run.waitForReport(QStringLiteral("burst-sent"), 1);
         const QList<qint64> answered = run.waitForReport(QStringLiteral("burst-answered"), 1);
         QThread::msleep(1000);
