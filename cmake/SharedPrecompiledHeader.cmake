@@ -13,10 +13,14 @@
 # Targets that already have a precompiled header, and those that use no Qt (the control-surface
 # plug-in, its fake host and fuzz replay, the Node.js add-on), are left as they are.
 
-set(FABRANE_SHARED_PCH_APP_HEADERS
-    <QtCore> <QtGui> <QtWidgets> <QtQml> <QtQuick> <QtQuickWidgets> <QtNetwork> <QtWebSockets>)
-set(FABRANE_SHARED_PCH_TEST_HEADERS <QtTest> ${FABRANE_SHARED_PCH_APP_HEADERS})
-set(FABRANE_SHARED_PCH_NET_HEADERS <QtCore> <QtNetwork> <QtWebSockets>)
+# The headers are those that most sources read: a header that holds whole modules costs more to load
+# into every compilation than it saves.
+set(FABRANE_SHARED_PCH_APP_HEADERS ${FABRANE_PRECOMPILED_HEADERS})
+set(FABRANE_SHARED_PCH_TEST_HEADERS <QTest> <QSignalSpy> <QTemporaryDir> ${FABRANE_PRECOMPILED_HEADERS})
+set(FABRANE_SHARED_PCH_NET_HEADERS
+    <QObject> <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QMap> <QHash> <QSet> <QPointer>
+    <QJsonObject> <QJsonArray> <QJsonDocument> <QJsonValue> <QTimer> <QUrl> <QFile> <QDir>
+    <QCoreApplication> <QWebSocket> <QWebSocketServer> <QUdpSocket>)
 
 set(fabrane_shared_pch_source ${CMAKE_BINARY_DIR}/generated/shared_pch.cpp)
 file(CONFIGURE OUTPUT ${fabrane_shared_pch_source} CONTENT "// Compiles the shared precompiled header only.\n")
