@@ -18,9 +18,14 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
+# The package lists are fetched once per run, however many installs follow.
+lists_updated=0
 install() {
     echo "Installing: $*"
-    "${as_root[@]}" apt-get update -qq
+    if [ "$lists_updated" -eq 0 ]; then
+        "${as_root[@]}" apt-get update -qq
+        lists_updated=1
+    fi
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "$@"
 }
 
