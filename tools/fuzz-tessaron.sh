@@ -21,7 +21,7 @@ fi
 mkdir -p "$work/objects" "$work/corpus"
 flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
        -fno-sanitize-recover=undefined -I"$root/controlsurface" -I"$root/tools/tessaron-fakehost")
-sources=("$root"/controlsurface/*.cpp "$root/tools/tessaron-fakehost/FakeHost.cpp"
+sources=("$root"/controlsurface/*.cpp "$root"/tools/tessaron-fakehost/FakeHost*.cpp
          "$root/tests/controlsurface/fuzz/tessaron_fuzz.cpp")
 
 # Objects are rebuilt only when their source or any header changed.
