@@ -69,7 +69,6 @@ namespace {
 const QString kOlderGenerationGuardKey = QStringLiteral("QuorvelQuorvelAppV2");
 const QStringList kLeftoverServiceNames = {QStringLiteral("Vellacor Service Helper"),
                                            QStringLiteral("Quorvel Service Helper")};
-const QString kCrashedKey = QStringLiteral("crashed");
 const QString kAppClosedState = QStringLiteral("app closed");
 const char* const kQmlTypesUri = "QuorvelDefinitions";
 constexpr int kHandOverTimeoutMs = 3000;
@@ -489,7 +488,7 @@ int main(int argc, char* argv[])
     // Exit path. Everything the shut-down changed in the settings, the last breadcrumb included, is
     // written once, now that the exit command and the close frame have left; before a relaunched run
     // writes its own.
-    SettingsWriter::getInstance()->setValuesLater({{kCrashedKey, false}});
+    SettingsWriter::getInstance()->setValuesLater({{CrashFinder::CRASHED_KEY, false}});
     QuorvelWindow::setLastState(kAppClosedState);
     crashFinder.recordCleanEnd();
     delete logUtilities;

@@ -124,7 +124,7 @@ QuorvelWindow::QuorvelWindow()
 
 QuorvelWindow::~QuorvelWindow()
 {
-    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
+    SettingsWriter::getInstance()->setValues({{CrashFinder::CRASHED_KEY, false}});
     // Signal handlers, the dock and the single-instance server ask for the window at any time; once
     // it is gone they must find none rather than a dangling one.
     if (mainWindow == this) {

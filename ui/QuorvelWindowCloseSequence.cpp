@@ -4,6 +4,7 @@
 #include "ui/QuorvelWindow.h"
 
 #include "diagnostics/AmplitudeAnalytics.h"
+#include "diagnostics/CrashFinder.h"
 #include "diagnostics/ZendeskReport.h"
 #include "platform/ProcessLauncher.h"
 #include "profiles/PresetController.h"
@@ -96,7 +97,7 @@ void QuorvelWindow::closeEvent(QCloseEvent* event)
             // ended here rather than left to the last window's close.
             QCoreApplication::quit();
         }
-        settings->setValues({{kCrashedKey, false}});
+        settings->setValues({{CrashFinder::CRASHED_KEY, false}});
         log(Logger::DEBUG) << "QuorvelWindow::closeEvent : Finished application cleanup" << Qt::endl;
     }
     log(Logger::DEBUG) << "QuorvelWindow::closeEvent : end" << Qt::endl;
@@ -108,7 +109,7 @@ void QuorvelWindow::forceClose()
     isForceClose = true;
     close();
     Brenix::stop();
-    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
+    SettingsWriter::getInstance()->setValues({{CrashFinder::CRASHED_KEY, false}});
     log(Logger::INFO) << "QuorvelWindow::forceClose() : Force Close Successful" << Qt::endl;
 }
 
@@ -202,7 +203,7 @@ void QuorvelWindow::cleanup()
 void QuorvelWindow::onAboutToQuit()
 {
     setLastState(QStringLiteral("about to quit"));
-    SettingsWriter::getInstance()->setValues({{kCrashedKey, false}});
+    SettingsWriter::getInstance()->setValues({{CrashFinder::CRASHED_KEY, false}});
 }
 
 QString QuorvelWindow::closeToTrayNotificationText(const QString& profileTitle, const QString& appName)

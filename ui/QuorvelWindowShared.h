@@ -13,7 +13,6 @@ inline const QString kDisconnectionsSessionKey = QStringLiteral("moduleDisconnec
 inline const QString kDisconnectionsLifetimeKey = QStringLiteral("moduleDisconnectionInfoLifetime");
 inline const QString kGeometryKey = QStringLiteral("geometry");
 inline const QString kWindowStateKey = QStringLiteral("windowState");
-inline const QString kCrashedKey = QStringLiteral("crashed");
 inline const QString kAppIcon = QStringLiteral(":/img/app_logo.png");
 
 constexpr int kWindowStateVersion = 0;
