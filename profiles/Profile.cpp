@@ -11,6 +11,10 @@
 #include "shell/UserPreferences.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMetaMethod>
 #include <QQmlEngine>
 
 #include <cmath>
@@ -80,6 +84,14 @@ const char* shareGroup(int moduleType)
 {
     const ModuleTypeEntry* entry = ModuleTypeTable::find(static_cast<QuorvelDefinitions::ModuleType>(moduleType));
     return entry ? entry->shareGroup : nullptr;
+}
+
+// Assignment data held as a JSON object or as a map, as a map.
+QVariantMap assignmentMap(const QVariant& data)
+{
+    if (data.userType() == QMetaType::QJsonObject)
+        return static_cast<const QJsonObject*>(data.constData())->toVariantMap();
+    return data.toMap();
 }
 
 } // namespace
@@ -365,9 +377,23 @@ void Profile::updateQSPanelVisibility(QVariantMap map)
 // ---------------------------------------------------------------------------------------------------
 // The service's record
 
+QVariant Profile::recordMember(const QVariant& record, const QString& key)
+{
+    if (record.userType() == QMetaType::QJsonObject)
+        return static_cast<const QJsonObject*>(record.constData())->value(key).toVariant();
+    if (record.userType() == QMetaType::QVariantMap)
+        return static_cast<const QVariantMap*>(record.constData())->value(key);
+    return record.toMap().value(key);
+}
+
 void Profile::sync(const QVariantMap& record)
 {
-    if (record.value(kIdKey).toString() != m_id) {
+    syncRecord(QVariant(record));
+}
+
+void Profile::syncRecord(const QVariant& record)
+{
+    if (recordMember(record, kIdKey).toString() != m_id) {
         Logger::getStream() << Logger::WARNING << "Profile::updateFromBrenix profile IDs don't match, clearing profile"
                             << Qt::endl;
         setTitle(QString(), true);
@@ -379,14 +405,21 @@ void Profile::sync(const QVariantMap& record)
 
     // The application first: the record's title then replaces the one derived from the application,
     // and the assignments load with the application's id.
-    selectApp(record.value(kAppKey));
-    setTitle(record.value(kTitleKey).toString(), true);
-    setTags(record.value(kTagsKey).toStringList());
-    setIcon(record.value(kIconKey).toString());
-    setImage(record.value(kImageKey).toString());
-    setLastActivated(timeOf(record.value(kLastActivatedKey)));
-    setFilename(record.value(kFilenameKey).toString());
-    setAssignments(record.value(kAssignmentsKey).toMap(), false);
+    selectApp(recordMember(record, kAppKey));
+    setTitle(recordMember(record, kTitleKey).toString(), true);
+    setTags(recordMember(record, kTagsKey).toStringList());
+    setIcon(recordMember(record, kIconKey).toString());
+    setImage(recordMember(record, kImageKey).toString());
+    setLastActivated(timeOf(recordMember(record, kLastActivatedKey)));
+    setFilename(recordMember(record, kFilenameKey).toString());
+    // The assignment data of a JSON record stays the JSON object it came as: it is converted when its
+    // objects are made, which for most profiles of a long list is never.
+    if (record.userType() == QMetaType::QJsonObject) {
+        const QJsonValue assignments = static_cast<const QJsonObject*>(record.constData())->value(kAssignmentsKey);
+        applyAssignments(assignments.isObject() ? QVariant(assignments.toObject()) : QVariant(QVariantMap()), false);
+    } else {
+        applyAssignments(recordMember(record, kAssignmentsKey).toMap(), false);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -408,9 +441,16 @@ void Profile::deleteAssignments()
         assignment->deleteLater();
     }
     m_assignments.clear();
+    m_assignmentsPending = false;
+    m_pendingTypeNames.clear();
 }
 
 void Profile::setAssignments(const QVariantMap& data, bool refresh)
+{
+    applyAssignments(data, refresh);
+}
+
+void Profile::applyAssignments(const QVariant& incoming, bool refresh)
 {
     const QSharedPointer<App> application = app();
     const QuorvelLayout* layout = QuorvelLayout::getInstance();
@@ -419,6 +459,8 @@ void Profile::setAssignments(const QVariantMap& data, bool refresh)
         // Without its application a profile holds no assignments to refresh.
         if (!application)
             return;
+        makeAssignments();
+        const QVariantMap data = assignmentMap(incoming);
         for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
             Assignment* existing = m_assignments.value(it.key());
             if (existing && !existing->isEmpty())
@@ -460,6 +502,34 @@ void Profile::setAssignments(const QVariantMap& data, bool refresh)
         return;
     }
 
+    // Data applied before goes into its objects first: the new data is applied over them.
+    makeAssignments();
+    if (m_assignments.isEmpty()) {
+        // Nothing to clear and every object would be new: they are made when first asked for, from
+        // this data, with the application and the module types of this moment.
+        m_pendingAppId = application->id();
+        m_pendingTypeNames.clear();
+        const auto noteType = [this, layout](const QString& uuid) {
+            const QString typeName = layout->getTypeName(uuid);
+            if (!typeName.isEmpty())
+                m_pendingTypeNames.append({uuid, typeName});
+        };
+        if (incoming.userType() == QMetaType::QJsonObject) {
+            const QJsonObject& data = *static_cast<const QJsonObject*>(incoming.constData());
+            for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+                noteType(it.key());
+        } else {
+            const QVariantMap data = assignmentMap(incoming);
+            for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+                noteType(it.key());
+        }
+        m_assignmentsPending = !m_pendingTypeNames.isEmpty();
+        m_cachedAssignmentData = incoming;
+        emitAssignmentsChanged();
+        return;
+    }
+
+    const QVariantMap data = assignmentMap(incoming);
     for (Assignment* assignment : qAsConst(m_assignments))
         assignment->clear(false);
     for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
@@ -473,8 +543,50 @@ void Profile::setAssignments(const QVariantMap& data, bool refresh)
         }
         assignment->overrideWithProfileData(application->id(), typeName, it.value());
     }
-    m_cachedAssignmentData = data;
+    m_cachedAssignmentData = incoming;
     emit assignmentsChanged(m_id, m_assignments);
+}
+
+void Profile::makeAssignments()
+{
+    if (!m_assignmentsPending)
+        return;
+    m_assignmentsPending = false;
+    QHash<QString, QString> typeNames;
+    typeNames.reserve(m_pendingTypeNames.size());
+    for (const auto& entry : qAsConst(m_pendingTypeNames))
+        typeNames.insert(entry.first, entry.second);
+    m_pendingTypeNames.clear();
+    // In the data's key order, as a load into objects in place goes.
+    const QVariantMap data = cachedAssignmentData();
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+        const QString typeName = typeNames.value(it.key());
+        if (typeName.isEmpty())
+            continue;
+        Assignment* assignment = createAssignment();
+        m_assignments.insert(it.key(), assignment);
+        assignment->overrideWithProfileData(m_pendingAppId, typeName, it.value());
+    }
+}
+
+void Profile::emitAssignmentsChanged()
+{
+    // Objects never asked for are held by no one: they are made only when someone listens.
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&Profile::assignmentsChanged);
+    if (m_assignmentsPending && isSignalConnected(signal))
+        makeAssignments();
+    emit assignmentsChanged(m_id, m_assignments);
+}
+
+QMap<QString, Assignment*> Profile::assignments() const
+{
+    makeAssignments();
+    return m_assignments;
+}
+
+QVariantMap Profile::cachedAssignmentData() const
+{
+    return assignmentMap(m_cachedAssignmentData);
 }
 
 void Profile::refreshAssignments()
@@ -483,12 +595,13 @@ void Profile::refreshAssignments()
         return;
     Logger::getStream() << Logger::WARNING << "Profiles updating with cached data for profile: " << m_id << Qt::endl;
     // A copy to go through: a handler of the signals the refresh emits may load a new record.
-    const QVariantMap cached = m_cachedAssignmentData;
+    const QVariantMap cached = cachedAssignmentData();
     setAssignments(cached, true);
 }
 
 Assignment* Profile::assignmentForModule(QString uuid)
 {
+    makeAssignments();
     Assignment* assignment = m_assignments.value(uuid);
     if (!assignment) {
         assignment = createAssignment();
@@ -501,6 +614,7 @@ void Profile::setSelectedModuleUuid(QString uuid)
 {
     if (uuid == m_selectedModuleUuid)
         return;
+    makeAssignments();
     if (Assignment* previous = m_assignments.value(m_selectedModuleUuid))
         disconnect(previous, &Assignment::dataChanged, this, &Profile::notifySelectedModuleSettingsChanged);
     m_selectedModuleUuid = uuid;
@@ -516,6 +630,7 @@ QString Profile::selectedModuleType() const
 
 Assignment* Profile::selectedModuleAssignment() const
 {
+    makeAssignments();
     return m_assignments.value(m_selectedModuleUuid);
 }
 
@@ -577,6 +692,7 @@ QVariantList Profile::inputs() const
 
 void Profile::clearModule(QString uuid)
 {
+    makeAssignments();
     Assignment* assignment = m_assignments.value(uuid);
     if (!assignment)
         return;
@@ -607,6 +723,7 @@ QString Profile::getShareDescription() const
     QString description = tr("Here's my <b>%1</b> profile for <b>%2</b>")
                               .arg(m_title.toHtmlEscaped(), appName.toHtmlEscaped());
 
+    makeAssignments();
     const QuorvelLayout* layout = QuorvelLayout::getInstance();
     // Groups in the order of their (untranslated) names.
     QMap<QByteArray, QStringList> labelsByGroup;

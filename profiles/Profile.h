@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
 
 // One open profile (one tab): the desktop application's mirror of a profile the background service
 // keeps. It holds the title, mode tags, icon and image, the key of its application, its file name,
@@ -59,6 +60,11 @@ public:
 
     // Applies one profile record of the service.
     void sync(const QVariantMap& record);
+    // The same for a record as the service client hands it on (a JSON object) or as a map: only the
+    // members are converted, and the assignment data is kept as it came until it is needed.
+    void syncRecord(const QVariant& record);
+    // One member of a record held as a JSON object or as a map, without converting the whole record.
+    static QVariant recordMember(const QVariant& record, const QString& key);
 
     QString id() const { return m_id; }
     QString title() const { return m_title; }
@@ -73,8 +79,11 @@ public:
     bool showQuickStart() const { return m_showQuickStart; }
     // The application key as stored: what the service or the application choice gave, unresolved.
     QVariant storedAppKey() const { return m_appKey; }
-    QMap<QString, Assignment*> assignments() const { return m_assignments; }
-    QVariantMap cachedAssignmentData() const { return m_cachedAssignmentData; }
+    QMap<QString, Assignment*> assignments() const;
+    QVariantMap cachedAssignmentData() const;
+    // Whether the Assignment objects of the data last applied have been made; they are made when
+    // first asked for (assignments, assignmentForModule, the selection, the share description).
+    bool hasMadeAssignments() const { return !m_assignmentsPending; }
 
     // `notify` false stores the title without reporting it as an edit.
     void setTitle(const QString& title, bool notify);
@@ -166,6 +175,13 @@ private:
     bool hasStoredAppKey() const;
     Assignment* createAssignment();
     void deleteAssignments();
+    // Applies assignment data held as a JSON object or as a map.
+    void applyAssignments(const QVariant& data, bool refresh);
+    // Makes the Assignment objects of the data applied last when they have not been made yet.
+    void makeAssignments();
+    void makeAssignments() const { const_cast<Profile*>(this)->makeAssignments(); }
+    // assignmentsChanged, with the objects made first when someone listens.
+    void emitAssignmentsChanged();
 
     QString m_id;
     QString m_icon;
@@ -179,7 +195,14 @@ private:
     qint64 m_lastActivated = 0;
     QString m_filename;
     QMap<QString, Assignment*> m_assignments;
-    QVariantMap m_cachedAssignmentData;
+    // The service's assignment data last applied with an application: a JSON object as it came, or
+    // a map.
+    QVariant m_cachedAssignmentData;
+    // Set while the objects of the cached data have not been made: they are made from it, with the
+    // application id and the modules' type names of the moment it was applied.
+    bool m_assignmentsPending = false;
+    QString m_pendingAppId;
+    QVector<QPair<QString, QString>> m_pendingTypeNames;
     QString m_selectedModuleUuid;
     bool m_showQuickStart = false;
     QPointer<App> m_shownApp;

@@ -46,10 +46,10 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// A profile record as the service client hands it on (a JSON object) or as a map.
 // A profile id is logged up to this length.
 constexpr int kLoggedIdLength = 200;
 
+// A profile record as the service client hands it on (a JSON object) or as a map.
 bool isMap(const QVariant& value)
 {
     const int type = value.userType();
@@ -59,11 +59,7 @@ bool isMap(const QVariant& value)
 // One member of a record, without converting the whole record.
 QVariant member(const QVariant& record, const QString& key)
 {
-    if (record.userType() == QMetaType::QJsonObject)
-        return static_cast<const QJsonObject*>(record.constData())->value(key).toVariant();
-    if (record.userType() == QMetaType::QVariantMap)
-        return static_cast<const QVariantMap*>(record.constData())->value(key);
-    return record.toMap().value(key);
+    return Profile::recordMember(record, key);
 }
 
 // The title a profile gets when its application is chosen: the base followed by the number after the
@@ -447,7 +443,7 @@ void ProfileModel::sync(QVariantList profilesData)
             continue;
         }
         if (_firstSync || added.contains(id)) {
-            profile->sync(record.toMap());
+            profile->syncRecord(record);
         } else {
             const double lastActivated = member(record, kLastActivatedKey).toDouble();
             if (lastActivated > latest) {
@@ -460,7 +456,7 @@ void ProfileModel::sync(QVariantList profilesData)
         _profiles.append(profile);
     }
     if (!_firstSync && candidate)
-        candidate->sync(candidateRecord.toMap());
+        candidate->syncRecord(candidateRecord);
 
     endResetModel();
 

@@ -26,9 +26,7 @@ ProfilePage::ProfilePage(const QUrl& url, Profile* profile, const QString& profi
     , m_profile(profile)
     , m_profileId(profileId)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The layout that holds the view comes with the view: a page never shown has none.
     setMinimumWidth(kPageMinimumWidth);
 }
 
@@ -56,6 +54,11 @@ QQuickWidget* ProfilePage::build()
     }
     m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_view->setAttribute(Qt::WA_AlwaysStackOnTop);
+    if (!layout()) {
+        auto* pageLayout = new QVBoxLayout(this);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->setSpacing(0);
+    }
     layout()->addWidget(m_view);
     m_view->show();
     return m_view;

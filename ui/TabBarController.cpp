@@ -4,7 +4,10 @@
 #include "ui/TabCloseButton.h"
 #include "ui/TabLineEdit.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -159,6 +162,65 @@ void TabBarController::tabLayoutChange()
     QTabBar::tabLayoutChange();
     // Tabs came, went, moved or the bar changed its size: the tabs now in view may lack their button.
     scheduleCloseButtons();
+}
+
+bool TabBarController::lookOf(int index, TabLook* look) const
+{
+    // Hover and press are the bar's own state of one tab: with the mouse on the bar the size is
+    // measured as it stands.
+    if (underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    const auto packedSize = [this, index](ButtonPosition side) -> quint64 {
+        const QWidget* button = tabButton(index, side);
+        return button ? (quint64(button->width() & 0xffff) << 16) | quint64(button->height() & 0xffff) : 0xffffffffu;
+    };
+    const int current = currentIndex();
+    const int last = count() - 1;
+    const auto* tabs = qobject_cast<const QTabWidget*>(parentWidget());
+    const quint64 corners =
+        tabs ? (tabs->cornerWidget(Qt::TopLeftCorner) ? 1 : 0) | (tabs->cornerWidget(Qt::TopRightCorner) ? 2 : 0) : 0;
+    const quint64 place = last == 0 ? 0 : index == 0 ? 1 : index == last ? 2 : 3;
+    const quint64 neighbour = index + 1 == current ? 1 : index - 1 == current ? 2 : 0;
+    const quint64 flags = quint64(index == current) | quint64(isTabEnabled(index)) << 1 | quint64(isEnabled()) << 2
+                          | quint64(isActiveWindow()) << 3 | quint64(!tabIcon(index).isNull()) << 4
+                          | quint64(documentMode()) << 5 | quint64(layoutDirection() == Qt::RightToLeft) << 6;
+    look->state = flags | place << 8 | neighbour << 10 | corners << 12 | quint64(shape() & 0xff) << 16
+                  | quint64(iconSize().width() & 0xffff) << 24 | quint64(iconSize().height() & 0xffff) << 40;
+    look->buttons = packedSize(LeftSide) << 32 | packedSize(RightSide);
+    look->text = tabText(index);
+    return true;
+}
+
+QSize TabBarController::tabSizeHint(int index) const
+{
+    TabLook look;
+    if (index < 0 || index >= count() || !lookOf(index, &look))
+        return QTabBar::tabSizeHint(index);
+    const auto known = sizeHints.constFind(look);
+    if (known != sizeHints.constEnd())
+        return *known;
+    // Each tab's title gives entries of its own: the table starts again before it grows past what
+    // the tabs there are can use.
+    if (sizeHints.size() > 8 * count() + 64)
+        sizeHints.clear();
+    const QSize size = QTabBar::tabSizeHint(index);
+    sizeHints.insert(look, size);
+    return size;
+}
+
+void TabBarController::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::LayoutDirectionChange:
+        sizeHints.clear();
+        break;
+    default:
+        break;
+    }
+    QTabBar::changeEvent(event);
 }
 
 void TabBarController::mouseReleaseEvent(QMouseEvent* event)

@@ -89,6 +89,41 @@ void buildLayout(const QByteArray& json)
     QuorvelLayout::getInstance()->buildFromJSON(QJsonDocument::fromJson(json).object());
 }
 
+// The kit without its second dial.
+const QByteArray kLayoutWithoutDial = R"({"u": "Core1", "t": 25, "i": 0, "c": [
+    {"u": "Bt4x9Qa1", "t": 1, "i": 1, "c": [null, {"u": "Dl7mPz2K", "t": 2, "i": 2, "c": [null, null, null]}, null]},
+    null,
+    {"u": "Sl5nW3eY", "t": 3, "i": 4, "c": [null, null, null, null, null]},
+    null,
+    {"u": "Bt2hJ6uX", "t": 1, "i": 5, "c": [null, null, null]},
+    {"u": "Tb3kR8sQw", "t": 8, "i": 6, "c": [null, null, null, null, null]},
+    null]})";
+
+// A profile record as the service client hands it on: the JSON object it arrived as.
+QVariant jsonRecord(const QByteArray& json)
+{
+    return QVariant(QJsonDocument::fromJson(json).object());
+}
+
+// Everything a caller can read of a profile's assignments: per module its record for the service,
+// application, labels, emptiness and hardware check, and the share description.
+QStringList assignmentFacts(const Profile& profile)
+{
+    QStringList facts;
+    const QMap<QString, Assignment*> assignments = profile.assignments();
+    for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
+        Assignment* assignment = it.value();
+        facts << it.key() + QStringLiteral(": ")
+                     + QString::fromUtf8(QJsonDocument::fromVariant(assignment->toVariant()).toJson(QJsonDocument::Compact))
+                     + QStringLiteral(" app=") + assignment->appId() + QStringLiteral(" label=") + assignment->label()
+                     + QStringLiteral(" auto=") + assignment->autoLabel()
+                     + QStringLiteral(" empty=") + QString::number(assignment->isEmpty())
+                     + QStringLiteral(" hardware=") + QString::number(assignment->containsHardwareAction("press"));
+    }
+    facts << profile.getShareDescription();
+    return facts;
+}
+
 } // namespace
 
 // One profile: its fields and application, how it reads the service's record, its module
@@ -125,6 +160,9 @@ private slots:
     void presetsForModuleType();
     void clearAllModules();
     void shareDescription();
+    void assignmentsMadeWhenFirstAskedFor_data();
+    void assignmentsMadeWhenFirstAskedFor();
+    void listSyncMakesNoAssignments();
 };
 
 void TestProfile::initTestCase()
@@ -658,6 +696,124 @@ void TestProfile::shareDescription()
     Profile bare(QStringLiteral("b"));
     bare.sync({{"id", "b"}, {"app", kEditor}, {"title", "Bare"}});
     QCOMPARE(bare.getShareDescription(), QStringLiteral("Here's my <b>Bare</b> profile for <b>Editor</b>"));
+}
+
+// A profile makes its Assignment objects when they are first asked for; whenever that is, it answers as
+// one that made them with each record. Each row applies records one after the other (JSON objects as
+// the service client hands them on, or maps), with an optional layout change before the first look.
+void TestProfile::assignmentsMadeWhenFirstAskedFor_data()
+{
+    QTest::addColumn<QVariantList>("records");
+    QTest::addColumn<QByteArray>("layoutBeforeLook");
+    // Whether the loads log what they log with objects made at every record: a record that takes the
+    // application away deletes objects that were never asked for, unloaded.
+    QTest::addColumn<bool>("sameLog");
+
+    const QByteArray full = R"({"id": "p", "app": "com.photo", "title": "T", "assignments": {
+        "Bt4x9Qa1": {"settings": {"label": "Undo", "press": {"midi": "note"}}},
+        "Dl0cV8rT": {"preset": "d", "settings": {"color": "#00ff00"}},
+        "Dl7mPz2K": ["e"],
+        "Sl5nW3eY": 42,
+        "Tb3kR8sQw::button2": {"settings": {"press": {"key": "a", "virtual": true}}},
+        "NewBtn01": {"settings": {"label": "Not plugged in"}}}})";
+    const QByteArray fewer = R"({"id": "p", "app": "com.photo", "assignments": {
+        "Bt4x9Qa1": {"settings": {"label": "Redo", "press": {"input": "redo"}}}, "Sl5nW3eY": "gone"}})";
+
+    QTest::newRow("one JSON record") << QVariantList{jsonRecord(full)} << QByteArray() << true;
+    QTest::newRow("one map record") << QVariantList{jsonRecord(full).toMap()} << QByteArray() << true;
+    QTest::newRow("a second record with fewer modules")
+        << QVariantList{jsonRecord(full), jsonRecord(fewer)} << QByteArray() << true;
+    QTest::newRow("a module unplugged before the look") << QVariantList{jsonRecord(full)} << kLayoutWithoutDial << true;
+    QTest::newRow("a module plugged in before the look") << QVariantList{jsonRecord(full)} << kLayoutWithNewButton
+                                                         << true;
+    QTest::newRow("a record of another id")
+        << QVariantList{jsonRecord(full), jsonRecord(R"({"id": "q"})")} << QByteArray() << true;
+    QTest::newRow("a record without application")
+        << QVariantList{jsonRecord(full), jsonRecord(R"({"id": "p", "app": "com.unknown"})")} << QByteArray()
+        << false;
+}
+
+// Whenever a profile makes its Assignment objects, it answers as one that made them with each record.
+void TestProfile::assignmentsMadeWhenFirstAskedFor()
+{
+    QFETCH(QVariantList, records);
+    QFETCH(QByteArray, layoutBeforeLook);
+    QFETCH(bool, sameLog);
+
+    // `made` makes its objects with every record, as its module items would.
+    Profile made(QStringLiteral("p"));
+    QStringList madeLog;
+    {
+        LogTail log;
+        for (const QVariant& record : qAsConst(records)) {
+            made.syncRecord(record);
+            made.assignments();
+        }
+        madeLog = log.lines().filter(QStringLiteral("Assignment::"));
+    }
+    QVERIFY(!madeLog.isEmpty());
+
+    // The others are first asked after the last record (and the layout change): for all of them,
+    // for one module, and for the share description.
+    LogTail log;
+    Profile lazy(QStringLiteral("p"));
+    Profile byModule(QStringLiteral("p"));
+    Profile byShare(QStringLiteral("p"));
+    for (const QVariant& record : qAsConst(records)) {
+        lazy.syncRecord(record);
+        byModule.syncRecord(record);
+        byShare.syncRecord(record);
+    }
+    if (records.size() == 1) {
+        QVERIFY(!lazy.hasMadeAssignments());
+        QVERIFY(lazy.findChildren<Assignment*>().isEmpty());
+    }
+    QCOMPARE(lazy.cachedAssignmentData(), made.cachedAssignmentData());
+    if (!layoutBeforeLook.isEmpty())
+        buildLayout(layoutBeforeLook);
+
+    QCOMPARE(assignmentFacts(lazy), assignmentFacts(made));
+    QVERIFY(lazy.hasMadeAssignments());
+    if (sameLog)
+        QCOMPARE(log.lines().filter(QStringLiteral("Assignment::")).mid(0, madeLog.size()), madeLog);
+
+    QCOMPARE(byModule.assignmentForModule(QStringLiteral("Bt4x9Qa1"))->toVariant(),
+             made.assignmentForModule(QStringLiteral("Bt4x9Qa1"))->toVariant());
+    QCOMPARE(assignmentFacts(byModule), assignmentFacts(made));
+    QCOMPARE(byShare.getShareDescription(), made.getShareDescription());
+}
+
+// The list's sync makes no Assignment object; a listener of assignmentsChanged is told of made ones,
+// and a module a view selects is made with the rest.
+void TestProfile::listSyncMakesNoAssignments()
+{
+    ProfileModel model;
+    ProfileModel::_instance = &model;
+    const QByteArray first = R"({"id": "a", "app": "com.photo", "lastActivated": 10,
+        "assignments": {"Bt4x9Qa1": {"settings": {"label": "A"}}, "Dl0cV8rT": {"settings": {"label": "B"}}}})";
+    const QByteArray second = R"({"id": "b", "app": "com.photo", "lastActivated": 20,
+        "assignments": {"Bt4x9Qa1": {"settings": {"label": "C"}}}})";
+    model.sync({jsonRecord(first), jsonRecord(second)});
+    const QSharedPointer<Profile> a = model.profileById(QStringLiteral("a"));
+    const QSharedPointer<Profile> b = model.profileById(QStringLiteral("b"));
+    QVERIFY(model.findChildren<Assignment*>().isEmpty());
+
+    // The active profile is re-read with a listener in place.
+    QStringList told;
+    connect(b.data(), &Profile::assignmentsChanged, &model,
+            [&told](const QString& id, const QMap<QString, Assignment*>& assignments) {
+                for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it)
+                    told << id + QLatin1Char(' ') + it.key() + QLatin1Char(' ') + it.value()->label();
+            });
+    QByteArray edited = second;
+    edited.replace("\"C\"", "\"D\"").replace("20,", "30,");
+    model.sync({jsonRecord(first), jsonRecord(edited)});
+    QCOMPARE(told, QStringList{"b Bt4x9Qa1 D"});
+    QVERIFY(!a->hasMadeAssignments());
+
+    a->setSelectedModuleUuid(QStringLiteral("Dl0cV8rT"));
+    QCOMPARE(a->selectedModuleAssignment()->label(), QStringLiteral("B"));
+    QCOMPARE(a->assignments().keys(), (QStringList{"Bt4x9Qa1", "Dl0cV8rT"}));
 }
 
 FABRANE_TEST_MAIN(TestProfile)
