@@ -49,18 +49,21 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLocalSocket>
 #include <QPixmapCache>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QtQml>
 
 #include <functional>
+#include <thread>
 #include <malloc.h>
 #include <limits>
 
@@ -336,6 +339,15 @@ int main(int argc, char* argv[])
     // every ten seconds, minutes after its last paint. The widgets' few icons and style pieces are
     // cheap to draw again; the Quick pages keep their own image cache.
     QPixmapCache::setCacheLimit(0);
+    // Two things are set up once per process, at their first use, and both first used while the models
+    // and the window are built on this thread: TLS (OpenSSL loaded, its ciphers and curves listed; the
+    // issue-report mailer's socket and the notices feed) and the image format plug-ins (loaded to learn
+    // what they read; the first icon read from a file). They are set up beside the start instead; Qt
+    // hands the plug-ins' objects to this thread.
+    std::thread sharedSetUp([]() {
+        QSslConfiguration::defaultConfiguration();
+        QImageReader::supportedImageFormats();
+    });
 
     // Termination signals.
     UnixSignalHandler signalHandler;
@@ -480,6 +492,7 @@ int main(int argc, char* argv[])
     Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
 
     const int exitCode = app.exec();
+    sharedSetUp.join();
 
     // A registration still under way ends with its thread (its tools are left to finish on their own).
     registrationThread.quit();
