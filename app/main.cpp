@@ -78,6 +78,8 @@ constexpr int kHandOverTimeoutMs = 3000;
 // From the window's first frame to the file-type registration and the heap's trim: by then the start
 // has settled.
 constexpr int kFileTypeRegistrationDelayMs = 5000;
+// Blocks from this size on are mapped on their own (the allocator's initial bound is 128 KiB).
+constexpr int kLargeBlockBytes = 256 * 1024;
 
 // The editing applications whose installed versions are reported; the scan looks for "Adobe " and one
 // of these.
@@ -262,6 +264,11 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Large blocks (pictures of the views and pages, parsed documents, the message buffers) are mapped
+    // on their own and go back to the system when freed. By default the allocator raises this bound
+    // to the size of each large block freed, after which such blocks come from the heap and, once
+    // freed, stay in the process: about 2 MB of the resident memory after the start.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     // Identity: it scopes every setting, data folder, run guard and the single-instance server.
     QCoreApplication::setOrganizationName(QStringLiteral("Vellacor"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
