@@ -49,18 +49,21 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLocalSocket>
 #include <QPixmapCache>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QtQml>
 
 #include <functional>
+#include <thread>
 #include <malloc.h>
 #include <limits>
 
@@ -75,6 +78,8 @@ constexpr int kHandOverTimeoutMs = 3000;
 // From the window's first frame to the file-type registration and the heap's trim: by then the start
 // has settled.
 constexpr int kFileTypeRegistrationDelayMs = 5000;
+// Blocks from this size on are mapped on their own (the allocator's initial bound is 128 KiB).
+constexpr int kLargeBlockBytes = 256 * 1024;
 
 // The editing applications whose installed versions are reported; the scan looks for "Adobe " and one
 // of these.
@@ -259,6 +264,11 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Large blocks (pictures of the views and pages, parsed documents, the message buffers) are mapped
+    // on their own and go back to the system when freed. By default the allocator raises this bound
+    // to the size of each large block freed, after which such blocks come from the heap and, once
+    // freed, stay in the process: about 2 MB of the resident memory after the start.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     // Identity: it scopes every setting, data folder, run guard and the single-instance server.
     QCoreApplication::setOrganizationName(QStringLiteral("Vellacor"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(FABRANE_ORGANIZATION_DOMAIN));
@@ -336,6 +346,15 @@ int main(int argc, char* argv[])
     // every ten seconds, minutes after its last paint. The widgets' few icons and style pieces are
     // cheap to draw again; the Quick pages keep their own image cache.
     QPixmapCache::setCacheLimit(0);
+    // Two things are set up once per process, at their first use, and both first used while the models
+    // and the window are built on this thread: TLS (OpenSSL loaded, its ciphers and curves listed; the
+    // issue-report mailer's socket and the notices feed) and the image format plug-ins (loaded to learn
+    // what they read; the first icon read from a file). They are set up beside the start instead; Qt
+    // hands the plug-ins' objects to this thread.
+    std::thread sharedSetUp([]() {
+        QSslConfiguration::defaultConfiguration();
+        QImageReader::supportedImageFormats();
+    });
 
     // Termination signals.
     UnixSignalHandler signalHandler;
@@ -480,6 +499,7 @@ int main(int argc, char* argv[])
     Logger::getStream() << Logger::INFO << "main Vellacor Fabrane " << version << " started" << Qt::endl;
 
     const int exitCode = app.exec();
+    sharedSetUp.join();
 
     // A registration still under way ends with its thread (its tools are left to finish on their own).
     registrationThread.quit();

@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSysInfo>
+#include <QVector>
 
 #include <atomic>
 #include <csignal>
@@ -15,7 +15,10 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
 
 const QString CrashReportClient::DATABASE_OPTION = QStringLiteral("--database=");
 const QString CrashReportClient::METRICS_OPTION = QStringLiteral("--metrics-dir=");
@@ -277,6 +280,30 @@ bool CrashReportClient::installCrashHandlers(const QString& databasePath, const 
     return true;
 }
 
+namespace {
+
+// Starts the handler without forking this process: a fork copies the page tables of a process that
+// by now holds its libraries, heap and threads, and every page it writes afterwards faults once to be
+// unshared again. posix_spawn shares the memory until the handler's program is loaded. The handler is
+// a child of this process and outlives it; should it end first, it stays a finished child until then.
+bool spawnHandler(const QString& program, const QStringList& arguments)
+{
+    QList<QByteArray> encoded;
+    encoded.reserve(arguments.size() + 1);
+    encoded.append(QFile::encodeName(program));
+    for (const QString& argument : arguments)
+        encoded.append(argument.toLocal8Bit());
+    QVector<char*> argv;
+    argv.reserve(encoded.size() + 1);
+    for (QByteArray& argument : encoded)
+        argv.append(argument.data());
+    argv.append(nullptr);
+    pid_t pid = 0;
+    return ::posix_spawn(&pid, encoded.first().constData(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+} // namespace
+
 bool CrashReportClient::startHandler(const QString& handlerPath, const QString& databasePath, const QString& metricsPath,
                                      const QString& uploadUrl, const QMap<QString, QString>& annotations)
 {
@@ -296,7 +323,7 @@ bool CrashReportClient::startHandler(const QString& handlerPath, const QString& 
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it)
         arguments.append(ANNOTATION_OPTION + it.key() + QLatin1Char('=') + it.value());
 
-    const bool started = QProcess::startDetached(handlerPath, arguments);
+    const bool started = spawnHandler(handlerPath, arguments);
     ::close(pipeEnds[0]);
     if (!started)
         ::close(pipeEnds[1]);
