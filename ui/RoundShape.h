@@ -21,9 +21,10 @@ class RoundShape : public QQuickItem
     Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY borderWidthChanged)
 
 public:
-    // Pixels of the picture per unit of the item, at a device pixel ratio of 1. The layout views draw
-    // their items at 0.36 of their size at most, so a picture drawn smaller on screen never grows.
-    static constexpr qreal DRAWN_PER_UNIT = 0.5;
+    // Pixels of the picture per unit of the item, at a device pixel ratio of 1: the largest scale at
+    // which the layout views draw their items (the page's 0.4 at most, less its margin), so that a
+    // picture is never drawn larger than it was made.
+    static constexpr qreal DRAWN_PER_UNIT = 0.36;
 
     explicit RoundShape(QQuickItem* parent = nullptr);
 
