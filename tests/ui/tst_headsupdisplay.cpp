@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
 
+#include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
 #include "shell/UserPreferences.h"
 #include "ui/HeadsUpDisplay.h"
@@ -32,6 +33,19 @@ QColor centreOf(const QLabel* label)
     const QImage image = label->pixmap(Qt::ReturnByValue).toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
+
+// Counts the paints of one widget.
+struct PaintCount : QObject
+{
+    explicit PaintCount(const QWidget* widget) { const_cast<QWidget*>(widget)->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 } // namespace
 
@@ -155,14 +169,29 @@ void TestHeadsUpDisplay::actuationShowsTheActiveProfilesTitleAndOwnIcon()
     red.fill(Qt::red);
     const QString iconPath = TestEnvironment::root() + QStringLiteral("/red.png");
     QVERIFY(red.save(iconPath));
+    // The profile's application has an icon of its own, which the profile's replaces.
+    AppModel::getInstance()->sync({QVariantMap{{"path", "/apps/Grading"}, {"id", "org.example.grading"},
+                                               {"name", "Grading"}}},
+                                  {});
     ProfileModel::getInstance()->sync({QVariantMap{{"id", "p-1"}, {"title", "Colour grading"},
-                                                   {"lastActivated", 500.0}, {"icon", iconPath}},
+                                                   {"lastActivated", 500.0}, {"icon", iconPath},
+                                                   {"app", "org.example.grading"}},
                                        QVariantMap{{"id", "p-2"}, {"title", "Older"}, {"lastActivated", 100.0}}});
 
     HeadsUpDisplay* hud = HeadsUpDisplay::getInstance();
     hud->show(UserNotices::MODULE_ACTUATION, QStringLiteral("Exposure +1"));
     QCOMPARE(hud->titleLabel()->text(), QStringLiteral("Colour grading"));
     QCOMPARE(hideTimer()->interval(), 1500);
+    QCOMPARE(centreOf(hud->iconLabel()), QColor(Qt::red));
+
+    // A record every 10 ms while a module moves: the same record again paints nothing anew.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PaintCount paints(hud->iconLabel());
+    hud->show(UserNotices::MODULE_ACTUATION, QStringLiteral("Exposure +1"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
     QCOMPARE(centreOf(hud->iconLabel()), QColor(Qt::red));
 }
 
