@@ -114,7 +114,8 @@ void TestHeadsUpDisplay::eachKindHasItsTitleAndTime_data()
     QTest::newRow("new profile") << UserNotices::NEW_PROFILE << "New Profile" << 1500;
     QTest::newRow("reset") << UserNotices::HUD_RESET << "Notification Panel" << 3000;
     QTest::newRow("plug-in") << UserNotices::PLUGIN_CONNECTION << "Plugin Status" << 3000;
-    QTest::newRow("unknown kind") << HeadsUpDisplay::EventType(9) << "" << 1500;
+    // Unknown, yet within the values the kind's type can hold (0 to 7), which anything else is not.
+    QTest::newRow("unknown kind") << HeadsUpDisplay::EventType(7) << "" << 1500;
 }
 
 void TestHeadsUpDisplay::eachKindHasItsTitleAndTime()
