@@ -116,7 +116,7 @@ void RoundShape::setColor(const QColor& color)
 
 void RoundShape::setRadius(qreal radius)
 {
-    if (qFuzzyCompare(radius, m_radius))
+    if (radius == m_radius)
         return;
     m_radius = radius;
     update();
@@ -134,7 +134,7 @@ void RoundShape::setBorderColor(const QColor& color)
 
 void RoundShape::setBorderWidth(qreal width)
 {
-    if (qFuzzyCompare(width, m_borderWidth))
+    if (width == m_borderWidth)
         return;
     m_borderWidth = width;
     update();
