@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
+#include "PaintCount.h"
 
 #include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
@@ -33,19 +34,6 @@ QColor centreOf(const QLabel* label)
     const QImage image = label->pixmap(Qt::ReturnByValue).toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
-
-// Counts the paints of one widget.
-struct PaintCount : QObject
-{
-    explicit PaintCount(const QWidget* widget) { const_cast<QWidget*>(widget)->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "PaintCount.h"
 
 #include "shell/QMLAdder.h"
 #include "ui/ProfilePage.h"
@@ -15,23 +16,6 @@ class TestProfilePage : public QObject
 private slots:
     void aFrameOfThePageRepaintsOnlyThePage();
 };
-
-namespace {
-
-// Counts the paints of one widget.
-struct PaintCount : QObject
-{
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
-} // namespace
 
 // A module moving draws a frame of the page many times a second: the widgets beneath the page's view
 // (the tab widget with its style sheet, the page) are not painted again for it.
