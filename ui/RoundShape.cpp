@@ -90,9 +90,11 @@ private:
     QByteArray m_key;
 };
 
+// A module of its own: registering into the application's types module would make that module exist
+// wherever the ui room is loaded, before start-up registers the rest of its types.
 void registerRoundShape()
 {
-    qmlRegisterType<RoundShape>("QuorvelDefinitions", 1, 0, "RoundShape");
+    qmlRegisterType<RoundShape>("Vellacor.shapes", 1, 0, "RoundShape");
 }
 
 } // namespace

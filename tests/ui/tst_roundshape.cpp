@@ -27,7 +27,7 @@ std::unique_ptr<QQuickWidget> showPage(const QByteArray& content)
     auto page = std::make_unique<QQuickWidget>();
     page->setResizeMode(QQuickWidget::SizeRootObjectToView);
     page->setSource(QUrl(QStringLiteral("data:text/plain,")
-                         + QString::fromLatin1("import QtQuick 2.15; import QuorvelDefinitions 1.0; Rectangle { "
+                         + QString::fromLatin1("import QtQuick 2.15; import Vellacor.shapes 1.0; Rectangle { "
                                                "color: 'white'; Item { scale: 0.36; transformOrigin: Item.TopLeft; "
                                                + content + " } }")));
     page->resize(900, 400);

@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QuorvelDefinitions 1.0
+import Vellacor.shapes 1.0
 
 // A push button; in high density it is one of the three buttons of a triple module.
 OneByOneModule {

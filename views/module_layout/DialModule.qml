@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QuorvelDefinitions 1.0
+import Vellacor.shapes 1.0
 
 // A dial that can also be pressed; its pointer turns three degrees per tick, without wrapping.
 OneByOneModule {

@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QuorvelDefinitions 1.0
+import Vellacor.shapes 1.0
 
 // The Rotunel: a wheel around a pad. The wheel's pointer turns two degrees per tick (its frame turns
 // with the inner ring and once more on it); the pad's dot follows the finger and fades out near the
