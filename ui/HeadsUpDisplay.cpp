@@ -163,11 +163,15 @@ void HeadsUpDisplay::show(HeadsUpDisplay::EventType type, const QString& text)
     if (!isEnabled())
         return;
     const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
-    QSharedPointer<App> app = profile->hasApp() ? profile->app() : QSharedPointer<App>();
-    if (!app)
-        app = AppModel::getInstance()->getSharedDefault();
-    if (app)
-        setHeadsUpDisplayIcon(app->icon());
+    // A profile's own icon wins (showText sets it): setting the application's first would swap the
+    // picture twice on every actuation record.
+    if (profile->icon().isEmpty()) {
+        QSharedPointer<App> app = profile->hasApp() ? profile->app() : QSharedPointer<App>();
+        if (!app)
+            app = AppModel::getInstance()->getSharedDefault();
+        if (app)
+            setHeadsUpDisplayIcon(app->icon());
+    }
     showText(titleFor(type), text, durationFor(type));
 }
 

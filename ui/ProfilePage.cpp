@@ -59,6 +59,10 @@ QQuickWidget* ProfilePage::build()
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->setSpacing(0);
     }
+    // The scene is drawn on the view's opaque clear colour, so it covers every pixel of its place: a
+    // frame of the page (a module moving, some 100 a second) repaints only the view, not the tab
+    // widget and the frames beneath it.
+    m_view->setAttribute(Qt::WA_OpaquePaintEvent);
     layout()->addWidget(m_view);
     m_view->show();
     return m_view;

@@ -44,7 +44,9 @@ void QuorvelOverlayDialog::hideDialog()
 void QuorvelOverlayDialog::restoreDefaultState()
 {
     fadeAnimation->stop();
-    setWindowOpacity(1.0);
+    // Shown again at every actuation record: the window system hears of the opacity only when it changes.
+    if (windowOpacity() < 1.0)
+        setWindowOpacity(1.0);
 }
 
 double QuorvelOverlayDialog::getPixelRatio()

@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
+#include "PaintCount.h"
 
+#include "profiles/AppModel.h"
 #include "profiles/ProfileModel.h"
 #include "shell/UserPreferences.h"
 #include "ui/HeadsUpDisplay.h"
@@ -100,7 +102,8 @@ void TestHeadsUpDisplay::eachKindHasItsTitleAndTime_data()
     QTest::newRow("new profile") << UserNotices::NEW_PROFILE << "New Profile" << 1500;
     QTest::newRow("reset") << UserNotices::HUD_RESET << "Notification Panel" << 3000;
     QTest::newRow("plug-in") << UserNotices::PLUGIN_CONNECTION << "Plugin Status" << 3000;
-    QTest::newRow("unknown kind") << HeadsUpDisplay::EventType(9) << "" << 1500;
+    // Unknown, yet within the values the kind's type can hold (0 to 7), which anything else is not.
+    QTest::newRow("unknown kind") << HeadsUpDisplay::EventType(7) << "" << 1500;
 }
 
 void TestHeadsUpDisplay::eachKindHasItsTitleAndTime()
@@ -155,14 +158,29 @@ void TestHeadsUpDisplay::actuationShowsTheActiveProfilesTitleAndOwnIcon()
     red.fill(Qt::red);
     const QString iconPath = TestEnvironment::root() + QStringLiteral("/red.png");
     QVERIFY(red.save(iconPath));
+    // The profile's application has an icon of its own, which the profile's replaces.
+    AppModel::getInstance()->sync({QVariantMap{{"path", "/apps/Grading"}, {"id", "org.example.grading"},
+                                               {"name", "Grading"}}},
+                                  {});
     ProfileModel::getInstance()->sync({QVariantMap{{"id", "p-1"}, {"title", "Colour grading"},
-                                                   {"lastActivated", 500.0}, {"icon", iconPath}},
+                                                   {"lastActivated", 500.0}, {"icon", iconPath},
+                                                   {"app", "org.example.grading"}},
                                        QVariantMap{{"id", "p-2"}, {"title", "Older"}, {"lastActivated", 100.0}}});
 
     HeadsUpDisplay* hud = HeadsUpDisplay::getInstance();
     hud->show(UserNotices::MODULE_ACTUATION, QStringLiteral("Exposure +1"));
     QCOMPARE(hud->titleLabel()->text(), QStringLiteral("Colour grading"));
     QCOMPARE(hideTimer()->interval(), 1500);
+    QCOMPARE(centreOf(hud->iconLabel()), QColor(Qt::red));
+
+    // A record every 10 ms while a module moves: the same record again paints nothing anew.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PaintCount paints(hud->iconLabel());
+    hud->show(UserNotices::MODULE_ACTUATION, QStringLiteral("Exposure +1"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
     QCOMPARE(centreOf(hud->iconLabel()), QColor(Qt::red));
 }
 

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Vellacor.shapes 1.0
 
 // A push button; in high density it is one of the three buttons of a triple module.
 OneByOneModule {
@@ -27,7 +28,7 @@ OneByOneModule {
         border.width: module.hovering ? 18 : 12
     }
 
-    Rectangle {
+    RoundShape {
         id: outerButton
         objectName: "outerButton"
         anchors.centerIn: parent
@@ -36,20 +37,20 @@ OneByOneModule {
         radius: module.highDensity ? 20 : 175
         rotation: module.highDensity ? 0 : module.squareTurn
         color: "transparent"
-        border.color: module.lineColor
-        border.width: module.hovering ? 18 : 15
+        borderColor: module.lineColor
+        borderWidth: module.hovering ? 18 : 15
 
-        Rectangle {
+        RoundShape {
             anchors.centerIn: parent
             width: outerButton.width - (module.highDensity ? 50 : 75)
             height: outerButton.height - (module.highDensity ? 50 : 75)
             radius: module.highDensity ? outerButton.radius - 15 : 700
             color: "transparent"
-            border.color: module.lineColor
-            border.width: module.hovering ? 8 : 5
+            borderColor: module.lineColor
+            borderWidth: module.hovering ? 8 : 5
         }
 
-        Rectangle {
+        RoundShape {
             objectName: "pressedOverlay"
             anchors.fill: parent
             radius: parent.radius

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Vellacor.shapes 1.0
 
 // A dial that can also be pressed; its pointer turns three degrees per tick, without wrapping.
 OneByOneModule {
@@ -17,18 +18,32 @@ OneByOneModule {
 
     baseVisible: !highDensity
 
+    // The LED ring: square round the module alone, round round each dial of a triple module.
     Rectangle {
         anchors.centerIn: parent
-        width: module.highDensity ? dialBase.width + 50 : module.width - 30
-        height: module.highDensity ? dialBase.height + 50 : module.height - 30
-        radius: module.highDensity ? dialBase.radius : 15
+        width: module.width - 30
+        height: module.height - 30
+        radius: 15
         rotation: module.squareTurn
         color: "transparent"
         border.color: module.ledColor
         border.width: module.hovering ? 18 : 12
+        visible: !module.highDensity
     }
 
-    Rectangle {
+    RoundShape {
+        anchors.centerIn: parent
+        width: dialBase.width + 50
+        height: dialBase.height + 50
+        radius: dialBase.radius
+        rotation: module.squareTurn
+        color: "transparent"
+        borderColor: module.ledColor
+        borderWidth: module.hovering ? 18 : 12
+        visible: module.highDensity
+    }
+
+    RoundShape {
         id: dialBase
         objectName: "dialBase"
         anchors.centerIn: parent
@@ -37,17 +52,17 @@ OneByOneModule {
         radius: 400
         rotation: module.squareTurn
         color: "transparent"
-        border.color: module.lineColor
-        border.width: module.hovering ? 18 : 15
+        borderColor: module.lineColor
+        borderWidth: module.hovering ? 18 : 15
 
-        Rectangle {
+        RoundShape {
             anchors.centerIn: parent
             width: dialBase.width - 50
             height: width
             radius: 700
             color: "transparent"
-            border.color: module.lineColor
-            border.width: module.hovering ? 8 : 5
+            borderColor: module.lineColor
+            borderWidth: module.hovering ? 8 : 5
         }
     }
 
@@ -71,7 +86,7 @@ OneByOneModule {
         }
     }
 
-    Rectangle {
+    RoundShape {
         objectName: "pressedOverlay"
         anchors.fill: dialBase
         radius: dialBase.radius

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Vellacor.shapes 1.0
 
 // The Rotunel: a wheel around a pad. The wheel's pointer turns two degrees per tick (its frame turns
 // with the inner ring and once more on it); the pad's dot follows the finger and fades out near the
@@ -18,18 +19,18 @@ TwoByTwoModule {
         module.yAxis = yAxis
     }
 
-    Rectangle {
+    RoundShape {
         anchors.centerIn: wheel
         width: wheel.width + 50
         height: width
         radius: 700
         rotation: module.squareTurn
         color: "transparent"
-        border.color: module.ledColor
-        border.width: module.hovering ? 18 : 12
+        borderColor: module.ledColor
+        borderWidth: module.hovering ? 18 : 12
     }
 
-    Rectangle {
+    RoundShape {
         id: wheel
         anchors.centerIn: parent
         width: 700
@@ -37,11 +38,11 @@ TwoByTwoModule {
         radius: 700
         rotation: module.squareTurn
         color: "transparent"
-        border.color: module.lineColor
-        border.width: 15
+        borderColor: module.lineColor
+        borderWidth: 15
     }
 
-    Rectangle {
+    RoundShape {
         id: innerRing
         objectName: "innerRing"
         anchors.centerIn: wheel
@@ -50,20 +51,18 @@ TwoByTwoModule {
         radius: 700
         rotation: module.squareTurn
         color: "transparent"
-        border.color: module.lineColor
-        border.width: 5
+        borderColor: module.lineColor
+        borderWidth: 5
 
         // The ring is round: turning it would only repaint it. Its pointer's frame takes the ring's
         // turn and its own, so the pointer stands at twice the angle all the same.
-        Rectangle {
+        Item {
             objectName: "pointerFrame"
             anchors.centerIn: parent
             width: 700
             height: width
-            radius: 125
             // Twice the wheel's turn on screen, whatever the ring's own turn.
             rotation: 2 * module.rotationAngle - innerRing.rotation
-            color: "transparent"
 
             Rectangle {
                 anchors.top: parent.top
@@ -78,18 +77,18 @@ TwoByTwoModule {
         }
     }
 
-    Rectangle {
+    RoundShape {
         anchors.centerIn: wheel
         width: 500
         height: width
         radius: 700
         rotation: module.squareTurn
         color: "transparent"
-        border.color: module.lineColor
-        border.width: 5
+        borderColor: module.lineColor
+        borderWidth: 5
     }
 
-    Rectangle {
+    RoundShape {
         id: pad
         anchors.centerIn: wheel
         width: 450
@@ -97,8 +96,8 @@ TwoByTwoModule {
         radius: 700
         rotation: module.squareTurn
         color: "transparent"
-        border.color: module.lineColor
-        border.width: 5
+        borderColor: module.lineColor
+        borderWidth: 5
     }
 
     Item {
