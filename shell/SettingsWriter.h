@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -11,10 +12,12 @@
 // gathered and written together, at most once in MIN_INTERVAL_MS. The file is never written inside the
 // caller's call: rewriting and syncing it takes milliseconds, and the callers sit on the device-data
 // path, whose commands must reach the service first. A change made when the last write is old enough
-// reaches the file on the next turn of the event loop; the crash breadcrumbs' own file has the newest
-// breadcrumb at once meanwhile. Values that may wait (setValuesLater) cause no write of their own, and
-// from the start of the shut-down every change waits for the run's one last write. One instance, on
-// the GUI thread.
+// is handed on the next turn of the event loop to the writer's own thread, which rewrites and syncs the
+// file, so that a datagram that comes meanwhile is not held up by the disk; one write is under way at a
+// time, in the order they were made. The crash breadcrumbs' own file has the newest breadcrumb at once
+// meanwhile. Values that may wait (setValuesLater) cause no write of their own, and from the start of
+// the shut-down every change waits for the run's one last write, made on the calling thread after any
+// write under way. One instance, on the GUI thread.
 class SettingsWriter : public QObject
 {
     Q_OBJECT
@@ -33,8 +36,11 @@ public:
     void setValuesLater(const QVariantMap& values);
     // The stored value, including one still waiting to be written.
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
-    // Writes what is waiting now; the exit path calls it for the run's last write.
+    // Writes what is waiting now, on this thread, once a write under way has ended; the exit path
+    // calls it for the run's last write.
     void flush();
+    // Whether a write is under way on the writer's thread.
+    bool isWriting() const { return !m_writing.isEmpty(); }
     // The shut-down has begun: from now on nothing is written until the exit path's flush(), so that
     // the exit command and the close frame leave first and the file is written once.
     void holdUntilLastWrite();
@@ -44,9 +50,20 @@ private:
     SettingsWriter();
     // Takes the changed values among `values` into the pending ones; true when one changed.
     bool gather(const QVariantMap& values);
+    // Hands the pending values to the writer's thread, unless a write is under way (then they follow
+    // it).
+    void writeInBackground();
+    // The writer's thread has written the values of write `serial`.
+    void backgroundWriteDone(quint64 serial);
+    void scheduleWrite();
 
     QSettings m_settings;
     QVariantMap m_pending;
+    // Handed to the writer's thread and not yet written there.
+    QVariantMap m_writing;
+    quint64 m_writeSerial = 0;
+    // One thread: writes reach the file one at a time, in their order.
+    QThreadPool m_writer;
     QElapsedTimer m_sinceLastWrite;
     QTimer m_flushTimer;
     bool m_held = false;
