@@ -286,6 +286,8 @@ namespace {
 // by now holds its libraries, heap and threads, and every page it writes afterwards faults once to be
 // unshared again. posix_spawn shares the memory until the handler's program is loaded. The handler is
 // a child of this process and outlives it; should it end first, it stays a finished child until then.
+// It runs in a session of its own, so that an interrupt or hang-up meant for the application (Ctrl+C
+// in its terminal, the terminal closed) does not end it before it has handed the reports on.
 bool spawnHandler(const QString& program, const QStringList& arguments)
 {
     QList<QByteArray> encoded;
@@ -298,8 +300,18 @@ bool spawnHandler(const QString& program, const QStringList& arguments)
     for (QByteArray& argument : encoded)
         argv.append(argument.data());
     argv.append(nullptr);
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0)
+        return false;
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    ::posix_spawnattr_setsigmask(&attributes, &noSignals);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    return ::posix_spawn(&pid, encoded.first().constData(), nullptr, nullptr, argv.data(), environ) == 0;
+    const bool spawned =
+        ::posix_spawn(&pid, encoded.first().constData(), nullptr, &attributes, argv.data(), environ) == 0;
+    ::posix_spawnattr_destroy(&attributes);
+    return spawned;
 }
 
 } // namespace
