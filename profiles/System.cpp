@@ -177,6 +177,9 @@ void System::reportInstalledVersions(const QList<Application>& apps, const QStri
         }
     }
     AnalyticsReporter* analytics = AnalyticsReporter::reporter();
-    if (!versions.isEmpty() && analytics)
-        analytics->sendUserProperties(QuorvelDefinitions::SYSTEM_INFO, versions);
+    if (versions.isEmpty() || !analytics)
+        return;
+    analytics->sendUserProperties(QuorvelDefinitions::SYSTEM_INFO, versions);
+    Logger::getStream() << Logger::INFO << "Sent installed Adobe application report (" << versions.size() << " apps)."
+                        << Qt::endl;
 }

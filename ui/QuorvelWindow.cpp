@@ -264,11 +264,6 @@ QString QuorvelWindow::getLastState()
     return lastState;
 }
 
-void QuorvelWindow::setBreadcrumbObserver(BreadcrumbObserver observer)
-{
-    SessionBreadcrumbs::setObserver(observer);
-}
-
 void QuorvelWindow::readGeometrySettings()
 {
     if (!mainWindow)

@@ -68,9 +68,6 @@ public:
     Q_INVOKABLE static void setLastState(const QString& state);
     // The previous run's last breadcrumb.
     static QString getLastState();
-    // Sees every breadcrumb as it is written, on the writer's thread (tests); null for none.
-    using BreadcrumbObserver = SessionBreadcrumbs::Observer;
-    static void setBreadcrumbObserver(BreadcrumbObserver observer);
 
     static void readGeometrySettings();
     static SizeLimits sizeLimitsFor(const QSize& screen, const QSize& window);

@@ -122,6 +122,9 @@ void QuorvelWindow::cleanup()
 
     setLastState(QStringLiteral("performing closing operations"));
     log(Logger::DEBUG) << "QuorvelWindow::cleanup : Quitting application" << Qt::endl;
+    // Off before anything is taken down: what the steps below set off is not reported.
+    if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance)
+        analytics->cleanUp();
 
     if (mainWindow && qApp->metaObject()->indexOfSignal("showUp()") >= 0)
         QObject::disconnect(qApp, SIGNAL(showUp()), mainWindow, SLOT(showUp()));
@@ -165,11 +168,6 @@ void QuorvelWindow::cleanup()
     setLastState(QStringLiteral("oldCoreAndNativePluginUpdater deleted"));
     if (ZendeskReport* mailer = ZendeskReport::_instance)
         mailer->deleteLater();
-    if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance) {
-        analytics->cleanUp();
-        analytics->deleteLater();
-    }
-
     if (Brenix* brenix = Brenix::_instance)
         brenix->deleteLater();
 
@@ -190,6 +188,8 @@ void QuorvelWindow::cleanup()
         utilities->deleteLater();
     setLastState(QStringLiteral("OS utilities deleted"));
 
+    if (AmplitudeAnalytics* analytics = AmplitudeAnalytics::_instance)
+        analytics->deleteLater();
     if (SerialHandler* serialHandler = SerialHandler::_instance)
         serialHandler->deleteLater();
 

@@ -81,7 +81,7 @@ void TestAmplitudeAnalytics::initTestCase()
     Logger::initPLogger();
     // The window's facts of the run, as the window hands them in when it starts.
     WindowRunFacts::install();
-    QuorvelWindow::setBreadcrumbObserver(&recordBreadcrumb);
+    SessionBreadcrumbs::setObserver(&recordBreadcrumb);
     m_capture = std::make_unique<AnalyticsCapture>();
     QVERIFY(m_capture->connect());
 }

@@ -1,4 +1,5 @@
 #include "AnalyticsCapture.h"
+#include "LogTail.h"
 #include "TestEnvironment.h"
 
 #include "profiles/System.h"
@@ -185,15 +186,20 @@ void TestAnalyticsReports::installedApplicationsUserProperties()
                                              {"Adobe Lightroom", "/b", "12.0", {}},
                                              {"Adobe Audition CC 2024", "/c", "", {}},
                                              {"Adobe audition cc", "/d", "24.0", {}}};
+    LogTail log;
     System::reportInstalledVersions(apps, {"Lightroom", "Audition CC", "Photoshop CC"});
+    QCOMPARE(log.lines().filter(QStringLiteral("installed")),
+             QStringList{QStringLiteral("Info: Sent installed Adobe application report (2 apps).")});
     const QList<QJsonObject> requests = m_capture->requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first(), QJsonDocument::fromJson(R"({"reqType": "UpdateUserProperty",
         "jsonEvent": {"user_properties": {"Lightroom Version": "13.1", "Audition CC Version": "24.0"}}})").object());
 
-    // Nothing installed: nothing reported.
+    // Nothing installed: nothing reported, nothing logged.
+    log.reset();
     System::reportInstalledVersions({}, {"Lightroom"});
     QCOMPARE(m_capture->requests().size(), 0);
+    QVERIFY(log.lines().filter(QStringLiteral("installed")).isEmpty());
 }
 
 FABRANE_TEST_MAIN(TestAnalyticsReports)

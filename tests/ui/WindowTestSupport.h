@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/AmplitudeAnalytics.h"
 #include "shell/CrashBreadcrumb.h"
 #include "shell/QMLAdder.h"
 #include "ui/QuorvelWindow.h"
@@ -34,8 +35,8 @@ inline int runUntilQuit(int boundMs = 5000)
 class Breadcrumbs
 {
 public:
-    Breadcrumbs() { QuorvelWindow::setBreadcrumbObserver(&Breadcrumbs::record); }
-    ~Breadcrumbs() { QuorvelWindow::setBreadcrumbObserver(nullptr); }
+    Breadcrumbs() { SessionBreadcrumbs::setObserver(&Breadcrumbs::record); }
+    ~Breadcrumbs() { SessionBreadcrumbs::setObserver(nullptr); }
 
     static QStringList& written()
     {
@@ -51,10 +52,20 @@ public:
         return flags;
     }
 
+    // Whether analytics were off by the time the clean-up had cut the device data off, its first
+    // step that can set an event off.
+    static bool& analyticsOffWhenDeviceDataStopped()
+    {
+        static bool off = false;
+        return off;
+    }
+
 private:
     static void record(const QString& state)
     {
         written().append(state);
+        if (state == QLatin1String("serial closing operations completed"))
+            analyticsOffWhenDeviceDataStopped() = AmplitudeAnalytics::_instance && AmplitudeAnalytics::_instance->isCleanedUp();
         if (state == QLatin1String("performing closing operations")) {
             // What the next start's crash check would find after a kill now: the settings file, and
             // the closing mark of the breadcrumb file.

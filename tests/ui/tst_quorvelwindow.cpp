@@ -284,8 +284,10 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     // The service client; its destructor ends the service.
     Brenix::_instance = new Brenix(nullptr, QStringLiteral("/nonexistent/service"));
     QPointer<Brenix> brenix = Brenix::_instance;
+    QPointer<AmplitudeAnalytics> analytics = AmplitudeAnalytics::getInstance();
     window->show();
     m_breadcrumbs.clear();
+    Breadcrumbs::analyticsOffWhenDeviceDataStopped() = false;
 
     LogTail log;
     QTimer::singleShot(0, window, &QWidget::close);
@@ -304,6 +306,8 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
                                   QStringLiteral("about to quit")};
     QCOMPARE(m_breadcrumbs.written(), expected);
     QCOMPARE(log.lines().count(QStringLiteral("Debug: QuorvelWindow::cleanup : Quitting application")), 1);
+    // Analytics go off first, before the device data and the dialogs are taken down.
+    QVERIFY(Breadcrumbs::analyticsOffWhenDeviceDataStopped());
 
     // The close marks the breadcrumb file at once; the settings wait for the exit path's one write.
     QVERIFY(CrashBreadcrumb::read().closing);
@@ -325,6 +329,7 @@ void TestQuorvelWindow::quittingRunsTheCleanUpOnceInOrder()
     QVERIFY(tray.isNull());
     QVERIFY(hud.isNull());
     QVERIFY(notices.isNull());
+    QVERIFY(analytics.isNull());
     QCOMPARE(SystemTrayController::_instance, nullptr);
     QCOMPARE(HeadsUpDisplay::_instance, nullptr);
     QCOMPARE(QuorvelRemoteNotifications::_instance, nullptr);

@@ -77,7 +77,7 @@ void TestTabActions::initTestCase()
 {
     Logger::initPLogger();
     m_engine = makeTabEngine();
-    QuorvelWindow::setBreadcrumbObserver(&recordBreadcrumb);
+    SessionBreadcrumbs::setObserver(&recordBreadcrumb);
 
     ProfileModel* profiles = ProfileModel::getInstance();
     Brenix* brenix = Brenix::getInstance();
@@ -105,7 +105,7 @@ void TestTabActions::initTestCase()
 void TestTabActions::cleanupTestCase()
 {
     m_window.reset();
-    QuorvelWindow::setBreadcrumbObserver(nullptr);
+    SessionBreadcrumbs::setObserver(nullptr);
 }
 
 void TestTabActions::click(int index)

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -434,6 +435,23 @@ void TestTabController::newTabLimit()
     QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("ADD_PROFILE")).size(), accepted ? 1 : 0);
     QCOMPARE(log.lines().contains(QStringLiteral("Info: TabController::newTab : Max number of 15 tabs reached")),
              !accepted);
+
+    // The refusal is shown to the user: the information dialog, on screen, with the title and text.
+    QCOMPARE(QuorvelWindow::dialogs.size(), accepted ? 0 : 1);
+    QCOMPARE(QuorvelWindow::isDialogOpen.value(QuorvelDefinitions::INFO), !accepted);
+    if (accepted)
+        return;
+    QPointer<QObject> dialog = QuorvelWindow::dialogs.firstKey();
+    QCOMPARE(dialog->property("messageText").toString(), QStringLiteral("You have reached the max number of profiles."));
+    QQuickWindow* window = QuorvelWindow::findDialogWindow(dialog);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(window->title(), QStringLiteral("Too many profiles!"));
+    // Gone as its Close button makes it go (this test's engine has no main window to call back).
+    dialog->setProperty("isCleanedUp", true);
+    QuorvelWindow::destroyObject(dialog);
+    QTRY_VERIFY(dialog.isNull());
+    QVERIFY(!QuorvelWindow::isDialogOpen.value(QuorvelDefinitions::INFO));
 }
 
 // --- Rename ---------------------------------------------------------------------------------------

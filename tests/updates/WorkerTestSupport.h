@@ -2,7 +2,7 @@
 
 #include "ServiceTestDoubles.h"
 
-#include "ui/QuorvelWindow.h"
+#include "shell/SessionBreadcrumbs.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -37,9 +37,9 @@ public:
     {
         QMutexLocker locker(&mutex());
         written().clear();
-        QuorvelWindow::setBreadcrumbObserver(&Breadcrumbs::observe);
+        SessionBreadcrumbs::setObserver(&Breadcrumbs::observe);
     }
-    ~Breadcrumbs() { QuorvelWindow::setBreadcrumbObserver(nullptr); }
+    ~Breadcrumbs() { SessionBreadcrumbs::setObserver(nullptr); }
 
     // Those that name `word`: the worker's own, without the link's and the layout's.
     QStringList about(const QString& word) const
