@@ -188,12 +188,23 @@ Dialog {
             objectName: "discardQuestion"
             anchors.fill: parent
             visible: false
-            color: "#e6ffffff"
+            color: "#b3ffffff"
 
             // The form below takes no clicks while the question is asked.
             MouseArea { anchors.fill: parent }
 
+            Rectangle {
+                anchors.centerIn: parent
+                width: question.width + 60
+                height: question.height + 60
+                radius: 5
+                color: "white"
+                border.width: 2
+                border.color: Brand.BLUE
+            }
+
             Column {
+                id: question
                 anchors.centerIn: parent
                 width: 400
                 spacing: 20
