@@ -66,12 +66,26 @@ ZendeskReport::ZendeskReport(const MailSettings& mailSettings, QObject* parent)
     }
     replyTimer.setSingleShot(true);
     replyTimer.setInterval(REPLY_TIMEOUT_MS);
-    connect(&replyTimer, &QTimer::timeout, this, [this] { finish(false); });
+    connect(&replyTimer, &QTimer::timeout, this, [this] { finish(false, UNREACHABLE); });
     connect(socket, &QSslSocket::readyRead, this, &ZendeskReport::handleReadyRead);
     // The relay closing the connection after its reply to QUIT is the normal end, not an error.
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { finish(false); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        switch (error) {
+        case QAbstractSocket::SslHandshakeFailedError:
+        case QAbstractSocket::SslInternalError:
+        case QAbstractSocket::SslInvalidUserDataError:
+            finish(false, NOT_TRUSTED);
+            break;
+        case QAbstractSocket::RemoteHostClosedError:
+            finish(false, REFUSED);
+            break;
+        default:
+            finish(false, UNREACHABLE);
+            break;
+        }
+    });
     // A relay that closes the connection before answering QUIT has not confirmed the report.
-    connect(socket, &QAbstractSocket::disconnected, this, [this] { finish(false); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this] { finish(false, REFUSED); });
 }
 
 ZendeskReport::~ZendeskReport()
@@ -93,6 +107,25 @@ QString ZendeskReport::recipientAddress() const
 QString ZendeskReport::systemName() const
 {
     return OperatingSystem::name();
+}
+
+QString ZendeskReport::failureReason() const
+{
+    switch (failureCause) {
+    case NO_FAILURE:
+        break;
+    case NOT_CONFIGURED:
+        return tr("No mail relay is set up on this computer, so reports cannot be mailed from it.");
+    case UNREACHABLE:
+        return tr("The mail relay could not be reached. Please check your internet connection.");
+    case NOT_TRUSTED:
+        return tr("No secure connection to the mail relay could be made.");
+    case REFUSED:
+        return tr("The mail relay did not accept the report.");
+    case SUPERSEDED:
+        return tr("Another report was sent before this one was through.");
+    }
+    return QString();
 }
 
 IssueReportMessage::Facts ZendeskReport::gatherFacts()
@@ -122,7 +155,7 @@ IssueReportMessage::Facts ZendeskReport::gatherFacts()
 void ZendeskReport::sendReport(QVariantMap data)
 {
     // A report still in transit ends here, so that it too gets its one outcome.
-    finish(false);
+    finish(false, SUPERSEDED);
 
     if (!settings.isComplete()) {
         Logger::getStream() << Logger::WARNING
@@ -130,7 +163,7 @@ void ZendeskReport::sendReport(QVariantMap data)
                             << Qt::endl;
         inTransit = true;
         // After the caller's own steps, as a relay's answer would come.
-        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { finish(false, NOT_CONFIGURED); }, Qt::QueuedConnection);
         return;
     }
 
@@ -172,7 +205,7 @@ void ZendeskReport::handleReadyRead()
             // relay's silence would have timed it out.
             replyBytes += end + 1;
             if (++replyLines > MAX_REPLY_LINES || replyBytes > MAX_REPLY_BYTES)
-                finish(false);
+                finish(false, REFUSED);
             continue;
         }
         replyLines = 0;
@@ -180,7 +213,7 @@ void ZendeskReport::handleReadyRead()
         actOnReply(line);
     }
     if (inTransit && replyBuffer.size() > MAX_REPLY_BYTES)
-        finish(false);
+        finish(false, REFUSED);
 }
 
 void ZendeskReport::actOnReply(const QByteArray& line)
@@ -191,7 +224,7 @@ void ZendeskReport::actOnReply(const QByteArray& line)
     }
     const char expected = state == AWAIT_DATA ? '3' : '2';
     if (line.isEmpty() || line.at(0) != expected) {
-        finish(false);
+        finish(false, REFUSED);
         return;
     }
     replyTimer.start();
@@ -236,11 +269,16 @@ void ZendeskReport::writeCommand(const QByteArray& command)
     socket->flush();
 }
 
-void ZendeskReport::finish(bool success)
+void ZendeskReport::finish(bool success, FailureCause cause)
 {
     if (!inTransit)
         return;
     inTransit = false;
+    const FailureCause previous = failureCause;
+    failureCause = success ? NO_FAILURE : cause;
+    // Before the outcome, so that a view reading the reason as it learns of the failure finds this one.
+    if (failureCause != previous)
+        emit failureReasonChanged();
     replyTimer.stop();
     replyBuffer.clear();
     message.clear();

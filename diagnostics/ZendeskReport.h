@@ -23,10 +23,29 @@ class ZendeskReport : public QObject
     Q_PROPERTY(QString recipientAddress READ recipientAddress CONSTANT)
     // The name of this operating system, as the views ask about its updates.
     Q_PROPERTY(QString systemName READ systemName CONSTANT)
+    // Why the last report did not go out, in the user's words; empty while none has failed.
+    Q_PROPERTY(QString failureReason READ failureReason NOTIFY failureReasonChanged)
 
 public:
     enum SmtpState { AWAIT_GREETING, AWAIT_EHLO, AWAIT_AUTH, AWAIT_MAIL, AWAIT_RCPT, AWAIT_DATA, AWAIT_BODY, AWAIT_QUIT };
     Q_ENUM(SmtpState)
+
+    // What kept a report from going out. A user can act on each differently: a missing relay
+    // configuration is no connection problem.
+    enum FailureCause {
+        NO_FAILURE,
+        // No complete mail configuration on this computer.
+        NOT_CONFIGURED,
+        // No connection to the relay, or the relay stopped answering.
+        UNREACHABLE,
+        // The TLS handshake failed, the relay's certificate among others.
+        NOT_TRUSTED,
+        // The relay answered a step with a refusal or closed the connection before the end.
+        REFUSED,
+        // A newer report took the mailer over before this one was through.
+        SUPERSEDED,
+    };
+    Q_ENUM(FailureCause)
 
     // A relay that stays silent this long after a command fails the report.
     static constexpr int REPLY_TIMEOUT_MS = 60000;
@@ -56,6 +75,8 @@ public:
 
     QString recipientAddress() const;
     QString systemName() const;
+    FailureCause lastFailure() const { return failureCause; }
+    QString failureReason() const;
 
     // Gathers the facts, composes the mail and opens the connection; the outcome follows as
     // feedbackSent. Without a complete mail configuration the report fails at once.
@@ -73,6 +94,7 @@ public:
 signals:
     void status(QString statusMessage);
     void feedbackSent(bool success);
+    void failureReasonChanged();
 
 public slots:
     void handleReadyRead();
@@ -80,7 +102,7 @@ public slots:
 private:
     void actOnReply(const QByteArray& line);
     void writeCommand(const QByteArray& command);
-    void finish(bool success);
+    void finish(bool success, FailureCause cause = NO_FAILURE);
     void recordState(const QString& state) const;
 
     MailSettings settings;
@@ -96,5 +118,6 @@ private:
     int replyLines = 0;
     qint64 replyBytes = 0;
     bool inTransit = false;
+    FailureCause failureCause = NO_FAILURE;
     QTimer replyTimer;
 };

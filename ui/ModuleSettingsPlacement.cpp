@@ -42,6 +42,15 @@ QPoint ModuleSettingsPlacement::framePosition(const QRect& mainFrame, const QSiz
     return clampedInto(centred, screenFor(mainFrame, screens));
 }
 
+QPoint ModuleSettingsPlacement::clientPosition(const QRect& mainFrame, const QSize& clientSize,
+                                               const QMargins& frameMargins, bool hasStored, const QPoint& storedClient,
+                                               const QVector<QRect>& screens)
+{
+    const QPoint frameOffset(frameMargins.left(), frameMargins.top());
+    return framePosition(mainFrame, clientSize.grownBy(frameMargins), hasStored, storedClient - frameOffset, screens)
+           + frameOffset;
+}
+
 QPoint ModuleSettingsPlacement::clampedInto(const QRect& rect, const QRect& area)
 {
     // A window taller or wider than the area keeps its top-left corner (and so its title bar) inside.

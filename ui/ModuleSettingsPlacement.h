@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -16,6 +17,14 @@ public:
     // frame position when `hasStored`, `screens` the screens' available areas.
     static QPoint framePosition(const QRect& mainFrame, const QSize& frameSize, bool hasStored, const QPoint& stored,
                                 const QVector<QRect>& screens);
+
+    // The same placement for a window that remembers and is given its client position (the position
+    // of its contents, below the title bar): `clientSize` and `storedClient` are the contents', and
+    // `frameMargins` what the window manager adds around them. The margins only decide what fits on a
+    // screen, so a position stored this way comes back where it was whether the margins are known at
+    // the time or not yet (a window manager tells them only once the window is up).
+    static QPoint clientPosition(const QRect& mainFrame, const QSize& clientSize, const QMargins& frameMargins,
+                                 bool hasStored, const QPoint& storedClient, const QVector<QRect>& screens);
 
 private:
     // The rectangle moved into `area` as far as it fits; its top-left corner stays inside.

@@ -578,16 +578,17 @@ void QuorvelWindow::placeModuleSettingsWindow(QQuickWindow* window)
 {
     if (!window)
         return;
-    // The remembered position is the window's own (QML's x and y); placement works on frames.
-    const QMargins margins = window->frameMargins();
+    // The remembered position is the window's client position (QML's x and y), and it comes back as a
+    // client position: converting it to a frame position with margins the window manager has not
+    // told yet moved the window down by its title bar at every opening.
     const bool hasStored = moduleSettingsWindowX != 0 || moduleSettingsWindowY != 0;
-    const QPoint stored(moduleSettingsWindowX - margins.left(), moduleSettingsWindowY - margins.top());
     QVector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
     const QRect mainFrame = isVisible() && !isMinimized() ? frameGeometry() : QRect();
-    window->setFramePosition(ModuleSettingsPlacement::framePosition(mainFrame, window->size().grownBy(margins),
-                                                                    hasStored, stored, screens));
+    window->setPosition(ModuleSettingsPlacement::clientPosition(
+        mainFrame, window->size(), window->frameMargins(), hasStored,
+        QPoint(moduleSettingsWindowX, moduleSettingsWindowY), screens));
 }
 
 bool QuorvelWindow::isFirstModuleSettingsLoad()

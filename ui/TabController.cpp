@@ -1,6 +1,7 @@
 #include "ui/TabController.h"
 
 #include "diagnostics/AmplitudeAnalytics.h"
+#include "platform/TrayIcon.h"
 #include "profiles/App.h"
 #include "profiles/AppModel.h"
 #include "servicelink/Brenix.h"
@@ -338,10 +339,10 @@ void TabController::sync(ProfileList profiles)
         // the tabs only through the profiles update: the tray's tooltip follows them here as it
         // follows a tab click.
         const QSharedPointer<Profile>& active = profiles.at(activeIndex);
-        if (!syncedActiveProfileId.isEmpty() && active->id() != syncedActiveProfileId
-            && SystemTrayController::_instance)
-            SystemTrayController::_instance->setSystemTrayToolTip(active->title());
+        if (!syncedActiveProfileId.isEmpty() && active->id() != syncedActiveProfileId)
+            trayNamesProfile = true;
         syncedActiveProfileId = active->id();
+        followCurrentTabInTray();
     }
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     QuorvelWindow::setLastState(QStringLiteral("tab sync end"));
@@ -515,7 +516,9 @@ void TabController::onTabClicked(int index)
     QuorvelWindow::setLastState(QStringLiteral("switching tab - software"));
     setCurrentIndex(index);
     profiles->setActiveProfileId(profile->id());
-    SystemTrayController::getInstance()->setSystemTrayToolTip(profile->title());
+    SystemTrayController::getInstance();
+    trayNamesProfile = true;
+    followCurrentTabInTray();
     log(Logger::INFO) << "TabController::onTabClicked switching to index: " << index
                       << " - Running App Name: " << keyForLog(profile->appKey()) << Qt::endl;
     QuorvelWindow::setLastState(QStringLiteral("switching tab - hardware"));
@@ -626,6 +629,7 @@ void TabController::updateProfileTitle(QString title, int tabIndex)
     }
     if (profile->title() != title)
         profile->setTitle(title, true);
+    followCurrentTabInTray();
 }
 
 void TabController::updateTitleForProfile(QString profileId)
@@ -636,7 +640,19 @@ void TabController::updateTitleForProfile(QString profileId)
     const int index = indexOf(profileWidgets.value(profileId));
     if (index >= 0)
         setTabText(index, profile->title());
+    followCurrentTabInTray();
     QuorvelWindow::setSaveShortCutEnabled(true);
+}
+
+void TabController::followCurrentTabInTray()
+{
+    if (!trayNamesProfile || currentIndex() < 0 || !SystemTrayController::_instance)
+        return;
+    const QString shown = tabText(currentIndex());
+    // Each tooltip change reaches the tray host; an unchanged one is not sent again.
+    if (SystemTrayController::trayIcon && SystemTrayController::trayIcon->toolTip() == shown)
+        return;
+    SystemTrayController::_instance->setSystemTrayToolTip(shown);
 }
 
 void TabController::nextTab()

@@ -97,6 +97,9 @@ private:
     static void onExtensionInstalled(const QString& path);
     static void onExtensionInstallFailed(const QString& path);
     static void setSaveShortCutsFor(const QSharedPointer<Profile>& profile);
+    // Once a switch has named a profile in the tray's tooltip, the tooltip follows the current tab's
+    // text through every rename, whether typed here or confirmed by the service.
+    void followCurrentTabInTray();
 
     int untitledTabCounter = 0;
     QMap<QString, ProfilePage*> profileWidgets;
@@ -115,4 +118,6 @@ private:
     // The active profile of the last synchronisation, whose name the tray's tooltip shows once the
     // active profile has changed.
     QString syncedActiveProfileId;
+    // Whether the tooltip names the active profile yet (at start it says that the application runs).
+    bool trayNamesProfile = false;
 };

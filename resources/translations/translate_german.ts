@@ -231,10 +231,6 @@
         <translation>Bericht gesendet!</translation>
     </message>
     <message>
-        <source>There was an error sending feedback. Please check your internet connection.</source>
-        <translation>Beim Senden des Feedbacks ist ein Fehler aufgetreten. Bitte prüfe deine Internetverbindung.</translation>
-    </message>
-    <message>
         <source>Vellacor Fabrane did not shut down correctly</source>
         <translation>Vellacor Fabrane wurde nicht korrekt beendet</translation>
     </message>
@@ -265,10 +261,6 @@
     <message>
         <source>Submit</source>
         <translation>Senden</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -708,10 +700,6 @@
         <translation>Danke für dein Feedback! Wir melden uns bei dir.</translation>
     </message>
     <message>
-        <source>Error sending feedback. If this continues, contact %1</source>
-        <translation>Fehler beim Senden des Feedbacks. Wenn das weiterhin passiert, wende dich an %1</translation>
-    </message>
-    <message>
         <source>Has this been a problem since you first used Vellacor?</source>
         <translation>Besteht das Problem, seit du Vellacor zum ersten Mal verwendet hast?</translation>
     </message>
@@ -856,12 +844,20 @@
         <translation>Senden</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
+        <source>Discard this report?</source>
+        <translation>Diesen Bericht verwerfen?</translation>
     </message>
     <message>
-        <source>Try Again</source>
-        <translation>Erneut versuchen</translation>
+        <source>What you typed will be lost.</source>
+        <translation>Was du eingegeben hast, geht verloren.</translation>
+    </message>
+    <message>
+        <source>Keep Editing</source>
+        <translation>Weiter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
     </message>
 </context>
 <context>
@@ -2217,6 +2213,17 @@ Versuche es mit anderen Suchkriterien.</translation>
     </message>
 </context>
 <context>
+    <name>ReportOutcome</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>ResetButton</name>
     <message>
         <source>Reset to Default</source>
@@ -2565,6 +2572,36 @@ Diese Version erhält keine Updates.</translation>
     <message>
         <source>Why Register?</source>
         <translation>Warum registrieren?</translation>
+    </message>
+</context>
+<context>
+    <name>ZendeskReport</name>
+    <message>
+        <source>No mail relay is set up on this computer, so reports cannot be mailed from it.</source>
+        <translation>Auf diesem Computer ist kein Mail-Relay eingerichtet, daher können von hier keine Berichte verschickt werden.</translation>
+    </message>
+    <message>
+        <source>The mail relay could not be reached. Please check your internet connection.</source>
+        <translation>Das Mail-Relay war nicht erreichbar. Bitte prüfe deine Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>No secure connection to the mail relay could be made.</source>
+        <translation>Es konnte keine sichere Verbindung zum Mail-Relay hergestellt werden.</translation>
+    </message>
+    <message>
+        <source>The mail relay did not accept the report.</source>
+        <translation>Das Mail-Relay hat den Bericht nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Another report was sent before this one was through.</source>
+        <translation>Ein anderer Bericht wurde gesendet, bevor dieser durch war.</translation>
+    </message>
+</context>
+<context>
+    <name>issueReport</name>
+    <message>
+        <source>Error sending feedback. If this continues, contact %1</source>
+        <translation>Fehler beim Senden des Feedbacks. Wenn das weiterhin passiert, wende dich an %1</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
 import "../views/ViewTestHelpers.js" as Helpers
+import "qrc:/views/scripts/issueReport.js" as Report
 import "qrc:/views/dialogs"
 import "qrc:/views/menu_dialogs"
 import "qrc:/views/components"
@@ -24,6 +25,8 @@ Item {
 
         function init() {
             zendeskReport.calls = []
+            zendeskReport.failureReason = ""
+            zendeskReport.reportInTransit = false
             AWSS3Utility.calls = []
             AmplitudeAnalytics.calls = []
             Brenix.calls = []
@@ -130,12 +133,18 @@ Item {
             compare(zendeskReport.count("sendReport"), 1)
             verify(!Helpers.findChild(page(dialog), "retryButton").visible)
 
+            zendeskReport.failureReason = "No mail relay is set up on this computer, so reports cannot be mailed from it."
             zendeskReport.feedbackSent(false)
             screenshot(dialog.contentItem, "issue-report-result")
             var message = Helpers.findChild(page(dialog), "message")
             compare(message.textFormat, Text.StyledText)
             compare(message.text, "Error sending feedback. If this continues, contact "
                     + "<a href=\"mailto:helpdesk@vellacor.test\">helpdesk@vellacor.test</a>")
+            // The mailer's cause, as plain text.
+            var reason = Helpers.findChild(page(dialog), "failureReason")
+            verify(reason.visible)
+            compare(reason.textFormat, Text.PlainText)
+            compare(reason.text, zendeskReport.failureReason)
             verify(Helpers.findChild(page(dialog), "closeButton").enabled)
 
             var retry = Helpers.findChild(page(dialog), "retryButton")
@@ -154,12 +163,25 @@ Item {
             compare(Helpers.findChild(page(dialog), "message").text, "Waiting...")
             zendeskReport.feedbackSent(true)
             compare(Helpers.findChild(page(dialog), "message").text, "Thanks for the feedback! We'll be in touch.")
+            verify(!Helpers.findChild(page(dialog), "failureReason").visible)
         }
 
         function test_failureTextEscapesTheAddress() {
-            var dialog = openWizard()
-            compare(dialog.failureText("a<b>&c@example.test"), "Error sending feedback. If this continues, contact "
+            compare(Report.failureText("a<b>&c@example.test"), "Error sending feedback. If this continues, contact "
                     + "<a href=\"mailto:a&lt;b&gt;&amp;c@example.test\">a&lt;b&gt;&amp;c@example.test</a>")
+        }
+
+        // The outcome of a report that this dialog's report took the mailer over from is not its own.
+        function test_anEarlierReportsOutcomeIsNotThisOnes() {
+            var dialog = openWizard()
+            click(dialog, "choice_other")
+            Helpers.findChild(page(dialog), "emailField").text = "user@example.test"
+            zendeskReport.reportInTransit = true
+            click(dialog, "submitButton")
+            compare(Helpers.findChild(page(dialog), "message").text, "Waiting...")
+            verify(!dialog.sendFailed)
+            zendeskReport.feedbackSent(true)
+            compare(Helpers.findChild(page(dialog), "message").text, "Thanks for the feedback! We'll be in touch.")
         }
 
         function test_controlPathCollectsChoicesAndAnswers() {
@@ -234,15 +256,64 @@ Item {
             compare(Helpers.findChild(page(dialog), "counter").text, "500/500")
         }
 
+        function activate(item) {
+            var window = item.Window.window
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+            item.forceActiveFocus()
+            verify(item.activeFocus)
+        }
+
+        // Escape over a typed report asks first; Escape or "Keep Editing" keep it, "Discard" closes.
+        function test_escapeAsksBeforeDiscardingTypedText() {
+            var dialog = openWizard()
+            click(dialog, "choice_other")
+            var form = page(dialog)
+            var description = Helpers.findChild(form, "description")
+            description.text = "It stopped."
+            activate(Helpers.findChild(form, "emailField"))
+            var question = Helpers.findChild(dialog.contentItem, "discardQuestion")
+            keyClick(Qt.Key_Escape)
+            verify(question.visible)
+            verify(!dialog.isCleanedUp)
+            screenshot(dialog.contentItem, "issue-report-discard")
+            keyClick(Qt.Key_Escape)
+            verify(!question.visible)
+            keyClick(Qt.Key_Escape)
+            verify(question.visible)
+            mouseClick(Helpers.findChild(question, "keepEditingButton"))
+            verify(!question.visible)
+            compare(page(dialog), form)
+            compare(description.text, "It stopped.")
+            compare(_mainWindow.count("destroyObject"), 0)
+
+            // A failed report keeps the form below: still a draft to ask about.
+            Helpers.findChild(form, "emailField").text = "user@example.test"
+            click(dialog, "submitButton")
+            zendeskReport.feedbackSent(false)
+            keyClick(Qt.Key_Escape)
+            verify(question.visible)
+            mouseClick(Helpers.findChild(question, "discardButton"))
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // Once the report went out nothing typed is at stake: Escape closes at once.
+        function test_escapeAfterASentReportCloses() {
+            var dialog = openWizard()
+            click(dialog, "choice_other")
+            Helpers.findChild(page(dialog), "emailField").text = "user@example.test"
+            click(dialog, "submitButton")
+            zendeskReport.feedbackSent(true)
+            activate(Helpers.findChild(page(dialog), "closeButton"))
+            keyClick(Qt.Key_Escape)
+            verify(dialog.isCleanedUp)
+        }
+
         function test_escapeClosesFromTheForm() {
             var dialog = openWizard()
             click(dialog, "choice_other")
-            var email = Helpers.findChild(page(dialog), "emailField")
-            var window = email.Window.window
-            window.requestActivate()
-            tryVerify(function() { return window.active })
-            email.forceActiveFocus()
-            verify(email.activeFocus)
+            activate(Helpers.findChild(page(dialog), "emailField"))
             keyClick(Qt.Key_Escape)
             verify(dialog.isCleanedUp)
             compare(_mainWindow.count("destroyObject"), 1)
@@ -341,6 +412,72 @@ Item {
             screenshot(dialog.contentItem, "crash-report-sent")
             mouseClick(Helpers.findChild(sent, "closeButton"))
             compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // A failed crash report says why, links the help desk and offers Try Again, back to the
+        // reason page as it was typed.
+        function test_consentFailureKeepsWhatWasTyped() {
+            var dialog = createTemporaryObject(consentComponent, root)
+            dialog.open()
+            var reasonPage = dialog.pages.currentItem
+            Helpers.findChild(reasonPage, "reasonList").currentIndex = 3
+            Helpers.findChild(reasonPage, "emailField").text = "user@example.test"
+            Helpers.findChild(reasonPage, "ticketField").text = "4711"
+            Helpers.findChild(reasonPage, "description").text = "It crashed."
+            mouseClick(Helpers.findChild(reasonPage, "submitButton"))
+            compare(zendeskReport.count("sendReport"), 1)
+
+            zendeskReport.failureReason = "The mail relay could not be reached. Please check your internet connection."
+            zendeskReport.feedbackSent(false)
+            var sent = dialog.pages.currentItem
+            compare(sent.objectName, "sentPage")
+            screenshot(dialog.contentItem, "crash-report-failed")
+            var message = Helpers.findChild(sent, "message")
+            compare(message.textFormat, Text.StyledText)
+            compare(message.text, Report.failureText("helpdesk@vellacor.test"))
+            compare(Helpers.findChild(sent, "failureReason").text, zendeskReport.failureReason)
+            verify(Helpers.findChild(sent, "closeButton").enabled)
+
+            var retry = Helpers.findChild(sent, "retryButton")
+            var close = Helpers.findChild(sent, "closeButton")
+            tryVerify(function() { return retry.visible && retry.x + retry.width <= close.x })
+            mouseClick(retry)
+            compare(dialog.pages.currentItem, reasonPage)
+            compare(Helpers.findChild(reasonPage, "reasonList").currentIndex, 3)
+            compare(Helpers.findChild(reasonPage, "emailField").text, "user@example.test")
+            compare(Helpers.findChild(reasonPage, "ticketField").text, "4711")
+            compare(Helpers.findChild(reasonPage, "description").text, "It crashed.")
+            mouseClick(Helpers.findChild(reasonPage, "submitButton"))
+            compare(zendeskReport.count("sendReport"), 2)
+            compare(zendeskReport.calls[1].args[0].comment, "It crashed.")
+            compare(Helpers.findChild(dialog.pages.currentItem, "message").text, "Waiting...")
+            verify(!Helpers.findChild(dialog.pages.currentItem, "retryButton").visible)
+            zendeskReport.feedbackSent(true)
+            compare(Helpers.findChild(dialog.pages.currentItem, "message").text, "Report sent!")
+            verify(!Helpers.findChild(dialog.pages.currentItem, "failureReason").visible)
+        }
+
+        // Escape on the reason page declines as Cancel does; on the sent page it closes.
+        function test_consentEscapeCloses_data() {
+            return [ { tag: "reason page", sent: false }, { tag: "sent page", sent: true } ]
+        }
+
+        function test_consentEscapeCloses(data) {
+            var dialog = createTemporaryObject(consentComponent, root)
+            dialog.open()
+            var reasonPage = dialog.pages.currentItem
+            if (data.sent) {
+                Helpers.findChild(reasonPage, "reasonList").currentIndex = 2
+                Helpers.findChild(reasonPage, "emailField").text = "user@example.test"
+                mouseClick(Helpers.findChild(reasonPage, "submitButton"))
+                compare(dialog.pages.currentItem.objectName, "sentPage")
+            }
+            AmplitudeAnalytics.calls = []
+            activate(data.sent ? dialog.pages.currentItem : Helpers.findChild(reasonPage, "description"))
+            keyClick(Qt.Key_Escape)
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+            compare(AmplitudeAnalytics.calls.length, data.sent ? 0 : 1)
         }
 
         function test_consentCancelReportsTheCrashOnly() {

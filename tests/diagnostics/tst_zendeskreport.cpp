@@ -229,6 +229,7 @@ private slots:
     void mailSettings_data();
     void mailSettings();
     void withoutConfigurationAReportFailsAtOnce();
+    void aRelayNobodyListensAtIsUnreachable();
     void reportReachesTheRelayIntact();
     void scriptedRelay_data();
     void scriptedRelay();
@@ -436,8 +437,30 @@ void TestZendeskReport::withoutConfigurationAReportFailsAtOnce()
     QCOMPARE(outcomes.size(), 1);
     QCOMPARE(outcomes.at(0).at(0).toBool(), false);
     QCOMPARE(statuses.at(0).at(0).toString(), QStringLiteral("Error received"));
+    // Said as what it is: nothing to do with the connection.
+    QCOMPARE(mailer.lastFailure(), ZendeskReport::NOT_CONFIGURED);
+    QVERIFY(!mailer.failureReason().contains(QLatin1String("internet")));
     QTest::qWait(100);
     QCOMPARE(outcomes.size(), 1);
+}
+
+void TestZendeskReport::aRelayNobodyListensAtIsUnreachable()
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    ZendeskReport mailer(relaySettings(port, m_certificates.caPath), nullptr);
+    QSignalSpy outcomes(&mailer, &ZendeskReport::feedbackSent);
+    QSignalSpy reasons(&mailer, &ZendeskReport::failureReasonChanged);
+    mailer.sendReport(issueReport());
+    QVERIFY(outcomes.wait(30000));
+    QCOMPARE(outcomes.at(0).at(0).toBool(), false);
+    QCOMPARE(mailer.lastFailure(), ZendeskReport::UNREACHABLE);
+    QCOMPARE(reasons.size(), 1);
+    QVERIFY(!mailer.failureReason().isEmpty());
 }
 
 void TestZendeskReport::reportReachesTheRelayIntact()
@@ -522,6 +545,7 @@ void TestZendeskReport::scriptedRelay_data()
     QTest::addColumn<bool>("otherHost");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QByteArrayList>("commandsSeen");
+    QTest::addColumn<ZendeskReport::FailureCause>("cause");
 
     const QByteArrayList all = {"EHLO", "AUTH PLAIN", "MAIL FROM", "RCPT TO", "DATA", "QUIT"};
 
@@ -529,33 +553,38 @@ void TestZendeskReport::scriptedRelay_data()
     split[0] = {"22", "0 relay ", "ready\r\n"};
     split[1] = {"250-relay\r\n250-AUTH PLA", "IN\r\n250", " OK\r\n"};
     split[6] = {"250 que", "ued\r\n"};
-    QTest::newRow("replies split across records") << split << false << true << all;
+    QTest::newRow("replies split across records") << split << false << true << all << ZendeskReport::NO_FAILURE;
 
     QList<QByteArrayList> refused = happyScript();
     refused[2] = {"535 5.7.8 Authentication credentials invalid\r\n"};
-    QTest::newRow("535 on AUTH") << refused << false << false << QByteArrayList{"EHLO", "AUTH PLAIN"};
+    QTest::newRow("535 on AUTH") << refused << false << false << QByteArrayList{"EHLO", "AUTH PLAIN"}
+                                 << ZendeskReport::REFUSED;
 
     QList<QByteArrayList> noData = happyScript();
     noData[5] = {"250 ok\r\n"};
     QTest::newRow("250 instead of 354") << noData << false << false
-                                        << QByteArrayList{"EHLO", "AUTH PLAIN", "MAIL FROM", "RCPT TO", "DATA"};
+                                        << QByteArrayList{"EHLO", "AUTH PLAIN", "MAIL FROM", "RCPT TO", "DATA"}
+                                        << ZendeskReport::REFUSED;
 
     QList<QByteArrayList> quitRefused = happyScript();
     quitRefused[7] = {"421 closing\r\n"};
-    QTest::newRow("421 to QUIT still counts") << quitRefused << false << true << all;
+    QTest::newRow("421 to QUIT still counts") << quitRefused << false << true << all << ZendeskReport::NO_FAILURE;
 
     QList<QByteArrayList> vanish = happyScript();
     vanish[3] = {"250-half a re", "CLOSE"};
     QTest::newRow("relay vanishes mid-dialogue") << vanish << false << false
-                                                 << QByteArrayList{"EHLO", "AUTH PLAIN", "MAIL FROM"};
+                                                 << QByteArrayList{"EHLO", "AUTH PLAIN", "MAIL FROM"}
+                                                 << ZendeskReport::REFUSED;
 
-    QTest::newRow("certificate for another host") << happyScript() << true << false << QByteArrayList();
+    QTest::newRow("certificate for another host") << happyScript() << true << false << QByteArrayList()
+                                                  << ZendeskReport::NOT_TRUSTED;
 
     // A relay that never ends its reply: the report fails once the reply is longer than any relay's,
     // by its lines or by its bytes, not when the relay's silence would time it out.
     QList<QByteArrayList> endlessLines = happyScript();
     endlessLines[0] = {QByteArray("220-more\r\n").repeated(ZendeskReport::MAX_REPLY_LINES + 1) + "220 ready\r\n"};
-    QTest::newRow("too many continuation lines") << endlessLines << false << false << QByteArrayList();
+    QTest::newRow("too many continuation lines") << endlessLines << false << false << QByteArrayList()
+                                                 << ZendeskReport::REFUSED;
     QList<QByteArrayList> longLines = happyScript();
     const QByteArray longLine = QByteArray("235-") + QByteArray(ZendeskReport::MAX_REPLY_BYTES / 8, 'x') + "\r\n";
     longLines[2] = QByteArrayList();
@@ -563,7 +592,8 @@ void TestZendeskReport::scriptedRelay_data()
         longLines[2].append(longLine);
     longLines[2].append("235 ok\r\n");
     QTest::newRow("continuation lines past the byte bound") << longLines << false << false
-                                                            << QByteArrayList{"EHLO", "AUTH PLAIN"};
+                                                            << QByteArrayList{"EHLO", "AUTH PLAIN"}
+                                                            << ZendeskReport::REFUSED;
 }
 
 void TestZendeskReport::scriptedRelay()
@@ -572,6 +602,7 @@ void TestZendeskReport::scriptedRelay()
     QFETCH(bool, otherHost);
     QFETCH(bool, success);
     QFETCH(QByteArrayList, commandsSeen);
+    QFETCH(ZendeskReport::FailureCause, cause);
 
     ScriptedRelay relay(otherHost ? m_certificates.otherHostCert : m_certificates.localhostCert,
                         otherHost ? m_certificates.otherHostKey : m_certificates.localhostKey, script);
@@ -584,6 +615,8 @@ void TestZendeskReport::scriptedRelay()
     QCOMPARE(outcomes.size(), 1);
     QCOMPARE(outcomes.at(0).at(0).toBool(), success);
     QCOMPARE(statuses.last().at(0).toString(), success ? QStringLiteral("Message sent") : QStringLiteral("Error received"));
+    QCOMPARE(mailer.lastFailure(), cause);
+    QCOMPARE(mailer.failureReason().isEmpty(), success);
 
     QByteArrayList verbs;
     bool inData = false;

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QVector<QRect>)
+Q_DECLARE_METATYPE(QMargins)
 
 class TestModuleSettingsPlacement : public QObject
 {
@@ -14,6 +15,8 @@ class TestModuleSettingsPlacement : public QObject
 private slots:
     void framePosition_data();
     void framePosition();
+    void reopeningKeepsThePosition_data();
+    void reopeningKeepsThePosition();
 };
 
 void TestModuleSettingsPlacement::framePosition_data()
@@ -66,6 +69,43 @@ void TestModuleSettingsPlacement::framePosition()
     for (const QRect& screen : screens)
         onScreen = onScreen || screen.contains(QRect(position, frame));
     QVERIFY(onScreen);
+}
+
+void TestModuleSettingsPlacement::reopeningKeepsThePosition_data()
+{
+    QTest::addColumn<QMargins>("margins");
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("expected");
+
+    const QMargins titleBar(1, 20, 1, 1);
+    QTest::newRow("no frame") << QMargins() << QPoint(300, 200) << QPoint(300, 200);
+    QTest::newRow("title bar") << titleBar << QPoint(300, 200) << QPoint(300, 200);
+    QTest::newRow("title bar, just above the bottom edge") << titleBar << QPoint(300, 579) << QPoint(300, 579);
+    // Stored lower than the frame fits: pulled up once, then kept.
+    QTest::newRow("title bar, past the bottom edge") << titleBar << QPoint(300, 700) << QPoint(300, 579);
+    QTest::newRow("title bar, at the top edge") << titleBar << QPoint(300, 45) << QPoint(300, 45);
+}
+
+// A window manager tells the frame only once the window is up: each opening places the window once
+// without its margins and once more, when it becomes active, with them. The window remembers its
+// client position after each move, as the settings window does.
+void TestModuleSettingsPlacement::reopeningKeepsThePosition()
+{
+    QFETCH(QMargins, margins);
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, expected);
+
+    const QVector<QRect> screens{QRect(0, 25, 1600, 975)};
+    const QRect mainFrame(100, 100, 900, 700);
+    const QSize client(460, 420);
+    QPoint remembered = stored;
+    for (int opening = 0; opening < 10; ++opening) {
+        for (const QMargins& known : {QMargins(), margins}) {
+            remembered = ModuleSettingsPlacement::clientPosition(mainFrame, client, known, true, remembered, screens);
+            QVERIFY(screens.first().contains(QRect(remembered, client).marginsAdded(known)));
+        }
+    }
+    QCOMPARE(remembered, expected);
 }
 
 FABRANE_TEST_MAIN(TestModuleSettingsPlacement)

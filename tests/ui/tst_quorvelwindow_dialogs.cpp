@@ -272,6 +272,22 @@ void TestQuorvelWindowDialogs::moduleSettingsWindowPosition()
     QCOMPARE(yChanged.count(), 1);
     QCOMPARE(window->property("moduleSettingsWindowX").toInt(), 120);
     QCOMPARE(window->getModuleSettingsWindowY(), -40);
+
+    // Reopened ten times, as the settings window remembers itself after each placement, it stays
+    // where the user left it.
+    QQuickWindow settings;
+    settings.resize(460, 420);
+    window->setModuleSettingsWindowX(100);
+    window->setModuleSettingsWindowY(90);
+    for (int opening = 0; opening < 10; ++opening) {
+        settings.show();
+        window->placeModuleSettingsWindow(&settings);
+        QTRY_COMPARE(settings.position(), QPoint(100, 90));
+        window->setModuleSettingsWindowX(settings.x());
+        window->setModuleSettingsWindowY(settings.y());
+        settings.hide();
+    }
+    QCOMPARE(QPoint(window->getModuleSettingsWindowX(), window->getModuleSettingsWindowY()), QPoint(100, 90));
 }
 
 FABRANE_TEST_MAIN(TestQuorvelWindowDialogs)

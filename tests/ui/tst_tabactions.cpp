@@ -164,10 +164,14 @@ void TestTabActions::renameRoundTrip()
     QTest::keyClicks(bar->nameField(), QStringLiteral("Rough cut"));
     QTest::keyClick(bar->nameField(), Qt::Key_Return);
     QCOMPARE(m_tabs->tabText(1), QStringLiteral("Rough cut"));
+    // The renamed tab is the active one: the tray names it as the tab does, at once.
+    QCOMPARE(m_tabs->currentIndex(), 1);
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Rough cut"));
 
     waitForUpdate(seen);
     QCOMPARE(ProfileModel::getInstance()->profileById(kCutting)->title(), QStringLiteral("Rough cut"));
     QCOMPARE(tabTexts(*m_tabs), (QStringList{"Photo Editing", "Rough cut", "Mixing"}));
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Rough cut"));
     QCOMPARE(actionsOfType(*m_dispatched, QStringLiteral("UPDATE_PROFILE")).size(), 1);
 }
 
@@ -260,6 +264,15 @@ void TestTabActions::newAndClose()
     const QString added = ProfileModel::getInstance()->profileAtIndex(3)->id();
     QCOMPARE(m_tabs->getTabUuid(3), added);
     QCOMPARE(m_tabs->profileOfTab(3)->id(), added);
+    // The new profile is the active one, and the tray keeps naming it as its tab does once it is
+    // renamed elsewhere (the service confirms the new name).
+    QCOMPARE(m_tabs->currentIndex(), 3);
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), m_tabs->tabText(3));
+    seen = m_updates->count();
+    ProfileModel::getInstance()->profileById(added)->setTitle(QStringLiteral("Drums"), true);
+    waitForUpdate(seen);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tabs->tabText(3), QStringLiteral("Drums"), kWaitMs);
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Drums"));
 
     // The menu's close closes the current tab, at once; the service confirms.
     m_tabs->setCurrentIndex(3);

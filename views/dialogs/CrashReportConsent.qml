@@ -15,6 +15,11 @@ Dialog {
     property bool enableClose: false
     property bool isCleanedUp: false
     property bool isSubmitting: false
+    // Only this dialog's own report ends its waiting.
+    property bool awaitingOutcome: false
+    // The last report did not go out: the reason page below the sent page keeps what was typed.
+    property bool sendFailed: false
+    property string failureReason: ""
     readonly property alias pages: stack
 
     readonly property var reasons: [qsTr("What went wrong?"), qsTr("Switching between apps"),
@@ -35,8 +40,18 @@ Dialog {
         dismiss()
     }
 
+    // Back to the reason page, as it was typed, for another try.
+    function retry() {
+        if (!sendFailed)
+            return
+        sendFailed = false
+        enableClose = false
+        messageText = qsTr("Waiting...")
+        stack.pop()
+    }
+
     function submit(reason, email, ticket, comment) {
-        if (isSubmitting)
+        if (isSubmitting || awaitingOutcome)
             return
         isSubmitting = true
         var address = Report.uploadLogs()
@@ -56,6 +71,8 @@ Dialog {
             Brenix.send("feedback", report)
         stack.push(sentPage)
         zendeskReport.sendReport(report)
+        // Only now: the outcome of a report this one took the mailer over from is not this one's.
+        awaitingOutcome = true
     }
 
     Component.onCompleted: _mainWindow.setLastState("opening crash report consent")
@@ -71,12 +88,14 @@ Dialog {
     Connections {
         target: typeof zendeskReport !== "undefined" ? zendeskReport : null
         function onFeedbackSent(success) {
-            if (!root.isSubmitting || root.enableClose)
+            if (!root.awaitingOutcome)
                 return
+            root.awaitingOutcome = false
             root.enableClose = true
-            root.messageText = success
-                ? qsTr("Report sent!")
-                : qsTr("There was an error sending feedback. Please check your internet connection.")
+            root.isSubmitting = false
+            root.sendFailed = !success
+            root.failureReason = success ? "" : Report.failureReason()
+            root.messageText = success ? qsTr("Report sent!") : Report.failureText(zendeskReport.recipientAddress)
         }
     }
 
@@ -87,6 +106,13 @@ Dialog {
         color: "white"
 
         FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
+
+        // Whichever control holds the focus, Escape closes the dialog as Cancel does on the reason page
+        // and Close on the sent page; a report on its way goes on.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            onActivated: stack.depth > 1 ? root.dismiss() : root.cancel()
+        }
 
         StackView {
             id: stack
@@ -194,31 +220,14 @@ Dialog {
 
     Component {
         id: sentPage
-        Item {
+        ReportOutcome {
             objectName: "sentPage"
-
-            Text {
-                objectName: "message"
-                anchors.centerIn: parent
-                width: 400
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                text: root.messageText
-                font.pixelSize: 24
-                color: Brand.BLUE
-            }
-            CustomButton {
-                objectName: "closeButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 20
-                width: 120
-                text: qsTr("Close")
-                highlighted: true
-                enabled: root.enableClose
-                onClicked: root.dismiss()
-            }
+            messageText: root.messageText
+            failureReason: root.failureReason
+            failed: root.sendFailed
+            closeEnabled: root.enableClose
+            onRetryClicked: root.retry()
+            onCloseClicked: root.dismiss()
         }
     }
 }

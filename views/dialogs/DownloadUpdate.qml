@@ -45,6 +45,12 @@ Dialog {
         implicitHeight: 480
         color: "white"
 
+        // Whichever control holds the focus, Escape declines as Cancel does.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            onActivated: root.cleanup()
+        }
+
         Rectangle {
             id: frame
             objectName: "downloadUpdateContent"

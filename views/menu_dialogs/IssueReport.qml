@@ -20,6 +20,7 @@ Dialog {
     property bool awaitingOutcome: false
     // The last report did not go out: the form below the result page keeps what was typed.
     property bool sendFailed: false
+    property string failureReason: ""
     readonly property alias pages: stack
 
     readonly property int descriptionLimit: 500
@@ -53,15 +54,23 @@ Dialog {
         stack.pop()
     }
 
-    function escapedHtml(text) {
-        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    // What the form holds that Escape would throw away: nothing once the report went out, and nothing
+    // while it is on its way (it goes on without the dialog).
+    function hasDraft() {
+        if (awaitingOutcome || (enableClose && !sendFailed))
+            return false
+        var form = stack.find(function(item) { return item.objectName === "followUpPage" })
+        return form !== null && form.hasTypedText
     }
 
-    // The failure text with the help desk's address as a mail link; the rest stays text.
-    function failureText(address) {
-        var escaped = escapedHtml(address)
-        return escapedHtml(qsTr("Error sending feedback. If this continues, contact %1"))
-                .arg("<a href=\"mailto:" + escaped + "\">" + escaped + "</a>")
+    // Escape closes the dialog as every dialog's does, but asks first before it throws typed text away.
+    function handleEscape() {
+        if (discardQuestion.visible)
+            discardQuestion.visible = false
+        else if (hasDraft())
+            discardQuestion.visible = true
+        else
+            dismiss()
     }
 
     function submit(email, ticket, comment) {
@@ -69,7 +78,6 @@ Dialog {
         if (isSubmitting || awaitingOutcome)
             return
         isSubmitting = true
-        awaitingOutcome = true
         var address = Report.uploadLogs()
         var report = Object.assign({}, reportData)
         report["type"] = "ISSUE"
@@ -83,6 +91,8 @@ Dialog {
         reportData = report
         stack.push(resultPage)
         zendeskReport.sendReport(report)
+        // Only now: the outcome of a report this one took the mailer over from is not this one's.
+        awaitingOutcome = true
         var secondary = report["secondary_issues"] || []
         Report.sendAnalytics(function(analytics) {
             analytics.sendEventObject(Definitions.ISSUE_REPORT, {
@@ -111,9 +121,10 @@ Dialog {
             root.enableClose = true
             root.isSubmitting = false
             root.sendFailed = !success
+            root.failureReason = success ? "" : Report.failureReason()
             root.messageText = success
                 ? qsTr("Thanks for the feedback! We'll be in touch.")
-                : root.failureText(zendeskReport.recipientAddress)
+                : Report.failureText(zendeskReport.recipientAddress)
         }
     }
 
@@ -156,7 +167,7 @@ Dialog {
         // Whichever control holds the focus, Escape closes the dialog; a report on its way goes on.
         Shortcut {
             sequence: StandardKey.Cancel
-            onActivated: root.dismiss()
+            onActivated: root.handleEscape()
         }
 
         StackView {
@@ -169,6 +180,66 @@ Dialog {
             pushExit: null
             popEnter: null
             popExit: null
+        }
+
+        // Asked when Escape would close the dialog over a typed report.
+        Rectangle {
+            id: discardQuestion
+            objectName: "discardQuestion"
+            anchors.fill: parent
+            visible: false
+            color: "#b3ffffff"
+
+            // The form below takes no clicks while the question is asked.
+            MouseArea { anchors.fill: parent }
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: question.width + 60
+                height: question.height + 60
+                radius: 5
+                color: "white"
+                border.width: 2
+                border.color: Brand.BLUE
+            }
+
+            Column {
+                id: question
+                anchors.centerIn: parent
+                width: 400
+                spacing: 20
+
+                IssueTitleText {
+                    topPadding: 0
+                    text: qsTr("Discard this report?")
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    text: qsTr("What you typed will be lost.")
+                    font.pixelSize: 16
+                    color: "black"
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 20
+                    CustomButton {
+                        objectName: "keepEditingButton"
+                        width: Math.max(120, implicitWidth)
+                        text: qsTr("Keep Editing")
+                        highlighted: true
+                        onClicked: discardQuestion.visible = false
+                    }
+                    CustomButton {
+                        objectName: "discardButton"
+                        width: Math.max(120, implicitWidth)
+                        text: qsTr("Discard")
+                        onClicked: root.dismiss()
+                    }
+                }
+            }
         }
     }
 
@@ -282,6 +353,9 @@ Dialog {
         Item {
             objectName: "followUpPage"
 
+            readonly property bool hasTypedText: emailField.text !== "" || ticketField.text !== ""
+                                                 || description.text !== ""
+
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 410
@@ -341,50 +415,14 @@ Dialog {
 
     Component {
         id: resultPage
-        Item {
+        ReportOutcome {
             objectName: "resultPage"
-
-            Text {
-                objectName: "message"
-                anchors.centerIn: parent
-                width: 400
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                // Only the failure text carries markup: the link it makes of the escaped address.
-                textFormat: root.sendFailed ? Text.StyledText : Text.PlainText
-                text: root.messageText
-                font.pixelSize: 24
-                color: Brand.BLUE
-                linkColor: Brand.BLUE
-                onLinkActivated: Qt.openUrlExternally(link)
-
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.NoButton
-                    cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
-                }
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 20
-                spacing: 20
-                CustomButton {
-                    objectName: "retryButton"
-                    width: Math.max(120, implicitWidth)
-                    visible: root.sendFailed
-                    text: qsTr("Try Again")
-                    onClicked: root.retry()
-                }
-                CustomButton {
-                    objectName: "closeButton"
-                    width: Math.max(120, implicitWidth)
-                    text: qsTr("Close")
-                    highlighted: true
-                    enabled: root.enableClose
-                    onClicked: root.dismiss()
-                }
-            }
+            messageText: root.messageText
+            failureReason: root.failureReason
+            failed: root.sendFailed
+            closeEnabled: root.enableClose
+            onRetryClicked: root.retry()
+            onCloseClicked: root.dismiss()
         }
     }
 }

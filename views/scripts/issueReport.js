@@ -48,3 +48,21 @@ function sendAnalytics(send) {
         console.log("issueReport: analytics event not sent: " + error)
     }
 }
+
+function escapedHtml(text) {
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+}
+
+// The failure text of both dialogs, with the help desk's address as a mail link; the rest stays text.
+function failureText(address) {
+    var escaped = escapedHtml(address)
+    return escapedHtml(qsTr("Error sending feedback. If this continues, contact %1"))
+            .arg("<a href=\"mailto:" + escaped + "\">" + escaped + "</a>")
+}
+
+// The mailer's words for why the last report failed; empty when it has none.
+function failureReason() {
+    if (typeof zendeskReport === "undefined" || !zendeskReport || !zendeskReport.failureReason)
+        return ""
+    return zendeskReport.failureReason
+}

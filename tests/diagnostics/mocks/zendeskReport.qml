@@ -14,7 +14,17 @@ QtObject {
 
     property string recipientAddress: "helpdesk@vellacor.test"
     property string systemName: "Linux"
+    property string failureReason: ""
     signal feedbackSent(bool success)
 
-    function sendReport(data) { record("sendReport", [data]) }
+    // Set: a report is still in transit, and the new one ends it with its failure, at once.
+    property bool reportInTransit: false
+
+    function sendReport(data) {
+        record("sendReport", [data])
+        if (reportInTransit) {
+            reportInTransit = false
+            feedbackSent(false)
+        }
+    }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import QuorvelDefinitions 1.0
 import "../../views/ViewTestHelpers.js" as Helpers
@@ -70,17 +71,26 @@ Item {
 
         function test_decliningIsReportedOnce_data() {
             return [
-                { tag: "cancel button", cancel: true },
-                { tag: "closed through the window frame", cancel: false }
+                { tag: "cancel button", how: "cancel" },
+                { tag: "closed through the window frame", how: "frame" },
+                { tag: "Escape", how: "escape" }
             ]
         }
 
         function test_decliningIsReportedOnce(data) {
             var dialog = open()
-            if (data.cancel)
+            if (data.how === "cancel") {
                 mouseClick(Helpers.findChild(dialog.contentItem, "cancelButton"))
-            else
+            } else if (data.how === "escape") {
+                var notes = Helpers.findChild(dialog.contentItem, "releaseNotes")
+                var window = notes.Window.window
+                window.requestActivate()
+                tryVerify(function() { return window.active })
+                notes.forceActiveFocus()
+                keyClick(Qt.Key_Escape)
+            } else {
                 dialog.close()
+            }
             verify(!dialog.visible)
             verify(dialog.isCleanedUp)
             compare(AmplitudeAnalytics.calls.length, 1)
