@@ -30,6 +30,9 @@ public:
 
     // A relay that stays silent this long after a command fails the report.
     static constexpr int REPLY_TIMEOUT_MS = 60000;
+    // The longest a whole report may take: a relay that answers each step just in time would
+    // otherwise hold the dialog for eight such waits.
+    static constexpr int REPORT_DEADLINE_MS = 120000;
     // A reply line longer than this without its line end is no relay's, and neither is a whole
     // reply, its continuation lines together, that is longer.
     static constexpr int MAX_REPLY_BYTES = 64 * 1024;
@@ -68,6 +71,7 @@ public:
     void notifyError();
 
     SmtpState dialogueState() const { return state; }
+    void setReportDeadline(int milliseconds) { reportDeadline.setInterval(milliseconds); }
     bool isInTransit() const { return inTransit; }
 
 signals:
@@ -97,4 +101,5 @@ private:
     qint64 replyBytes = 0;
     bool inTransit = false;
     QTimer replyTimer;
+    QTimer reportDeadline;
 };

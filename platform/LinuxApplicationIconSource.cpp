@@ -90,8 +90,9 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
         QImageReader reader;
         if (foreign) {
             const QByteArray format = OutsideImage::rasterFormat(&file);
-            content = format.isEmpty() ? QByteArray() : file.readAll();
-            if (format.isEmpty() || !OutsideImage::decodesQuickly(format, content))
+            // Read no further than the bound, however the file grows meanwhile.
+            content = format.isEmpty() ? QByteArray() : file.read(kMaxIconFileBytes + 1);
+            if (format.isEmpty() || content.size() > kMaxIconFileBytes || !OutsideImage::decodesQuickly(format, content))
                 return QImage();
             buffer.open(QIODevice::ReadOnly);
             reader.setDevice(&buffer);

@@ -101,7 +101,7 @@ QString shapeFault(const QByteArray& xml)
     return QString();
 }
 
-// The whole document, when its shape lets the reader parse it in a moment; else null, and logged.
+// Reads the whole document into `xml`; false (and logged) when its shape would keep the reader long.
 bool readBoundedDocument(QIODevice* device, QByteArray* xml)
 {
     *xml = device->readAll();
