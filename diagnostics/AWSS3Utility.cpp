@@ -178,7 +178,7 @@ QNetworkReply* AWSS3Utility::signedPut(const QString& bucket, const QString& obj
     ReplySizeLimit::askUncompressed(request);
 
     QNetworkReply* reply = m_manager.put(request, body);
-    ReplySizeLimit::apply(reply, MAX_REPLY_BYTES);
+    ReplySizeLimit::apply(reply, MAX_REPLY_BYTES, ReplySizeLimit::deadlineFor(body.size(), m_settings.requestDeadlineMs));
     ++m_pendingRequests;
     return reply;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReplySizeLimit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -35,6 +37,9 @@ struct StorageSettings
     // addressed by path (endpoint/bucket/object) instead of by host; what is signed stays the same.
     QUrl endpoint;
     int requestTimeoutMs = 60000;
+    // The longest a request may take in all, besides the time its body needs
+    // (ReplySizeLimit::deadlineFor).
+    int requestDeadlineMs = ReplySizeLimit::kDefaultDeadlineMs;
     QString communityHost;
     QString communityTopicId;
 

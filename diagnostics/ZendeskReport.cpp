@@ -67,6 +67,9 @@ ZendeskReport::ZendeskReport(const MailSettings& mailSettings, QObject* parent)
     replyTimer.setSingleShot(true);
     replyTimer.setInterval(REPLY_TIMEOUT_MS);
     connect(&replyTimer, &QTimer::timeout, this, [this] { finish(false, UNREACHABLE); });
+    reportDeadline.setSingleShot(true);
+    reportDeadline.setInterval(REPORT_DEADLINE_MS);
+    connect(&reportDeadline, &QTimer::timeout, this, [this] { finish(false, UNREACHABLE); });
     connect(socket, &QSslSocket::readyRead, this, &ZendeskReport::handleReadyRead);
     // The relay closing the connection after its reply to QUIT is the normal end, not an error.
     connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -177,6 +180,7 @@ void ZendeskReport::sendReport(QVariantMap data)
     inTransit = true;
     recordState(QStringLiteral("connecting to smtp server"));
     replyTimer.start();
+    reportDeadline.start();
     // The previous report's connection may still be closing.
     if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();
@@ -280,6 +284,7 @@ void ZendeskReport::finish(bool success, FailureCause cause)
     if (failureCause != previous)
         emit failureReasonChanged();
     replyTimer.stop();
+    reportDeadline.stop();
     replyBuffer.clear();
     message.clear();
     if (success) {

@@ -49,6 +49,9 @@ public:
 
     // A relay that stays silent this long after a command fails the report.
     static constexpr int REPLY_TIMEOUT_MS = 60000;
+    // The longest a whole report may take: a relay that answers each step just in time would
+    // otherwise hold the dialog for eight such waits.
+    static constexpr int REPORT_DEADLINE_MS = 120000;
     // A reply line longer than this without its line end is no relay's, and neither is a whole
     // reply, its continuation lines together, that is longer.
     static constexpr int MAX_REPLY_BYTES = 64 * 1024;
@@ -89,6 +92,7 @@ public:
     void notifyError();
 
     SmtpState dialogueState() const { return state; }
+    void setReportDeadline(int milliseconds) { reportDeadline.setInterval(milliseconds); }
     bool isInTransit() const { return inTransit; }
 
 signals:
@@ -120,4 +124,5 @@ private:
     bool inTransit = false;
     FailureCause failureCause = NO_FAILURE;
     QTimer replyTimer;
+    QTimer reportDeadline;
 };

@@ -1,7 +1,9 @@
 #include "platform/LinuxApplicationIconSource.h"
 
 #include "platform/NoFollowOpen.h"
+#include "platform/OutsideImage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
@@ -9,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,7 +81,26 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
     if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         ::close(fd);
     if (file.isOpen()) {
-        QImageReader reader(&file);
+        // The system's icons and this user's come in every format of the desktop, scalable ones
+        // included; another user's file is decoded only as a raster picture, read whole first.
+        struct stat info {};
+        const bool foreign = ::fstat(file.handle(), &info) != 0 || (info.st_uid != 0 && info.st_uid != ::geteuid());
+        QByteArray content;
+        QBuffer buffer(&content);
+        QImageReader reader;
+        if (foreign) {
+            const QByteArray format = OutsideImage::rasterFormat(&file);
+            // Read no further than the bound, however the file grows meanwhile.
+            content = format.isEmpty() ? QByteArray() : file.read(kMaxIconFileBytes + 1);
+            if (format.isEmpty() || content.size() > kMaxIconFileBytes || !OutsideImage::decodesQuickly(format, content))
+                return QImage();
+            buffer.open(QIODevice::ReadOnly);
+            reader.setDevice(&buffer);
+            reader.setFormat(format);
+            reader.setAutoDetectImageFormat(false);
+        } else {
+            reader.setDevice(&file);
+        }
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() > kMaxIconPixels)
             return QImage();

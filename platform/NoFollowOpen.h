@@ -31,12 +31,14 @@ public:
     };
 
     // A read-only descriptor of `path` when it is a regular file that keeps `rules`, otherwise -1
-    // (and `refusal`, when given, says why). The caller closes it. The descriptor is in blocking
-    // mode again, which a regular file never needs to wait in anyway.
+    // (and `refusal`, when given, says why). The caller closes it. Files of the kernel's own file
+    // systems (/proc, /sys and the like) are refused: they pass for regular files, but a read of one
+    // can wait for ever. The descriptor is in blocking mode again, which a file on a disk never
+    // needs to wait in anyway.
     static int openRegular(const QString& path, const Rules& rules, Refusal* refusal = nullptr);
 
-    // The whole content of `path` read through such a descriptor; false when it is refused, cannot
-    // be read, or grew beyond maxBytes while it was read.
+    // The whole content of `path` read through such a descriptor, without blocking; false when it is
+    // refused, cannot be read, would have to wait for data, or grew beyond maxBytes while it was read.
     static bool readRegular(const QString& path, const Rules& rules, QByteArray* content,
                             Refusal* refusal = nullptr);
 };

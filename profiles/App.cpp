@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 
 #include "platform/NoFollowOpen.h"
+#include "platform/OutsideImage.h"
 #include "profiles/LocalIconImageProvider.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <memory>
 
 #include <unistd.h>
 
@@ -331,6 +333,21 @@ bool hasIconSize(QImageReader& reader)
     return !size.isValid() || qint64(size.width()) * size.height() <= App::MAX_ICON_PIXELS;
 }
 
+// A reader of an outside file's icon: only in the raster formats of outside pictures, and with the
+// size its header announces within the bounds; null otherwise.
+std::unique_ptr<QImageReader> outsideIconReader(QIODevice* device)
+{
+    const QByteArray format = OutsideImage::rasterFormat(device);
+    if (format.isEmpty())
+        return nullptr;
+    auto reader = std::make_unique<QImageReader>(device, format);
+    reader->setAutoDetectImageFormat(false);
+    const QSize size = reader->size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > App::MAX_ICON_PIXELS)
+        return nullptr;
+    return reader;
+}
+
 } // namespace
 
 bool App::isIconFile(const QString& path)
@@ -354,8 +371,7 @@ bool App::isIconFile(const QString& path)
         ::close(fd);
         return false;
     }
-    QImageReader reader(&file);
-    return hasIconSize(reader);
+    return outsideIconReader(&file) != nullptr;
 }
 
 QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
@@ -389,6 +405,8 @@ QImage App::imageFromFile(const QString& path)
         return QImage();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return hasIconSize(reader) ? reader.read() : QImage();
+    const std::unique_ptr<QImageReader> reader = outsideIconReader(&buffer);
+    if (!reader || !OutsideImage::decodesQuickly(reader->format(), bytes))
+        return QImage();
+    return reader->read();
 }

@@ -15,14 +15,101 @@ namespace {
 const QString kFallbackAppVersion = QStringLiteral("4.0");
 const QString kMalformedXml = QStringLiteral("Malformed XML.");
 
-qint16 versionField(const QStringList& parts, int index)
+bool isDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// Stored in 16 bits like the version fields of the manifests' producers: 70000 becomes 4464, and
+// `fits` turns false, as it does for a run of digits too long for any integer.
+qint16 versionField(const QStringList& parts, int index, bool* fits)
 {
     if (index >= parts.size())
         return 0;
+    const QString& part = parts.at(index);
     bool ok = false;
-    const qlonglong value = parts.at(index).toLongLong(&ok, 10);
-    // Stored in 16 bits like the version fields of the manifests' producers: 70000 becomes 4464.
+    const qlonglong value = part.toLongLong(&ok, 10);
+    if (ok ? (value > VersionUtility::kMaxVersionPart || value < -VersionUtility::kMaxVersionPart - 1)
+           : isDigits(part))
+        *fits = false;
     return ok ? static_cast<qint16>(static_cast<quint16>(value & 0xFFFF)) : 0;
+}
+
+// Whether the markup of `xml` keeps the shape bounds. A light scan of the bytes, linear in their
+// number: tags are found outside comments, character data and processing instructions, and their
+// attributes counted by the '=' outside quoted values. A document type ends the scan, since the reader
+// refuses it anyway; a document cut short passes, for the reader to report.
+QString shapeFault(const QByteArray& xml)
+{
+    const int size = xml.size();
+    const char* const data = xml.constData();
+    int depth = 0;
+    int namespaces = 0;
+    int at = 0;
+    const auto skipPast = [&](const char* opening, const char* closing) {
+        if (!xml.mid(at, int(qstrlen(opening))).startsWith(opening))
+            return false;
+        const int end = xml.indexOf(closing, at + int(qstrlen(opening)));
+        at = end < 0 ? size : end + int(qstrlen(closing));
+        return true;
+    };
+    while (at < size) {
+        if (data[at] != '<') {
+            ++at;
+            continue;
+        }
+        if (skipPast("<!--", "-->") || skipPast("<![CDATA[", "]]>") || skipPast("<?", "?>"))
+            continue;
+        if (at + 1 < size && data[at + 1] == '!')
+            return QString();
+        const int start = at;
+        int attributes = 0;
+        char quote = 0;
+        for (++at; at < size; ++at) {
+            const char c = data[at];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++attributes;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (at >= size)
+            return QString();
+        if (attributes > VersionUtility::kMaxAttributesPerElement)
+            return QStringLiteral("an element with more than %1 attributes")
+                .arg(VersionUtility::kMaxAttributesPerElement);
+        namespaces += xml.mid(start, at - start).count("xmlns");
+        if (namespaces > VersionUtility::kMaxNamespaceDeclarations)
+            return QStringLiteral("more than %1 namespace declarations").arg(VersionUtility::kMaxNamespaceDeclarations);
+        if (data[start + 1] == '/')
+            --depth;
+        else if (data[at - 1] != '/' && ++depth > VersionUtility::kMaxElementDepth)
+            return QStringLiteral("elements nested deeper than %1").arg(VersionUtility::kMaxElementDepth);
+        ++at;
+    }
+    return QString();
+}
+
+// Reads the whole document into `xml`; false (and logged) when its shape would keep the reader long.
+bool readBoundedDocument(QIODevice* device, QByteArray* xml)
+{
+    *xml = device->readAll();
+    const QString fault = shapeFault(*xml);
+    if (fault.isEmpty())
+        return true;
+    Logger::getStream() << Logger::WARNING << kMalformedXml << " Not read: " << fault << Qt::endl;
+    return false;
 }
 
 // The manifests are found relative to the executable; the readers also leave the process in that
@@ -50,13 +137,15 @@ bool readElementText(QXmlStreamReader& xml, QString* text)
 
 } // namespace
 
-void VersionUtility::parse_version_number(QString text, VersionNumber* out)
+bool VersionUtility::parse_version_number(QString text, VersionNumber* out)
 {
     static const QRegularExpression separators(QStringLiteral("[.-]"));
     const QStringList parts = text.split(separators);
-    out->major = versionField(parts, 0);
-    out->minor = versionField(parts, 1);
-    out->patch = versionField(parts, 2);
+    bool fits = true;
+    out->major = versionField(parts, 0, &fits);
+    out->minor = versionField(parts, 1, &fits);
+    out->patch = versionField(parts, 2, &fits);
+    return fits;
 }
 
 QString VersionUtility::versionToString(VersionNumber version)
@@ -68,7 +157,10 @@ QString VersionUtility::versionToString(VersionNumber version)
 bool VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
 {
     out->clear();
-    QXmlStreamReader xml(device);
+    QByteArray document;
+    if (!readBoundedDocument(device, &document))
+        return false;
+    QXmlStreamReader xml(document);
     Package package;
     bool nameSeen = false;
 
@@ -107,7 +199,7 @@ bool VersionUtility::parseXml(QIODevice* device, QList<Package>* out)
             package.name = text;
         } else if (isVersion) {
             package.version = VersionNumber();
-            parse_version_number(text, &package.version);
+            package.versionFits = parse_version_number(text, &package.version);
         } else if (isUpdateText) {
             package.updateText = text;
         } else {
@@ -162,7 +254,10 @@ QVariantMap VersionUtility::getAllVersionsAsQMap()
 
 void VersionUtility::parseFirmwareXml(QIODevice* device, VersionNumber* out)
 {
-    QXmlStreamReader xml(device);
+    QByteArray document;
+    if (!readBoundedDocument(device, &document))
+        return;
+    QXmlStreamReader xml(document);
     while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("Version"))

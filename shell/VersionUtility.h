@@ -29,13 +29,26 @@ public:
         VersionNumber version;
         QString updateText;
         QString displayName;
+        // False when a part of the "Version" text is a number that 16 bits cannot hold: `version`
+        // then holds a wrapped value, which no comparison may trust.
+        bool versionFits = true;
     };
 
-    static void parse_version_number(QString text, VersionNumber* out);
+    // Largest number a version part can hold.
+    static constexpr qint64 kMaxVersionPart = 32767;
+    // Bounds on the shape of a manifest: the XML reader's cost grows with the square of the
+    // attributes of one element and of the namespaces in scope, so a document past these is not read.
+    static constexpr int kMaxAttributesPerElement = 32;
+    static constexpr int kMaxElementDepth = 32;
+    static constexpr int kMaxNamespaceDeclarations = 16;
+
+    // False when a part is a number larger than kMaxVersionPart (its low 16 bits are stored).
+    static bool parse_version_number(QString text, VersionNumber* out);
     static QString versionToString(VersionNumber version);
 
-    // False when the document is not well-formed to its end or declares a document type; the
-    // packages completed before the fault stay in `out`.
+    // False when the document is not well-formed to its end, declares a document type or exceeds the
+    // shape bounds above (then nothing of it is read); the packages completed before a fault stay in
+    // `out`.
     static bool parseXml(QIODevice* device, QList<Package>* out);
     static void getCurrentVersions(QList<Package>* out);
     static QString getAppVersionString();

@@ -14,6 +14,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMaintenanceToolSettings = QStringLiteral("../../../maintenancetool.ini");
@@ -137,6 +139,11 @@ void SoftwareUpdater::setRequestTimeout(int milliseconds)
     m_requestTimeout = milliseconds;
 }
 
+void SoftwareUpdater::setRequestDeadline(int milliseconds)
+{
+    m_requestDeadline = milliseconds;
+}
+
 QString SoftwareUpdater::resolve(const QString& relativePath) const
 {
     if (m_executableFolder.isEmpty())
@@ -170,7 +177,7 @@ void SoftwareUpdater::getUpdate(const QUrl& url)
     connect(reply, &QNetworkReply::errorOccurred, this, [](QNetworkReply::NetworkError code) {
         Logger::getStream() << Logger::WARNING << "network error signal: " << static_cast<int>(code) << Qt::endl;
     });
-    ReplySizeLimit::apply(reply, kMaxPackageListBytes);
+    ReplySizeLimit::apply(reply, kMaxPackageListBytes, m_requestDeadline);
     // The handler connected in the constructor runs first; the reply goes once it has been read.
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
@@ -205,6 +212,17 @@ void SoftwareUpdater::handleReply(QNetworkReply* reply)
     if (!VersionUtility::parseXml(reply, &packages)) {
         Logger::getStream() << Logger::WARNING << "Updater: package list malformed, ignored" << Qt::endl;
         return;
+    }
+    // A version the installed ones cannot be compared with is not offered: stored wrapped, 4.2.999999
+    // would pass for 4.2.16959.
+    const int offered = packages.size();
+    packages.erase(std::remove_if(packages.begin(), packages.end(),
+                                  [](const VersionUtility::Package& package) { return !package.versionFits; }),
+                   packages.end());
+    if (packages.size() < offered) {
+        Logger::getStream() << Logger::WARNING << "Updater: " << offered - packages.size()
+                            << " package(s) with a version part above " << VersionUtility::kMaxVersionPart
+                            << " ignored" << Qt::endl;
     }
     boundNotes(&packages);
     updatePackages = packages;

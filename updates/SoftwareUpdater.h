@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReplySizeLimit.h"
 #include "shell/VersionUtility.h"
 
 #include <QList>
@@ -45,6 +46,8 @@ public:
     void setCloseApplication(std::function<void()> closeApplication);
     // How long the package list may take, in milliseconds.
     void setRequestTimeout(int milliseconds);
+    // The longest the package list request may take in all, however steadily the server sends.
+    void setRequestDeadline(int milliseconds);
 
     // A package list larger than this is not read.
     static constexpr qint64 kMaxPackageListBytes = 1024 * 1024;
@@ -76,4 +79,5 @@ private:
     QString m_executableFolder;
     std::function<void()> m_closeApplication;
     int m_requestTimeout = 30000;
+    int m_requestDeadline = ReplySizeLimit::kDefaultDeadlineMs;
 };

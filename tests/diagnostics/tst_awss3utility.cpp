@@ -90,6 +90,7 @@ private slots:
     void wrongKeyIsRefusedAndFilesStay();
     void silentStoreTimesOutAndDoesNotHoldUpTheEnd();
     void overlongReplyIsCutOffAndFilesStay();
+    void tricklingStoreMeetsTheDeadlineAndFilesStay();
     void completedUploaderHandsOverToALiveOne();
     void unconfiguredStorageSendsNothing();
 
@@ -547,6 +548,30 @@ void TestAWSS3Utility::overlongReplyIsCutOffAndFilesStay()
     for (const QByteArray& head : qAsConst(store.requestHeads))
         QVERIFY2(head.contains("\r\nAccept-Encoding: identity"), head.constData());
     QVERIFY(folder.exists("Vellacor-210.log"));
+    QVERIFY(log.lines().filter("Upload Successful").isEmpty());
+    QCOMPARE(log.lines().filter("Failed to upload the log file: code: 5 ").size(), store.requests.size());
+}
+
+// A store that answers a byte at a time, never silent long enough for the time-out: the upload
+// ends at its deadline, counts as failed, and the file stays for the next report.
+void TestAWSS3Utility::tricklingStoreMeetsTheDeadlineAndFilesStay()
+{
+    LocalHttpServer store;
+    store.body = QByteArray(100000, 'x');
+    store.dribbleMs = 20;
+    const QDir folder = logFolder();
+    writeFile(folder.filePath("Vellacor-220.log"), "kept\n");
+
+    StorageSettings settings = settingsFor(store.url(QString()).toString(), S3Peer::kSigningKey, 2000);
+    settings.requestDeadlineMs = 300;
+    AWSS3Utility uploader(settings, nullptr);
+    QSignalSpy complete(&uploader, &AWSS3Utility::awsRequestsComplete);
+    LogTail log;
+    uploader.uploadLogsToAWS(true);
+    QVERIFY(complete.wait(S3Peer::kWaitMs));
+
+    QVERIFY(!store.requests.isEmpty());
+    QVERIFY(folder.exists("Vellacor-220.log"));
     QVERIFY(log.lines().filter("Upload Successful").isEmpty());
     QCOMPARE(log.lines().filter("Failed to upload the log file: code: 5 ").size(), store.requests.size());
 }

@@ -233,6 +233,7 @@ private slots:
     void reportReachesTheRelayIntact();
     void scriptedRelay_data();
     void scriptedRelay();
+    void slowRelayMeetsTheReportDeadline();
 
 private:
     FixedFacts m_facts;
@@ -640,6 +641,30 @@ void TestZendeskReport::scriptedRelay()
         QTest::qWait(200);
         QCOMPARE(outcomes.size(), 1);
     }
+}
+
+// A relay that answers every step well within its silence time-out, but slowly: the report ends at
+// its deadline, before the dialogue is through.
+void TestZendeskReport::slowRelayMeetsTheReportDeadline()
+{
+    QList<QByteArrayList> slow = happyScript();
+    for (QByteArrayList& step : slow) {
+        QByteArrayList pieces;
+        for (const char byte : step.join())
+            pieces.append(QByteArray(1, byte));
+        step = pieces;
+    }
+    ScriptedRelay relay(m_certificates.localhostCert, m_certificates.localhostKey, slow);
+    QVERIFY(relay.listen(QHostAddress::LocalHost));
+    ZendeskReport mailer(relaySettings(relay.serverPort(), m_certificates.caPath), nullptr);
+    mailer.setReportDeadline(1500);
+    QSignalSpy outcomes(&mailer, &ZendeskReport::feedbackSent);
+    mailer.sendReport(issueReport());
+    QVERIFY(outcomes.wait(30000));
+    QCOMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes.at(0).at(0).toBool(), false);
+    QVERIFY(!relay.commands.contains("QUIT"));
+    QTRY_VERIFY_WITH_TIMEOUT(relay.closedByPeer, 10000);
 }
 
 FABRANE_TEST_MAIN(TestZendeskReport)

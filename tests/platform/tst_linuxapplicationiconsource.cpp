@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +38,7 @@ private slots:
     void lookups();
     void desktopEntryIcon();
     void linksAndFifosAreNotRead();
+    void anotherUsersIconOnlyAsARasterPicture();
 };
 
 void TestLinuxApplicationIconSource::lookups()
@@ -92,6 +94,29 @@ void TestLinuxApplicationIconSource::linksAndFifosAreNotRead()
     QVERIFY(source.iconImage(folder.filePath("fifo.png"), QString(), QString()).isNull());
     QVERIFY(LinuxApplicationIconSource::desktopEntryIcon(folder.filePath("link.desktop")).isEmpty());
     QVERIFY(LinuxApplicationIconSource::desktopEntryIcon(folder.filePath("fifo.desktop")).isEmpty());
+}
+
+// A scalable icon costs the reader time that grows with the square of its attributes: one of another
+// user's files is decoded only as PNG or JPEG, while the system's and this user's own stay as they are.
+void TestLinuxApplicationIconSource::anotherUsersIconOnlyAsARasterPicture()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
+    QTemporaryDir folder;
+    const QByteArray vector = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
+                              "<rect width=\"48\" height=\"48\" fill=\"red\"/></svg>";
+    const QString ownVector = writeFile(folder.filePath("own.svg"), vector);
+    const QString strangerVector = writeFile(folder.filePath("stranger.svg"), vector);
+    const QString strangerRaster = writeImage(folder.filePath("stranger.png"), QSize(48, 48));
+    const QString disguised = writeFile(folder.filePath("disguised.png"), vector);
+    for (const QString& path : {strangerVector, strangerRaster, disguised})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+
+    const LinuxApplicationIconSource source;
+    QVERIFY(!source.iconImage(ownVector, QString(), QString()).isNull());
+    QVERIFY(source.iconImage(strangerVector, QString(), QString()).isNull());
+    QVERIFY(source.iconImage(disguised, QString(), QString()).isNull());
+    QCOMPARE(source.iconImage(strangerRaster, QString(), QString()).size(), QSize(48, 48));
 }
 
 FABRANE_TEST_MAIN(TestLinuxApplicationIconSource)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QJSValue>
 #include <QJsonObject>
@@ -63,6 +64,7 @@ private slots:
     void installMessages();
     void onlyBoundedRegularIconFilesReachQml_data();
     void onlyBoundedRegularIconFilesReachQml();
+    void jpegOfEndlessScansIsNotDecoded();
     void iconFilePath_data();
     void iconFilePath();
     void germanStatusTexts();
@@ -393,6 +395,12 @@ void TestApp::onlyBoundedRegularIconFilesReachQml_data()
     QTest::newRow("missing") << "missing.png" << false;
     QTest::newRow("file larger than an icon") << "large.png" << false;
     QTest::newRow("header announcing a huge picture") << "bomb.png" << false;
+    // Decoded by what the first bytes say, in the raster formats of icons only.
+    QTest::newRow("photograph") << "photo.jpg" << true;
+    QTest::newRow("PNG under another name") << "png.svg" << true;
+    QTest::newRow("vector picture") << "vector.svg" << false;
+    QTest::newRow("vector picture under a PNG's name") << "vector.png" << false;
+    QTest::newRow("text picture") << "text.xpm" << false;
 }
 
 void TestApp::onlyBoundedRegularIconFilesReachQml()
@@ -412,6 +420,19 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     bomb.write(pngAnnouncing(60000, 60000));
     bomb.close();
     QCOMPARE(QImageReader(bomb.fileName()).size(), QSize(60000, 60000));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("photo.jpg")), "JPEG"));
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("png.svg")), "PNG"));
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("text.xpm")), "XPM"));
+    const QByteArray vector = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                              "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>";
+    for (const QString& name : {QStringLiteral("vector.svg"), QStringLiteral("vector.png")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(vector);
+    }
+    QVERIFY(!QImage(folder.filePath(QStringLiteral("vector.svg"))).isNull());
 
     const QString path = name.startsWith(QLatin1Char(':')) ? name : folder.filePath(name);
     QCOMPARE(App::isIconFile(path), accepted);
@@ -426,6 +447,33 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     App running(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), path}});
     QCOMPARE(running.property("iconUrl").toUrl().isEmpty(), !accepted);
     QCOMPARE(running.iconUrl(), QUrl::fromLocalFile(path));
+}
+
+// Each scan of a progressive JPEG is a pass over the whole picture: one of more scans than an
+// encoder writes is not decoded.
+void TestApp::jpegOfEndlessScansIsNotDecoded()
+{
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QVERIFY(writer.write(picture));
+    const QString few = folder.filePath(QStringLiteral("few.jpg"));
+    const QString many = folder.filePath(QStringLiteral("many.jpg"));
+    // Start-of-scan markers past the picture's end: the reader would still decode that file.
+    const QByteArray extraScans = QByteArray("\xff\xda\x00\x02", 4).repeated(100);
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(few, encoded.data()));
+    QVERIFY(write(many, encoded.data() + extraScans));
+    QVERIFY(!QImage(many).isNull());
+    QCOMPARE(App::imageFromFile(few).size(), QSize(8, 8));
+    QVERIFY(App::imageFromFile(many).isNull());
 }
 
 void TestApp::iconFilePath_data()

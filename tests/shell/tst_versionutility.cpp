@@ -73,25 +73,41 @@ void TestVersionUtility::parsesVersionTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<VersionNumber>("expected");
+    QTest::addColumn<bool>("fits");
 
-    QTest::newRow("suffix") << "4.0.1-beta" << version(4, 0, 1);
-    QTest::newRow("dash separator") << "1.2-3" << version(1, 2, 3);
-    QTest::newRow("empty part") << "1..2" << version(1, 0, 2);
-    QTest::newRow("single number") << "4" << version(4, 0, 0);
-    QTest::newRow("letters") << "a.b" << version(0, 0, 0);
-    QTest::newRow("16 bits") << "70000.1.1" << version(4464, 1, 1);
-    QTest::newRow("negative wrap") << "40000" << version(-25536, 0, 0);
-    QTest::newRow("extra parts") << "1.2.3.4" << version(1, 2, 3);
-    QTest::newRow("empty") << "" << version(0, 0, 0);
+    QTest::newRow("suffix") << "4.0.1-beta" << version(4, 0, 1) << true;
+    QTest::newRow("dash separator") << "1.2-3" << version(1, 2, 3) << true;
+    QTest::newRow("empty part") << "1..2" << version(1, 0, 2) << true;
+    QTest::newRow("single number") << "4" << version(4, 0, 0) << true;
+    QTest::newRow("letters") << "a.b" << version(0, 0, 0) << true;
+    QTest::newRow("largest part") << "32767.0.32767" << version(32767, 0, 32767) << true;
+    QTest::newRow("16 bits") << "70000.1.1" << version(4464, 1, 1) << false;
+    QTest::newRow("negative wrap") << "40000" << version(-25536, 0, 0) << false;
+    QTest::newRow("one past the largest") << "4.32768" << version(4, -32768, 0) << false;
+    QTest::newRow("patch wraps to a smaller one") << "4.2.999999" << version(4, 2, 16959) << false;
+    QTest::newRow("too long for any integer") << "4.2.99999999999999999999" << version(4, 2, 0) << false;
+    QTest::newRow("past the third part") << "1.2.3.99999" << version(1, 2, 3) << true;
+    QTest::newRow("extra parts") << "1.2.3.4" << version(1, 2, 3) << true;
+    QTest::newRow("empty") << "" << version(0, 0, 0) << true;
 }
 
 void TestVersionUtility::parsesVersionTexts()
 {
     QFETCH(QString, text);
     QFETCH(VersionNumber, expected);
+    QFETCH(bool, fits);
     VersionNumber parsed = version(9, 9, 9);
-    VersionUtility::parse_version_number(text, &parsed);
+    QCOMPARE(VersionUtility::parse_version_number(text, &parsed), fits);
     QCOMPARE(parsed, expected);
+
+    // A package keeps whether its version could be trusted; the next package starts afresh.
+    if (text.isEmpty())
+        return;
+    const QList<VersionUtility::Package> packages =
+        parse("<P><Name>A</Name><Version>" + text.toUtf8() + "</Version><Name>B</Name></P>");
+    QCOMPARE(packages.size(), 2);
+    QCOMPARE(packages.at(0).versionFits, fits);
+    QVERIFY(packages.at(1).versionFits);
 }
 
 void TestVersionUtility::versionText()
@@ -159,6 +175,34 @@ void TestVersionUtility::resultTellsAWholeDocument_data()
     QTest::newRow("well-formed") << QByteArray("<P><Name>A</Name><Version>1.0</Version></P>") << true << 1;
     QTest::newRow("empty element") << QByteArray("<P><Name>A</Name><Name/></P>") << false << 1;
     QTest::newRow("cut short") << QByteArray("<P><Name>A</Name><Name>B</Name><Ver") << false << 2;
+    // Shapes whose parse would cost the reader far more than their size: refused unread.
+    const auto attributes = [](int count) {
+        QByteArray element = "<UpdateFile";
+        for (int i = 0; i < count; ++i)
+            element += " a" + QByteArray::number(i) + "=\"1\"";
+        return QByteArray(element + "/>");
+    };
+    const auto nested = [](int depth) {
+        return QByteArray(QByteArray("<d>").repeated(depth) + "<Name>A</Name>" + QByteArray("</d>").repeated(depth));
+    };
+    QTest::newRow("attributes at the bound")
+        << QByteArray("<P>" + attributes(VersionUtility::kMaxAttributesPerElement) + "<Name>A</Name></P>") << true << 1;
+    QTest::newRow("attributes past the bound")
+        << QByteArray("<P>" + attributes(VersionUtility::kMaxAttributesPerElement + 1) + "<Name>A</Name></P>") << false
+        << 0;
+    QTest::newRow("depth at the bound") << QByteArray(nested(VersionUtility::kMaxElementDepth - 1)) << true << 1;
+    QTest::newRow("depth past the bound") << QByteArray(nested(VersionUtility::kMaxElementDepth)) << false << 0;
+    QTest::newRow("namespaces past the bound")
+        << QByteArray("<P>" + QByteArray("<e xmlns:n=\"u\"/>").repeated(VersionUtility::kMaxNamespaceDeclarations + 1)
+                      + "<Name>A</Name></P>")
+        << false << 0;
+    // Markup-like text that is no markup counts for nothing: quoted values, comments, character
+    // data, the declaration, and many sibling elements.
+    QTest::newRow("not markup")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><!-- " + QByteArray("<a b=c>").repeated(100)
+                      + " --><u v=\"" + QByteArray("=>/").repeated(100) + "\" w='x'/><Name><![CDATA["
+                      + QByteArray("<d>").repeated(100) + "]]></Name>" + QByteArray("<e/>").repeated(10000) + "</P>")
+        << true << 1;
     // A document type is refused before any of its entities is expanded.
     QTest::newRow("document type")
         << QByteArray("<!DOCTYPE P [<!ENTITY a \"A\"><!ENTITY b \"&a;&a;&a;&a;\">]><P><Name>&b;</Name></P>") << false

@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 // A one-file web server on 127.0.0.1: every request is answered with `status` and `body` once its
-// body has arrived, and its request line is recorded.
+// body has arrived, and its request line is recorded. With `dribbleMs` set, the answer's head goes at
+// once and its body one byte every `dribbleMs`: never silent, never done.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
     QByteArray body;
     // Further header lines of each answer, each ending in CR LF.
     QByteArray headers;
+    int dribbleMs = 0;
     QStringList requests;
     // Each request's whole head: request line and header lines.
     QList<QByteArray> requestHeads;
@@ -50,10 +53,23 @@ private:
                 const QByteArray head = m_pending.take(socket);
                 requestHeads << head.left(headEnd);
                 requests << QString::fromLatin1(head.split('\r').first());
-                QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n"
+                const QByteArray replyHead = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n"
                                    "Content-Type: application/json\r\nConnection: close\r\n" + headers +
-                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-                socket->write(reply);
+                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+                if (dribbleMs > 0) {
+                    socket->write(replyHead);
+                    auto* drip = new QTimer(socket);
+                    auto* sent = new int(0);
+                    connect(drip, &QObject::destroyed, [sent] { delete sent; });
+                    connect(drip, &QTimer::timeout, socket, [this, socket, sent] {
+                        if (*sent < body.size())
+                            socket->write(body.mid((*sent)++, 1));
+                    });
+                    drip->start(dribbleMs);
+                    emit answered();
+                    return;
+                }
+                socket->write(replyHead + body);
                 socket->disconnectFromHost();
                 emit answered();
             });

@@ -324,6 +324,11 @@ void TestSoftwareUpdater::newerVersion_data()
     QTest::newRow("newer minor, lower patch") << "4.3.0" << "4.3.0";
     QTest::newRow("two parts read as three") << "4.10" << "4.10.0";
     QTest::newRow("hyphen separates too") << "5.0-1" << "5.0.1";
+    // A part that 16 bits cannot hold is not offered, whether it would wrap to a newer, an equal or
+    // an older number.
+    QTest::newRow("patch past 16 bits") << "4.2.999999" << "";
+    QTest::newRow("minor past 16 bits") << "4.70000" << "";
+    QTest::newRow("newer minor, patch past 16 bits") << "4.3.40000" << "";
 }
 
 void TestSoftwareUpdater::newerVersion()
@@ -429,6 +434,12 @@ void TestSoftwareUpdater::packageListFailures_data()
         << "doctype" << QStringList{"Malformed XML.", "Updater: package list malformed, ignored"};
     QTest::newRow("list broken after a package")
         << "broken" << QStringList{"Updater: package list malformed, ignored"};
+    QTest::newRow("element of endless attributes")
+        << "attributes"
+        << QStringList{"Malformed XML. Not read: an element with more than", "Updater: package list malformed, ignored"};
+    // Never silent for long, never done.
+    QTest::newRow("trickled past the deadline")
+        << "trickle" << QStringList{"Updater: Request complete 200", "Updater: package list incomplete, not read"};
 }
 
 void TestSoftwareUpdater::packageListFailures()
@@ -456,19 +467,28 @@ void TestSoftwareUpdater::packageListFailures()
         server.body = "<!DOCTYPE Updates [<!ENTITY n \"Fixes\"><!ENTITY m \"&n;&n;&n;&n;&n;&n;&n;&n;\">]>" + list;
     } else if (failure == QLatin1String("broken")) {
         server.body.replace("</Updates>", "<PackageUpdate><Name>");
+    } else if (failure == QLatin1String("attributes")) {
+        QByteArray element = "<UpdateFile";
+        for (int i = 0; i < 100000; ++i)
+            element += " a" + QByteArray::number(i) + "=\"\"";
+        server.body.insert(server.body.indexOf("<PackageUpdate>"), element + "/>");
+        QVERIFY(server.body.size() < SoftwareUpdater::kMaxPackageListBytes);
+    } else if (failure == QLatin1String("trickle")) {
+        server.dribbleMs = 50;
     } else if (failure == QLatin1String("silent")) {
         installation.writeSettings(toolSettings(silent.url().toString()));
     } else if (failure != QLatin1String("no settings")) {
         server.status = failure.toInt();
         server.headers = "Location: " + server.url(QStringLiteral("/elsewhere")).toEncoded() + "\r\n";
     }
-    if (QStringList{"oversize", "404", "301", "compressed", "doctype", "broken"}.contains(failure))
+    if (QStringList{"oversize", "404", "301", "compressed", "doctype", "broken", "attributes", "trickle"}.contains(failure))
         installation.writeSettings(toolSettings(server.url(QStringLiteral("/repo")).toString()));
 
     SoftwareUpdater updater;
     int closes = 0;
     installation.attach(updater, &closes);
     updater.setRequestTimeout(500);
+    updater.setRequestDeadline(1500);
     QSignalSpy triggers(&updater, &SoftwareUpdater::triggerUpdateWindow);
     m_log.reset();
     updater.start();

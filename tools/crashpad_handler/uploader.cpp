@@ -102,12 +102,13 @@ void uploadPending(QNetworkAccessManager* network, CrashReportDatabase* database
         uploadPending(network, database, options, reports, done);
         return;
     }
+    const qint64 reportBytes = QFileInfo(report).size();
     QNetworkRequest request{QUrl(options.url)};
     request.setTransferTimeout(kUploadTimeoutMs);
     ReplySizeLimit::askUncompressed(request);
     QNetworkReply* reply = network->post(request, form);
     form->setParent(reply);
-    ReplySizeLimit::apply(reply, kMaxReplyBytes);
+    ReplySizeLimit::apply(reply, kMaxReplyBytes, ReplySizeLimit::deadlineFor(reportBytes));
     QObject::connect(reply, &QNetworkReply::finished, [=]() {
         if (reply->error() == QNetworkReply::NoError)
             database->markCompleted(report);
