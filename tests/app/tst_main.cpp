@@ -541,7 +541,7 @@ void TestMain::plantedFilesNeitherHoldNorRedirectTheStart()
         QFile file(victim);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this user's own");
-        file.close();
+        file.flush();
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     }
     QVERIFY(QFile::rename(settingsFile, savedSettings));
