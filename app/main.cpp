@@ -58,6 +58,7 @@
 #include <QSettings>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtQml>
@@ -174,6 +175,34 @@ bool writeToSocket(QLocalSocket* socket, const QByteArray& data)
 }
 
 namespace {
+
+// Where QSettings keeps this user's settings. Found without QSettings, which reads the file as soon
+// as one is made: a FIFO in its place would hold the start.
+QString userSettingsFile()
+{
+    const QString organisation = QCoreApplication::organizationName().isEmpty()
+                                     ? QCoreApplication::organizationDomain()
+                                     : QCoreApplication::organizationName();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + organisation
+           + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf");
+}
+
+// Makes the settings file this user's own private file before anything reads it. Where it cannot be
+// (a folder or file of another user, a link or a FIFO in its place), the run keeps its settings in a
+// private folder of its own that goes when the process ends; returns the refused file then, else "".
+QString keepSettingsPrivate()
+{
+    const QString settingsFile = userSettingsFile();
+    if (PrivateFiles::makeFolder(QFileInfo(settingsFile).path()) && PrivateFiles::makeFile(settingsFile))
+        return QString();
+    static QTemporaryDir standIn;
+    // Without a folder of its own the run keeps its settings in memory: nothing is found or made below
+    // a file.
+    const QString folder = standIn.isValid() ? standIn.path() : QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    return settingsFile;
+}
 
 // A start that ends at a run guard must leave the running instance's log alone: it writes to
 // standard output only, and opens (and rotates) no log file.
@@ -320,11 +349,7 @@ int main(int argc, char* argv[])
 
     // The settings hold the machine id, the user's e-mail and device history: this user's only. The
     // settings writer replaces the file by a copy that keeps its mode.
-    {
-        const QString settingsFile = QSettings().fileName();
-        if (PrivateFiles::makeFolder(QFileInfo(settingsFile).path()))
-            PrivateFiles::makeFile(settingsFile);
-    }
+    const QString refusedSettings = keepSettingsPrivate();
 
     // The crash check reads how the previous run ended before anything of this run writes the flags.
     CrashFinder crashFinder;
@@ -332,6 +357,10 @@ int main(int argc, char* argv[])
     // The log file of this run.
     Logger::initPLogger();
     qInstallMessageHandler(handleMessage);
+    if (!refusedSettings.isEmpty())
+        Logger::getStream() << Logger::WARNING << "main: " << refusedSettings
+                            << " is not this user's own private file; settings are not kept after this run"
+                            << Qt::endl;
 
     // Service processes left over from an earlier run.
     if (clobberBrenix() > 0)

@@ -76,6 +76,9 @@ void CrashFinder::collectCrashReports(const QString& reportFolder, const QString
     // write to, holds nothing of this user's, and its files are neither collected nor uploaded.
     if (!PrivateFiles::isOwnFolder(reportFolder))
         return;
+    // Nor are reports moved into a log folder that is not this user's own.
+    if (!PrivateFiles::isOwnFolder(logFolder))
+        return;
 
     const QString extension = LogUtilities::getCrashFileExtension();
     for (const QFileInfo& entry : diagDir.entryInfoList()) {

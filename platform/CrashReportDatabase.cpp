@@ -22,12 +22,14 @@ CrashReportDatabase::CrashReportDatabase(const QString& path)
 std::unique_ptr<CrashReportDatabase> CrashReportDatabase::initialize(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    // Crash reports hold memory of the process: this user's only.
+    // Crash reports hold memory of the process: this user's only. A database folder of another user
+    // is not used at all.
+    if (!PrivateFiles::makeFolder(absolute))
+        return nullptr;
     for (const QString& folder : {NEW_FOLDER, PENDING_FOLDER, COMPLETED_FOLDER}) {
         if (!PrivateFiles::makeFolder(absolute + QLatin1Char('/') + folder))
             return nullptr;
     }
-    PrivateFiles::makeFolder(absolute);
     return std::unique_ptr<CrashReportDatabase>(new CrashReportDatabase(absolute));
 }
 
@@ -38,12 +40,16 @@ QString CrashReportDatabase::settingsPath() const
 
 bool CrashReportDatabase::uploadsEnabled() const
 {
+    // QSettings opens the file as it is: a FIFO or a link in its place is not read at all.
+    if (!PrivateFiles::isOwnSingleFile(settingsPath()))
+        return false;
     return QSettings(settingsPath(), QSettings::IniFormat).value(kUploadsEnabledKey, false).toBool();
 }
 
 bool CrashReportDatabase::setUploadsEnabled(bool enabled)
 {
-    PrivateFiles::makeFile(settingsPath());
+    if (!PrivateFiles::makeFile(settingsPath()))
+        return false;
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.setValue(kUploadsEnabledKey, enabled);
     settings.sync();

@@ -1,5 +1,7 @@
 #include "shell/CrashBreadcrumb.h"
 
+#include "platform/NoFollowOpen.h"
+#include "platform/PrivateFiles.h"
 #include "shell/Logger.h"
 
 #include <QDir>
@@ -43,10 +45,18 @@ OpenFile& openFile()
 
 QByteArray readBytes(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Opened without waiting and read only when it is this user's regular file: a FIFO in its place
+    // would hold the start.
+    NoFollowOpen::Rules rules;
+    rules.ownedByUser = true;
+    const int descriptor = NoFollowOpen::openRegular(path, rules);
+    if (descriptor < 0)
         return {};
-    return file.read(kMaxRecordBytes);
+    QByteArray bytes(kMaxRecordBytes, '\0');
+    const ssize_t read = ::pread(descriptor, bytes.data(), size_t(bytes.size()), 0);
+    ::close(descriptor);
+    bytes.resize(read > 0 ? int(read) : 0);
+    return bytes;
 }
 
 // Opens the file at the first use of the run, after taking what the previous run left. Called with
@@ -58,22 +68,20 @@ void ensureOpen(OpenFile& file)
     file.opened = true;
     const QString path = CrashBreadcrumb::filePath();
     file.previous = CrashBreadcrumb::read();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Never through a link, never waiting for a FIFO's reader: the file is only ever this user's own
+    // regular file, in a folder of this user's own.
+    if (PrivateFiles::makeFolder(QFileInfo(path).absolutePath()))
+        file.descriptor = ::open(QFile::encodeName(path).constData(),
+                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (file.descriptor >= 0
+        && (::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
+        ::close(file.descriptor);
+        file.descriptor = -1;
     }
-    // Never through a link: the file is only ever this run's own regular file.
-    file.descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file.descriptor < 0) {
         Logger::getStream() << Logger::WARNING << "CrashBreadcrumb: cannot open " << path
                             << "; breadcrumbs are kept in the settings only" << Qt::endl;
-        return;
-    }
-    struct stat info {};
-    if (::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(file.descriptor);
-        file.descriptor = -1;
         return;
     }
     ::fchmod(file.descriptor, 0600);

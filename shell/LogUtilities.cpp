@@ -74,13 +74,16 @@ QList<QSharedPointer<QFile>> LogUtilities::getLogFiles(QDir::SortFlags sort)
 {
     QList<QSharedPointer<QFile>> files;
     const QDir logDir = Logger::pLogger ? Logger::pLogger->logDir() : QDir(Logger::defaultLogDirPath());
-    const QString folder = logDir.canonicalPath();
-    if (folder.isEmpty())
+    // The folder is taken as it is named and never through a link in its place, and so is each entry:
+    // a link in it points at a file that is not a log of this application, which the clean-up would
+    // delete and an upload would send.
+    const QString folder = logDir.absolutePath();
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
         return files;
 
     const QDir dir(folder);
     const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::Drives, sort);
+        dir.entryInfoList({QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoSymLinks, sort);
     for (const QFileInfo& entry : entries) {
         if (!isNotCurrentLogFile(entry))
             continue;
@@ -88,7 +91,7 @@ QList<QSharedPointer<QFile>> LogUtilities::getLogFiles(QDir::SortFlags sort)
             _isDiagFileExists = true;
             continue;
         }
-        files.append(QSharedPointer<QFile>::create(entry.canonicalFilePath()));
+        files.append(QSharedPointer<QFile>::create(entry.absoluteFilePath()));
     }
     return files;
 }

@@ -107,9 +107,9 @@ void Logger::termPLogger()
 
 bool Logger::setupLogFile()
 {
-    // The log holds what the service prints, paths and device facts: this user's only.
-    PrivateFiles::makeFolder(m_logDir.absolutePath());
-    if (!m_logDir.exists()) {
+    // The log holds what the service prints, paths and device facts: this user's only. A folder that
+    // another user made or can replace is not used at all, as the clean-up below removes files in it.
+    if (!PrivateFiles::makeFolder(m_logDir.absolutePath())) {
         const QByteArray line =
             reformatByLogLevel(WARNING, QStringLiteral("Logger: Could not initialize log directory: ")).toLatin1();
         fputs(line.constData(), stderr);

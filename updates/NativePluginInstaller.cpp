@@ -22,9 +22,12 @@ const QString NativePluginInstaller::LIGHTROOM_PLUGIN_NAME = QStringLiteral("Vel
 const QString NativePluginInstaller::KEYBOARD_MAP_NAME = QStringLiteral("Quorvel_KeyboardMap.plist");
 
 // Run as root on paths that other users may have had a hand in. A folder root writes into must be
-// root's from there up to "/": then no one else can swap a link in below it while the step runs. The
-// item is copied into a fresh folder of root's and renamed into place, so nothing already at the
-// destination is ever written through; an earlier copy is renamed aside and removed.
+// root's from there up to "/", and writable by no one else unless sticky: then no one else can swap a
+// link in below it while the step runs. The item is copied into a fresh folder of root's and renamed
+// into place, so nothing already at the destination is ever written through; an earlier copy is
+// renamed aside and removed. The copy holds only folders and regular files: a link copied from the
+// user's tree would point root's machine-wide copy at a file the user may change later. The source
+// is checked before the copy and the copy itself after it, as the user may change the source meanwhile.
 const QString NativePluginInstaller::ADMINISTRATOR_SCRIPT = QStringLiteral(R"script(set -eu
 umask 022
 root_chain() {
@@ -34,9 +37,20 @@ root_chain() {
       echo "refused: $d is not a folder of root's" >&2
       exit 3
     fi
+    m=$((0x$(stat -c %f -- "$d")))
+    if [ $((m & 022)) -ne 0 ] && [ $((m & 01000)) -eq 0 ]; then
+      echo "refused: others may write to $d" >&2
+      exit 3
+    fi
     [ "$d" = / ] && return 0
     d=$(dirname -- "$d")
   done
+}
+plain_tree() {
+  if [ -L "$1" ] || [ -n "$(find "$1" ! -type f ! -type d -print -quit)" ]; then
+    echo "refused: $1 holds links or special files" >&2
+    exit 3
+  fi
 }
 case $1 in
 mkdir)
@@ -45,10 +59,12 @@ mkdir)
   ;;
 copy)
   root_chain "$3"
+  plain_tree "$2"
   tmp=$(mktemp -d -- "$3/.fabrane-install.XXXXXX")
   trap 'rm -rf -- "$tmp"' EXIT
   cp -R -P -- "$2" "$tmp/$4"
-  chmod -R go-w -- "$tmp/$4"
+  plain_tree "$tmp/$4"
+  chmod -R go-w,ug-s -- "$tmp/$4"
   if [ -e "$3/$4" ] || [ -L "$3/$4" ]; then mv -T -- "$3/$4" "$tmp/earlier"; fi
   mv -T -- "$tmp/$4" "$3/$4"
   ;;

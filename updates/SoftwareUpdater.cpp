@@ -3,6 +3,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/ReplySizeLimit.h"
 #include "platform/NoFollowOpen.h"
+#include "platform/PrivateFiles.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
 #include "shell/SharedConstants.h"
@@ -16,11 +17,22 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kMaintenanceToolSettings = QStringLiteral("../../../maintenancetool.ini");
 const QString kHandOverScript = QStringLiteral("../Resources/setup/maint");
-const QString kHandOverShell = QStringLiteral("bash");
+// The shell by its own path: one that PATH finds first is whatever the environment put there.
+const QString kHandOverShell = QStringLiteral("/bin/bash");
+// The maintenance tool as the hand-over script finds it, in the folder that holds the application;
+// the first that exists is the one it starts.
+const QStringList kMaintenanceTools = {
+#if defined(Q_OS_MACOS)
+    QStringLiteral("../../../maintenancetool.app/Contents/MacOS/maintenancetool"),
+#endif
+    QStringLiteral("../../../maintenancetool"),
+};
 const QString kPackageListSuffix = QStringLiteral("/Updates.xml");
 const QString kRepositoryMarker = QStringLiteral("QInstaller::Repository");
 const char* const kUpdateDetected = "Updater: update detected, launching update window.";
@@ -314,6 +326,30 @@ void SoftwareUpdater::relaunchToInstallUpdate()
     if (!QFileInfo(script).isFile()) {
         Logger::getStream() << Logger::WARNING << "UPDATER:: ERROR STARTING MAINTINANCE APP at" << command
                             << " (no such script)" << Qt::endl;
+        return;
+    }
+    // The tool runs as this user, or as root when root installs: like its settings file, it must be
+    // root's or this user's, and so must every folder above it, or another user could have put it
+    // there or could swap it.
+    QString tool;
+    for (const QString& candidate : kMaintenanceTools) {
+        const QString path = resolve(candidate);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+            tool = path;
+            break;
+        }
+    }
+    QString refusal;
+    if (tool.isEmpty())
+        refusal = QStringLiteral("no maintenance tool");
+    else if (!PrivateFiles::isKeptFromOthers(tool, &refusal))
+        refusal = QStringLiteral("maintenance tool refused: ") + refusal;
+    else if (!QFileInfo(tool).isFile() || !QFileInfo(tool).isExecutable())
+        refusal = tool + QStringLiteral(" is not a program");
+    if (!refusal.isEmpty()) {
+        Logger::getStream() << Logger::WARNING << "UPDATER:: ERROR STARTING MAINTINANCE APP at" << command << " ("
+                            << refusal << ")" << Qt::endl;
         return;
     }
     if (!ProcessLauncher::instance()->startDetached(kHandOverShell, {script})) {

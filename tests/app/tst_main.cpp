@@ -8,12 +8,14 @@
 #include "shell/RunGuard.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPair>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -120,6 +122,8 @@ private slots:
     void crashLeavesReport();
     void fileTypesRegisteredOncePerStart();
     void filesOfARunAreThisUsersOnly();
+    void plantedFilesNeitherHoldNorRedirectTheStart_data();
+    void plantedFilesNeitherHoldNorRedirectTheStart();
     void killedRunIsSeenAtTheNextStart();
     void killWhileClosingIsReportedAtTheNextStart();
 };
@@ -499,6 +503,99 @@ void TestMain::filesOfARunAreThisUsersOnly()
     for (const auto& file : expected)
         QVERIFY2(mode(file.first) == file.second,
                  qPrintable(QStringLiteral("%1: %2").arg(file.first).arg(mode(file.first), 0, 8)));
+}
+
+void TestMain::plantedFilesNeitherHoldNorRedirectTheStart_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("FIFO as the settings file") << "settings fifo";
+    QTest::newRow("FIFO as the breadcrumb file") << "breadcrumb fifo";
+    QTest::newRow("FIFO as the crash database's settings") << "crash settings fifo";
+    QTest::newRow("settings folder of another user, the file a link") << "foreign settings folder";
+    QTest::newRow("log folder of another user, holding a link") << "foreign log folder";
+}
+
+// Where the settings, log or crash folders are shared with another user, that user may have left a
+// FIFO (which would hold the start) or a link to a file of this user's (which the start would
+// replace or delete). The application starts all the same and touches neither.
+void TestMain::plantedFilesNeitherHoldNorRedirectTheStart()
+{
+    QFETCH(QString, planted);
+    if (planted.startsWith(QLatin1String("foreign")) && ::geteuid() != 0)
+        QSKIP("needs root to make folders of another user");
+    constexpr uid_t kOtherUser = 65534;
+
+    // Found before anything is planted: QSettings reads its file as soon as one is made.
+    const QString settingsFile = QSettings().fileName();
+    const QString settingsFolder = QFileInfo(settingsFile).path();
+    const QString logFolder = Logger::defaultLogDirPath();
+    const QString databaseFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                   + QStringLiteral("/crashpadDatabase");
+    QMap<QString, QString> fifos = {{QStringLiteral("settings fifo"), settingsFile},
+                                    {QStringLiteral("breadcrumb fifo"), CrashBreadcrumb::filePath()},
+                                    {QStringLiteral("crash settings fifo"), databaseFolder + QStringLiteral("/settings.ini")}};
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    const QString savedSettings = elsewhere.filePath(QStringLiteral("settings"));
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this user's own");
+        file.flush();
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QFile::rename(settingsFile, savedSettings));
+    const QString fifo = fifos.value(planted);
+    const auto undo = qScopeGuard([&]() {
+        if (!fifo.isEmpty())
+            QFile::remove(fifo);
+        QFile::remove(settingsFile);
+        ::chown(QFile::encodeName(settingsFolder).constData(), 0, 0);
+        ::chmod(QFile::encodeName(settingsFolder).constData(), 0700);
+        QFile::rename(savedSettings, settingsFile);
+    });
+    if (planted != QLatin1String("settings fifo"))
+        QVERIFY(QFile::copy(savedSettings, settingsFile));
+
+    if (!fifo.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(fifo).path()));
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    } else if (planted == QLatin1String("foreign settings folder")) {
+        QVERIFY(QFile::remove(settingsFile));
+        QVERIFY(QFile::link(victim, settingsFile));
+        QCOMPARE(::chown(QFile::encodeName(settingsFolder).constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(settingsFolder).constData(), 0755), 0);
+    } else if (planted == QLatin1String("foreign log folder")) {
+        // More logs than the clean-up keeps, the oldest a link.
+        QVERIFY(QDir().mkpath(logFolder));
+        for (int i = 2; i < 9; ++i) {
+            QFile log(logFolder + QStringLiteral("/Vellacor-%1.log").arg(i));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(victim, logFolder + QStringLiteral("/Vellacor-1.log")));
+        QCOMPARE(::chown(QFile::encodeName(logFolder).constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(logFolder).constData(), 0755), 0);
+    }
+
+    Application application;
+    QVERIFY2(application.waitForStart(), application.output().constData());
+    application.signal(SIGTERM);
+    QVERIFY(application.waitForEnd());
+
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("this user's own"));
+    struct stat info {};
+    if (!fifo.isEmpty()) {
+        QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    } else if (planted == QLatin1String("foreign settings folder")) {
+        QVERIFY(QFileInfo(settingsFile).isSymLink());
+        QVERIFY(application.output().contains("is not this user's own private file"));
+    } else {
+        QCOMPARE(QDir(logFolder).entryList(QDir::Files | QDir::System).size(), 8);
+        QVERIFY(QFileInfo(logFolder + QStringLiteral("/Vellacor-1.log")).isSymLink());
+    }
 }
 
 FABRANE_TEST_MAIN(TestMain)

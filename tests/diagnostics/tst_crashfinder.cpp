@@ -168,6 +168,7 @@ void TestCrashFinder::reportsNotOfThisUserStay_data()
     QTest::newRow("parent another user can write to") << "open parent" << true;
     QTest::newRow("report folder others can write to") << "open folder" << false;
     QTest::newRow("report with a second name") << "hard link" << false;
+    QTest::newRow("log folder of another user") << "foreign log folder" << true;
 }
 
 void TestCrashFinder::reportsNotOfThisUserStay()
@@ -202,6 +203,8 @@ void TestCrashFinder::reportsNotOfThisUserStay()
         QCOMPARE(::chmod(QFile::encodeName(parent).constData(), 0777), 0);
     } else if (setup == QLatin1String("open folder")) {
         QCOMPARE(::chmod(folderName.constData(), 0777), 0);
+    } else if (setup == QLatin1String("foreign log folder")) {
+        QCOMPARE(::chown(QFile::encodeName(logs.path()).constData(), kOtherUser, kOtherUser), 0);
     } else if (setup == QLatin1String("hard link")) {
         QCOMPARE(::link(QFile::encodeName(report).constData(), QFile::encodeName(shared.path() + "/other").constData()), 0);
     }

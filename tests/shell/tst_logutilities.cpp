@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -36,6 +37,7 @@ private slots:
     void init();
     void listsLogsNewestFirstAndNotesCrashReports();
     void cleanupRemovesOldestBeyondFive();
+    void cleanupRemovesNothingThroughALink();
     void currentLogIsNotListed();
     void fileKinds_data();
     void fileKinds();
@@ -99,6 +101,29 @@ void TestLogUtilities::cleanupRemovesOldestBeyondFive()
     QVERIFY(m_logDir.exists(QStringLiteral("Fabrane_crash.diag")));
     QVERIFY(m_logDir.exists(Logger::pLogger->logBaseName() + QStringLiteral(".log")));
     QVERIFY(m_logDir.rmdir(QStringLiteral("newestFolder")));
+}
+
+// A link among the logs (left by whoever could write the folder) leads to a file that is not a log of
+// this application: it is neither listed nor removed, and neither is what it points at.
+void TestLogUtilities::cleanupRemovesNothingThroughALink()
+{
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    createFile(QDir(elsewhere.path()), QStringLiteral("victim"), 1000);
+    for (int i = 1; i < 8; ++i)
+        createFile(m_logDir, QStringLiteral("Vellacor-%1.log").arg(i), 100 - i);
+    QVERIFY(QFile::link(victim, m_logDir.filePath(QStringLiteral("Vellacor-0.log"))));
+
+    QVERIFY(!fileNames(LogUtilities::getLogFiles(QDir::Time)).contains(QStringLiteral("Vellacor-0.log")));
+    LogUtilities::cleanUpLogDirectory();
+
+    QVERIFY(QFile::exists(victim));
+    QVERIFY(QFileInfo(m_logDir.filePath(QStringLiteral("Vellacor-0.log"))).isSymLink());
+    for (int i = 1; i < 3; ++i)
+        QVERIFY(!m_logDir.exists(QStringLiteral("Vellacor-%1.log").arg(i)));
+    for (int i = 3; i < 8; ++i)
+        QVERIFY(m_logDir.exists(QStringLiteral("Vellacor-%1.log").arg(i)));
+    QVERIFY(QFile::remove(m_logDir.filePath(QStringLiteral("Vellacor-0.log"))));
 }
 
 void TestLogUtilities::currentLogIsNotListed()

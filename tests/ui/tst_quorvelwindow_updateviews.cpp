@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtQml>
 
 #include <memory>
@@ -120,6 +121,21 @@ void TestQuorvelWindowUpdateViews::installHandsOverToTheMaintenanceToolAndCloses
 {
     RecordingProcessLauncher launcher;
     Breadcrumbs breadcrumbs;
+    // An installation as the maintenance tool leaves it, with the script the build ships in the setup
+    // folder: the tool beside the application, in folders of this user's.
+    QTemporaryDir installation;
+    const QString executableFolder = installation.filePath(QStringLiteral("bundle/Contents/MacOS"));
+    const QString script = installation.filePath(QStringLiteral("bundle/Contents/Resources/setup/maint"));
+    const QFileInfo shipped(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/setup/maint")));
+    QVERIFY(shipped.isFile());
+    QVERIFY(QDir().mkpath(executableFolder) && QDir().mkpath(QFileInfo(script).path()));
+    QVERIFY(QFile::copy(shipped.filePath(), script));
+    QFile tool(installation.filePath(QStringLiteral("maintenancetool")));
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\n");
+    tool.close();
+    QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QuorvelWindow::softwareUpdater->setExecutableFolder(executableFolder);
     emit QuorvelWindow::softwareUpdater->triggerUpdateWindow();
     QQuickWindow* offer = openDialogTitled(QStringLiteral("Software Update"));
     QVERIFY(offer);
@@ -138,14 +154,12 @@ void TestQuorvelWindowUpdateViews::installHandsOverToTheMaintenanceToolAndCloses
     QTimer::singleShot(0, offer, [offer, centre] { QTest::mouseClick(offer, Qt::LeftButton, Qt::NoModifier, centre); });
     QCOMPARE(runUntilQuit(), 0);
 
-    // bash with the script the build ships in the setup folder, found from the executable's folder.
+    // /bin/bash with the script of the setup folder, found from the executable's folder.
     QCOMPARE(launcher.started.size(), 1);
-    QCOMPARE(launcher.started.first().first, QStringLiteral("bash"));
+    QCOMPARE(launcher.started.first().first, QStringLiteral("/bin/bash"));
     const QStringList arguments = launcher.started.first().second;
     QCOMPARE(arguments.size(), 1);
-    const QFileInfo shipped(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/setup/maint")));
-    QVERIFY(shipped.isFile());
-    QCOMPARE(QFileInfo(arguments.first()).canonicalFilePath(), shipped.canonicalFilePath());
+    QCOMPARE(QFileInfo(arguments.first()).canonicalFilePath(), QFileInfo(script).canonicalFilePath());
     QVERIFY(breadcrumbs.written().contains(QStringLiteral("closing operations completed")));
 }
 

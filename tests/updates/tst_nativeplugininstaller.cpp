@@ -545,6 +545,9 @@ void TestNativePluginInstaller::noCopyWritesThroughAnotherUsersFolder_data()
     QTest::newRow("another user's folder with a planted link") << "planted link" << bundle << false;
     QTest::newRow("folder is a link to root's folder") << "folder link" << bundle << false;
     QTest::newRow("root's folder below another user's") << "foreign parent" << bundle << false;
+    QTest::newRow("root's folder below one open to all") << "open parent" << bundle << false;
+    QTest::newRow("root's folder below a sticky open one") << "sticky parent" << bundle << true;
+    QTest::newRow("source bundle holds a link") << "source link" << bundle << false;
     QTest::newRow("per-user kind in another user's open folder")
         << "foreign open folder" << int(QuorvelDefinitions::LR_PLUGIN) << false;
 }
@@ -586,6 +589,13 @@ void TestNativePluginInstaller::noCopyWritesThroughAnotherUsersFolder()
     } else if (layout == QLatin1String("foreign parent")) {
         QVERIFY(QDir().mkpath(tree.commonFolder));
         QVERIFY(giveTo(commonParent, kOtherUser, 0755));
+    } else if (layout == QLatin1String("open parent") || layout == QLatin1String("sticky parent")) {
+        QVERIFY(QDir().mkpath(tree.commonFolder));
+        QVERIFY(giveTo(commonParent, 0, layout == QLatin1String("open parent") ? 0777 : 01777));
+    } else if (layout == QLatin1String("source link")) {
+        // The user's bundle points into the user's own files, which the user may change later.
+        QVERIFY(QFile::link(usersFolder + QStringLiteral("/notes"),
+                            tree.setup + QStringLiteral("/nativeplugin/Tessaron.bundle/notes")));
     } else if (layout == QLatin1String("foreign open folder")) {
         const QString plugin = tree.modulesFolder + QStringLiteral("/Vellacor.lrplugin");
         QVERIFY(QDir().mkpath(plugin));
@@ -614,6 +624,8 @@ void TestNativePluginInstaller::noCopyWritesThroughAnotherUsersFolder()
              QStringList{QStringLiteral("notes")});
     if (!installs) {
         QCOMPARE(message, kCopyFailed);
+        if (layout != QLatin1String("planted link"))
+            QVERIFY(!QFileInfo::exists(bundle));
         return;
     }
     QVERIFY2(message.isEmpty(), qPrintable(message + QLatin1Char(' ') + runner.failure));

@@ -129,6 +129,37 @@ public:
         QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
     }
 
+    // The maintenance tool as `layout` leaves it: "tool" beside the application, "none", "bundle only"
+    // (the other system's application bundle), or the tool beside the application where another user
+    // could have put it ("another user's", "group-writable", "link", "open folder") or where only a
+    // sticky folder is open to all ("sticky open folder"). False when the layout needs root.
+    bool arrangeTool(const QString& layout) const
+    {
+        const QString tool = path(QStringLiteral("maintenancetool"));
+        const QByteArray name = QFile::encodeName(tool);
+        if (layout == QLatin1String("none"))
+            return true;
+        if (layout == QLatin1String("bundle only")) {
+            writeTool(QStringLiteral("maintenancetool.app/Contents/MacOS/maintenancetool"));
+            return true;
+        }
+        if (layout == QLatin1String("link")) {
+            writeTool(QStringLiteral("elsewhere/maintenancetool"));
+            return QFile::link(path(QStringLiteral("elsewhere/maintenancetool")), tool);
+        }
+        writeTool(QStringLiteral("maintenancetool"));
+        const QByteArray root = QFile::encodeName(m_root.path());
+        if (layout == QLatin1String("another user's"))
+            return geteuid() == 0 && ::chown(name.constData(), 65533, 65533) == 0;
+        if (layout == QLatin1String("group-writable"))
+            return ::chmod(name.constData(), 0775) == 0;
+        if (layout == QLatin1String("open folder"))
+            return ::chmod(root.constData(), 0777) == 0;
+        if (layout == QLatin1String("sticky open folder"))
+            return ::chmod(root.constData(), 01777) == 0;
+        return true;
+    }
+
     void attach(SoftwareUpdater& updater, int* closes) const
     {
         updater.setExecutableFolder(executableFolder());
@@ -539,21 +570,34 @@ void TestSoftwareUpdater::releaseNotesAreBounded()
 void TestSoftwareUpdater::handOver_data()
 {
     QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("tool");
     QTest::addColumn<bool>("handedOver");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("script in place") << "present" << true << "";
-    QTest::newRow("script missing") << "missing" << false << "(no such script)";
-    QTest::newRow("shell does not start") << "launcher fails" << false << "ERROR STARTING MAINTINANCE APP at";
+    QTest::newRow("script in place") << "present" << "tool" << true << "";
+    QTest::newRow("script missing") << "missing" << "tool" << false << "(no such script)";
+    QTest::newRow("shell does not start") << "launcher fails" << "tool" << false << "ERROR STARTING MAINTINANCE APP at";
+    QTest::newRow("no tool") << "present" << "none" << false << "(no maintenance tool)";
+    QTest::newRow("only the other system's bundle") << "present" << "bundle only" << false << "(no maintenance tool)";
+    QTest::newRow("tool of another user") << "present" << "another user's" << false << "belongs to another user";
+    QTest::newRow("tool others may write") << "present" << "group-writable" << false << "may be written by other";
+    QTest::newRow("tool is a link") << "present" << "link" << false << "is a link";
+    QTest::newRow("folder open to all") << "present" << "open folder" << false << "may be written by other";
+    QTest::newRow("sticky folder open to all") << "present" << "sticky open folder" << true << "";
 }
 
+// The tool runs as this user, or as root at an installation: a tool that someone else could have
+// put there or swapped is not started, and the application stays.
 void TestSoftwareUpdater::handOver()
 {
     QFETCH(QString, situation);
+    QFETCH(QString, tool);
     QFETCH(bool, handedOver);
     QFETCH(QString, logged);
 
     Installation installation;
+    if (!installation.arrangeTool(tool))
+        QSKIP("needs root to give the tool to another user");
     if (situation != QLatin1String("missing"))
         installation.writeScript();
     FailingLauncher failing;
@@ -583,42 +627,51 @@ void TestSoftwareUpdater::handOver()
         const QStringList lines = m_log.lines().filter(QStringLiteral("UPDATER:: ERROR STARTING MAINTINANCE APP at"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(logged), qPrintable(lines.first()));
-        QVERIFY(lines.first().contains(QStringLiteral("bash ") + installation.script()));
+        QVERIFY(lines.first().contains(QStringLiteral("/bin/bash ") + installation.script()));
         QVERIFY(!QFile::exists(marker));
     }
     if (situation == QLatin1String("launcher fails"))
-        QCOMPARE(failing.started, QStringList{QStringLiteral("bash ") + installation.script()});
+        QCOMPARE(failing.started, QStringList{QStringLiteral("/bin/bash ") + installation.script()});
 }
 
 void TestSoftwareUpdater::shippedScriptStartsTheMaintenanceTool_data()
 {
     QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("refusal");
 
-    QTest::newRow("tool beside the application") << "maintenancetool";
-    QTest::newRow("tool as an application bundle") << "maintenancetool.app/Contents/MacOS/maintenancetool";
-    QTest::newRow("no tool") << "";
+    QTest::newRow("tool beside the application") << "tool" << QByteArray();
+    QTest::newRow("no tool") << "none" << QByteArray("no maintenance tool");
+    QTest::newRow("only the other system's bundle") << "bundle only" << QByteArray("no maintenance tool");
+    QTest::newRow("tool of another user") << "another user's" << QByteArray("may be changed by another user");
+    QTest::newRow("tool others may write") << "group-writable" << QByteArray("may be changed by another user");
+    QTest::newRow("tool is a link") << "link" << QByteArray("may be changed by another user");
+    QTest::newRow("folder open to all") << "open folder" << QByteArray("may be changed by another user");
+    QTest::newRow("sticky folder open to all") << "sticky open folder" << QByteArray();
 }
 
 // The script as the application runs it: bash with the script's path relative to the executable's
-// folder, from that folder.
+// folder, from that folder. It makes the same checks of the tool as the application, for the tool
+// may change in between.
 void TestSoftwareUpdater::shippedScriptStartsTheMaintenanceTool()
 {
     QFETCH(QString, tool);
+    QFETCH(QByteArray, refusal);
 
     Installation installation;
     installation.copyShippedScript();
-    if (!tool.isEmpty())
-        installation.writeTool(tool);
+    if (!installation.arrangeTool(tool))
+        QSKIP("needs root to give the tool to another user");
 
     QProcess shell;
     shell.setWorkingDirectory(installation.executableFolder());
-    shell.start(QStringLiteral("bash"), {QStringLiteral("../Resources/setup/maint")});
+    shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("../Resources/setup/maint")});
     QVERIFY(shell.waitForFinished(10000));
 
     QFile ran(installation.path(QStringLiteral("tool-ran")));
-    if (tool.isEmpty()) {
+    if (!refusal.isEmpty()) {
         QVERIFY(shell.exitCode() != 0);
-        QVERIFY2(shell.readAllStandardError().contains("no maintenance tool"), "the failure is not told");
+        const QByteArray error = shell.readAllStandardError();
+        QVERIFY2(error.contains(refusal), error.constData());
         QVERIFY(!ran.exists());
         return;
     }
