@@ -395,7 +395,7 @@ void QuorvelWindow::setupMenuBar(QMenuBar* menuBar)
     };
 
     // The developer tools come first in Help.
-    QMenu* developerTools = helpMenu->addMenu(QStringLiteral("Developer Tools"));
+    QMenu* developerTools = helpMenu->addMenu(tr("Developer Tools"));
     QAction* signAction = developerTools->addAction(tr("Sign Integration"));
     QObject::connect(signAction, &QAction::triggered, [] { signIntegration(); });
 

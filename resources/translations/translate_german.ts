@@ -1222,7 +1222,7 @@
     </message>
     <message>
         <source>Not assigned: this action and the one on %1 exclude each other. Clear %1 first.</source>
-        <translation>Nicht zugewiesen: Diese Aktion und die auf %1 schließen einander aus. Leeren Sie zuerst %1.</translation>
+        <translation>Nicht zugewiesen: Diese Aktion und die auf %1 schließen einander aus. Leere zuerst %1.</translation>
     </message>
 </context>
 <context>
@@ -1835,6 +1835,18 @@
         <source>Enable debugging of module settings via Manual Entry view</source>
         <translation>Debugging der Moduleinstellungen über die Ansicht „Manuelle Eingabe“ aktivieren</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Jetzt neu starten</translation>
+    </message>
+    <message>
+        <source>Fabrane shows the new language after a restart.</source>
+        <translation>Fabrane zeigt die neue Sprache nach einem Neustart.</translation>
+    </message>
 </context>
 <context>
     <name>PresetController</name>
@@ -2168,6 +2180,10 @@ Versuche es mit anderen Suchkriterien.</translation>
     <message>
         <source>This window is not available in this version yet.</source>
         <translation>Dieses Fenster gibt es in dieser Version noch nicht.</translation>
+    </message>
+    <message>
+        <source>Developer Tools</source>
+        <translation>Entwicklerwerkzeuge</translation>
     </message>
 </context>
 <context>

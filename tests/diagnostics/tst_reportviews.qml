@@ -328,7 +328,7 @@ Item {
             var list = Helpers.findChild(question, "answers_q")
             list.currentIndex = 1
             var chosen = Helpers.findChild(list, "chosen")
-            verify(!chosen.truncated, chosen.text)
+            verify(!chosen.truncated, chosen.text + " " + chosen.implicitWidth + " " + chosen.width)
             list.box.popup.open()
             tryVerify(function() { return list.box.popup.opened })
             var view = list.box.popup.contentItem

@@ -35,6 +35,7 @@ Item {
         function init() {
             _mainWindow.calls = []
             _userPreferences.calls = []
+            _userPreferences.translations = QuorvelTranslations
             AmplitudeAnalytics.calls = []
             AppModel.calls = []
             AppModel.clear()
@@ -219,6 +220,71 @@ Item {
             _userPreferences.animations = true
         }
 
+        // Opens the list with a click and picks the entry with the keys (the list answers a click
+        // only once the press that opened it is well past).
+        function chooseLanguage(languageBox, index) {
+            mouseClick(languageBox.box)
+            tryVerify(function() { return languageBox.box.popup.visible })
+            while (languageBox.box.highlightedIndex < index)
+                keyClick(Qt.Key_Down)
+            while (languageBox.box.highlightedIndex > index)
+                keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            tryVerify(function() { return !languageBox.box.popup.visible })
+        }
+
+        // The language is chosen among the offered ones, stored for the next start, and the restart
+        // that shows it is offered until the choice is the run's own language again.
+        function test_languageChoice() {
+            QuorvelTranslations.calls = []
+            QuorvelTranslations.selectedIndex = 0
+            var dialog = createTemporaryObject(preferencesComponent, root)
+            dialog.open()
+            var content = dialog.contentItem
+            var languageBox = Helpers.findChild(content, "languageBox")
+            var restartButton = Helpers.findChild(content, "restartButton")
+            var note = Helpers.findChild(content, "restartNote")
+            compare(languageBox.box.count, 2)
+            compare(languageBox.box.textAt(0), "English")
+            compare(languageBox.box.textAt(1), "Deutsch")
+            compare(languageBox.currentIndex, 0)
+            verify(!restartButton.visible)
+            verify(!note.visible)
+
+            chooseLanguage(languageBox, 1)
+            compare(QuorvelTranslations.calls.map(function(call) { return [call.name].concat(call.args) }),
+                    [["setAppLanguage", 1]])
+            compare(_userPreferences.calls[_userPreferences.calls.length - 1].name, "languageChanged")
+            verify(restartButton.visible)
+            verify(note.visible)
+            compare(Helpers.cutOff(restartButton), "")
+            // The page's frame (inside its 10 px margin) holds the chooser, the button and the note.
+            var area = Helpers.findChild(content, "pageArea")
+            var noteBox = note.mapToItem(area, 0, 0, note.width, note.height)
+            verify(noteBox.y + noteBox.height <= area.height - 10, JSON.stringify(noteBox) + " below " + area.height)
+            screenshot(content, "preferences-appearance-language")
+            compare(_mainWindow.count("setIsAppRestarting"), 0)
+
+            // Back to the run's own language: nothing to restart for.
+            chooseLanguage(languageBox, 0)
+            verify(!restartButton.visible)
+            chooseLanguage(languageBox, 1)
+            verify(restartButton.visible)
+
+            mouseClick(restartButton)
+            compare(_mainWindow.calls.map(function(call) { return call.name }).filter(function(name) {
+                return name === "setIsAppRestarting" || name === "forceClose" }), ["setIsAppRestarting", "forceClose"])
+            compare(_mainWindow.calls.filter(function(call) { return call.name === "setIsAppRestarting" })[0].args, [true])
+            dialog.close()
+
+            // A choice still waiting for its restart is offered again when the page is next shown.
+            var again = createTemporaryObject(preferencesComponent, root)
+            again.open()
+            compare(Helpers.findChild(again.contentItem, "languageBox").currentIndex, 1)
+            verify(Helpers.findChild(again.contentItem, "restartButton").visible)
+            QuorvelTranslations.selectedIndex = 0
+        }
+
         function test_quickStartPreferenceIsRemembered() {
             _userPreferences.showQuickStart = false
             var dialog = createTemporaryObject(preferencesComponent, root)
@@ -294,7 +360,10 @@ Item {
             ProfileModel.activeProfile = tabProfile
             var window = createTemporaryObject(modeTagsComponent, root)
             window.show()
+            // The window's title bar names it as its heading does.
+            compare(window.title, "Mode Switching")
             var search = Helpers.findChild(window.contentItem, "modeSearch")
+            compare(search.title, window.title)
             var grid = Helpers.findChild(window.contentItem, "modeGrid")
             tryCompare(grid, "count", 3)
             tryVerify(function() { return grid.itemAtIndex(0) !== null }, 3000)

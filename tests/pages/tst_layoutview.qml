@@ -204,7 +204,12 @@ Rectangle {
             compare(statusIcon.opacity, 1)
         }
 
+        function cleanup() {
+            warningWatch.stop()
+        }
+
         function test_quickStartPanel() {
+            warningWatch.start()
             var page = createTemporaryObject(pageComponent, root)
             var panel = Helpers.findChild(page, "quickStartPanel")
             compare(panel.state, "")
@@ -214,6 +219,19 @@ Rectangle {
             compare(panel.state, "expanded")
             compare(_userPreferences.calls[_userPreferences.calls.length - 1].args, ["profile-1", true])
             tryCompare(panel, "height", page.height - 100, 2000)
+            compare(warningWatch.stop(), [])
+            // The open panel leaves every button of the toolbar whole and free to click.
+            var toolbar = Helpers.findChild(page, "toolbar")
+            var panelBox = panel.mapToItem(page, 0, 0, panel.width, panel.height)
+            for (var i = 0; i < toolbar.children.length; ++i) {
+                var button = toolbar.children[i]
+                if (!button.visible || button.width === 0 || button.height === 0)
+                    continue
+                var box = button.mapToItem(page, 0, 0, button.width, button.height)
+                verify(box.x >= panelBox.x + panelBox.width || box.y + box.height <= panelBox.y,
+                       "toolbar entry " + i + " under the panel: " + JSON.stringify(box))
+                verify(box.y >= 0 && box.y + box.height <= page.height, "toolbar entry " + i + " off the page")
+            }
             Helpers.findChild(page, "layoutView").isEmpty = false
             screenshot(page, "layout-view-quick-start")
 
@@ -245,6 +263,7 @@ Rectangle {
         }
 
         function test_moduleWindowFollowsTheSelection() {
+            warningWatch.start()
             var page = createTemporaryObject(pageComponent, root)
             // Made with the first selection, not with the page.
             compare(page.moduleWindow, null)
@@ -266,6 +285,7 @@ Rectangle {
             compare(page.moduleWindow, moduleWindow)
             verify(moduleWindow.visible)
             compare(_mainWindow.count("closePreviewLayout"), 2)
+            compare(warningWatch.stop(), [])
         }
     }
 }

@@ -130,6 +130,31 @@ Item {
             compare(Helpers.findChild(view, "tutorialNavigation").currentIndex, 0)
         }
 
+        // Errors as long as the German ones, under the two fields of one row, stay two bubbles with a
+        // gap between them, each under its own field.
+        function test_errorsOfOneRowStayApart() {
+            var form = createTemporaryObject(registrationComponent, root, { x: 50, y: 50 })
+            var givenName = Helpers.findChild(form, "givenName")
+            var surname = Helpers.findChild(form, "surname")
+            givenName.validationError = "Vorname darf nicht leer sein"
+            surname.validationError = "Nachname darf nicht leer sein"
+            var givenField = Helpers.findChild(givenName, "field")
+            var surnameField = Helpers.findChild(surname, "field")
+            mouseClick(givenField)
+            mouseClick(surnameField)
+            mouseClick(Helpers.findChild(Helpers.findChild(form, "email"), "field"))
+            tryVerify(function() { return givenField.errorTip.opened && surnameField.errorTip.opened })
+            function place(item) { return item.mapToItem(form, 0, 0, item.width, item.height) }
+            var left = place(givenField.errorTip.background)
+            var right = place(surnameField.errorTip.background)
+            verify(right.x - (left.x + left.width) >= 10, JSON.stringify(left) + " " + JSON.stringify(right))
+            verify(left.x >= place(givenField).x && left.x + left.width <= place(givenField).x + givenField.width)
+            verify(right.x >= place(surnameField).x && right.x + right.width <= place(surnameField).x + surnameField.width)
+            // The text wraps inside its bubble rather than running out of it.
+            var text = givenField.errorTip.contentItem
+            verify(text.contentWidth <= text.width + 0.5, text.contentWidth + " > " + text.width)
+        }
+
         function test_submitRegistersAndShowsTheTutorial() {
             var view = createTemporaryObject(onboardingComponent, root)
             var registration = Helpers.findChild(view, "registration")

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -91,6 +92,7 @@ class TestGermanTranslation : public QObject
 private slots:
     void everyTextHasAFinishedGermanEntry();
     void aMissingEntryIsFound();
+    void everyTextSaysDu();
 };
 
 void TestGermanTranslation::everyTextHasAFinishedGermanEntry()
@@ -132,6 +134,27 @@ void TestGermanTranslation::aMissingEntryIsFound()
     int current = 0;
     QCOMPARE(unfinishedMessages(copy, &current, &error),
              QStringList{QStringLiteral("SerialHandler: ") + QString::fromUtf8(message)});
+}
+
+// The German texts speak to the user as "du" throughout. The polite forms show as a capitalised
+// "Sie", "Ihnen" or "Ihr..." inside a sentence (at a sentence's start "Sie" may mean "they").
+void TestGermanTranslation::everyTextSaysDu()
+{
+    QFile file(kGermanFile);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QRegularExpression polite(QStringLiteral("[\\w,]\\s+(Sie|Ihnen|Ihre?[mnrs]?)\\b"),
+                                    QRegularExpression::UseUnicodePropertiesOption);
+    QStringList politeTexts;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("translation")) {
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (polite.match(text).hasMatch())
+                politeTexts.append(text);
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(politeTexts.isEmpty(), qPrintable(politeTexts.join(QLatin1Char('\n'))));
 }
 
 FABRANE_TEST_MAIN(TestGermanTranslation)

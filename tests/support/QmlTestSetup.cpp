@@ -12,6 +12,45 @@
 #include <QQmlEngine>
 #include <QtQml>
 
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+QtMessageHandler s_previousHandler = nullptr;
+bool s_watching = false;
+QStringList s_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (s_watching && (type == QtWarningMsg || type == QtCriticalMsg))
+        s_warnings.append(message);
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+// Installed when the test starts watching, over the handler of the test log then in place, so that
+// the log's own handling (ignoreWarning among it) goes on unchanged.
+void QmlWarningWatch::start()
+{
+    if (!s_watching)
+        s_previousHandler = qInstallMessageHandler(collectWarnings);
+    s_warnings.clear();
+    s_watching = true;
+}
+
+QStringList QmlWarningWatch::stop()
+{
+    if (s_watching)
+        qInstallMessageHandler(s_previousHandler);
+    s_watching = false;
+    return std::exchange(s_warnings, {});
+}
+
 QmlTestSetup::QmlTestSetup(const QString& mocksFolder)
     : m_mocksFolder(mocksFolder)
 {
@@ -30,6 +69,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     LocalOnlyNetworkAccess::install(engine);
     QQmlContext* context = engine->rootContext();
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
+    context->setContextProperty(QStringLiteral("warningWatch"), &m_warningWatch);
     WindowNotices::install();
 
     const QDir mocks(m_mocksFolder);

@@ -2,8 +2,23 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QQmlEngine;
+
+// The warnings (QML's binding loops, type errors, ...) written while it watches, published to the
+// tests as "warningWatch": a test that must run without any calls start() and, at its end,
+// compare(warningWatch.stop(), []). The messages still reach the test log as before.
+class QmlWarningWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE QStringList stop();
+};
 
 // Prepares every engine of a Qt Quick Test the way the application prepares its own: the embedded
 // views and icon font, the theme and the QML types of the views. The application's
@@ -23,6 +38,7 @@ public slots:
 
 private:
     QString m_mocksFolder;
+    QmlWarningWatch m_warningWatch;
 };
 
 // main() of a Qt Quick Test: a QApplication (the older controls' tooltips are widgets) in a prepared

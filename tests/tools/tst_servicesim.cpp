@@ -234,7 +234,8 @@ void TestServiceSim::dispatchActions_data()
     QTest::addColumn<QByteArray>("action");
     QTest::addColumn<QStringList>("topics");
     // What must hold afterwards: "active" (id of the active profile), "order" (profile ids),
-    // "assignment" ({"uuid": ..., "value": ...} in the active profile), "rotation", "apps" (count).
+    // "assignment" ({"uuid": ..., "value": ...} in the active profile), "rotation", "apps" (count),
+    // "activeTitle" (the active profile's title), "profiles" (count).
     QTest::addColumn<QByteArray>("expect");
 
     const QStringList profiles{QStringLiteral("profiles")};
@@ -260,6 +261,8 @@ void TestServiceSim::dispatchActions_data()
                                        << QByteArray(R"({"assignment":{"uuid":"Bt4x9Qa1","value":null}})");
     QTest::newRow("update profile") << QByteArray(R"({"type":"UPDATE_PROFILE","profileId":"5b0c1f5e-1d7a-4c39-9d1b-2f7c9d1e0a01","title":"Mine","tags":["Library"]})")
                                     << profiles << QByteArray(R"({"title":"Mine"})");
+    QTest::newRow("add profile: untitled and active") << QByteArray(R"({"type":"ADD_PROFILE"})") << profiles
+                                                      << QByteArray(R"({"activeTitle":"","profiles":4})");
     QTest::newRow("rotate screen") << QByteArray(R"({"type":"ROTATE_SCREEN"})")
                                    << QStringList{QStringLiteral("preferences")} << QByteArray(R"({"rotation":90})");
     QTest::newRow("preference stored, nothing answered")
@@ -300,6 +303,10 @@ void TestServiceSim::dispatchActions()
         else
             QCOMPARE(assignments.value(uuid), value);
     }
+    if (expected.contains(QStringLiteral("activeTitle")))
+        QCOMPARE(state.activeProfile().value(QStringLiteral("title")), expected.value(QStringLiteral("activeTitle")));
+    if (expected.contains(QStringLiteral("profiles")))
+        QCOMPARE(state.profiles().size(), expected.value(QStringLiteral("profiles")).toInt());
     if (expected.contains(QStringLiteral("rotation")))
         QCOMPARE(state.preferences().value(QStringLiteral("screenRotation")).toInt(), expected.value(QStringLiteral("rotation")).toInt());
     if (expected.contains(QStringLiteral("apps")))

@@ -141,6 +141,14 @@ Item {
 
             var untitled = createTemporaryObject(dropDownComponent, root, { title: "" })
             compare(Helpers.findChild(untitled, "caption").visible, false)
+
+            // A chosen answer too long for the box keeps the size of its neighbours and is cut.
+            var longAnswer = createTemporaryObject(dropDownComponent, root, {
+                model: ["Short", "Eine sehr lange Antwort, die nicht in das Feld passt"], currentIndex: 1 })
+            var chosen = Helpers.findChild(longAnswer, "chosen")
+            tryVerify(function() { return chosen.width > 0 })
+            compare(chosen.fontInfo.pixelSize, longAnswer.pixelSize)
+            verify(chosen.truncated)
         }
 
         function test_resetButtonCallsBackAndTurns_data() {

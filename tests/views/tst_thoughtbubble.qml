@@ -57,14 +57,28 @@ Item {
             verify(Helpers.findChild(tile, "picture").z > Helpers.findChild(tile, "name").z)
         }
 
-        // The bubble is made when it first shows, and kept.
+        function cleanup() {
+            warningWatch.stop()
+        }
+
+        // The bubble is made when it first shows, and kept; showing it, on hover or at once, writes
+        // no warning.
         function test_bubbleMadeWhenFirstShown() {
+            warningWatch.start()
             var target = makeTarget({ text: "Hello" })
             compare(Helpers.findChild(target.bubble, "bubble"), null)
             mouseMove(target, 50, 20)
             verify(Helpers.findChild(target.bubble, "bubble"))
             mouseMove(root, 5, 5)
             verify(Helpers.findChild(target.bubble, "bubble"))
+            mouseMove(target, 50, 20)
+            mouseMove(root, 5, 5)
+            var shownAtOnce = makeTarget({ text: "Welcome", startVisible: true })
+            verify(Helpers.findChild(shownAtOnce.bubble, "bubble"))
+            mouseMove(shownAtOnce, 50, 20)
+            mouseMove(root, 5, 5)
+            verify(Helpers.findChild(shownAtOnce.bubble, "bubble"))
+            compare(warningWatch.stop(), [])
         }
 
         function test_emptyTextNeverShows() {

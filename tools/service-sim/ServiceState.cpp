@@ -395,10 +395,12 @@ QStringList ServiceState::applyProfileAction(const QString& type, const QJsonObj
 {
     const int active = activeProfileIndex();
     if (type == QLatin1String("ADD_PROFILE")) {
+        // Untitled, as the service makes it: the tabs show it under a numbered default title in the
+        // user's language until an application or a name is chosen.
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_profiles.append(QJsonObject{{QStringLiteral("id"), id},
                                       {QStringLiteral("app"), QString()},
-                                      {QStringLiteral("title"), QStringLiteral("New Profile")},
+                                      {QStringLiteral("title"), QString()},
                                       {QStringLiteral("tags"), QJsonArray()},
                                       {QStringLiteral("filename"), QString(id + QStringLiteral(".vellacor"))},
                                       {kAssignments, QJsonObject()}});

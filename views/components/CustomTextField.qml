@@ -36,8 +36,11 @@ TextField {
         // focus away and raises the error, must not close it for good.
         closePolicy: Popup.NoAutoClose
         text: control.validationError
-        // Below the field: above it sits the field's caption.
+        // Below the field (above it sits the field's caption) and no wider: a long error wraps, so
+        // the errors of two fields side by side stay apart.
         y: control.height + 4
+        width: Math.min(implicitWidth, control.width)
+        x: (control.width - width) / 2
         contentItem: Text {
             textFormat: Text.PlainText
             text: errorTip.text

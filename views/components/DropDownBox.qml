@@ -89,7 +89,8 @@ Item {
                 color: Brand.BLUE
             }
 
-            // A chosen answer longer than the box is drawn smaller before it is cut.
+            // A chosen answer longer than the box keeps the size of the texts around it and is cut;
+            // the open list shows it whole.
             contentItem: Text {
                 objectName: "chosen"
                 leftPadding: 10
@@ -98,8 +99,6 @@ Item {
                 textFormat: Text.PlainText
                 text: box.displayText
                 font.pixelSize: root.pixelSize
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
                 color: Brand.BLUE
                 elide: Text.ElideRight
             }

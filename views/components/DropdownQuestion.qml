@@ -12,8 +12,10 @@ Row {
 
     spacing: 20
 
+    // The answers get the wider share: a translated answer shows whole at the size of the texts
+    // around it, and the question wraps instead.
     Text {
-        width: 350
+        width: 280
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
@@ -24,7 +26,7 @@ Row {
     DropDownBox {
         id: list
         objectName: "answers_" + root.key
-        width: 180
+        width: 250
         height: 30
         anchors.verticalCenter: parent.verticalCenter
         model: [""].concat(root.options)

@@ -39,17 +39,23 @@ ColumnLayout {
         }
     }
 
-    FontMetrics {
-        id: errorMetrics
+    // The error as its bubble, no wider than the field, would wrap it (never shown).
+    Text {
+        id: errorMeasure
+        visible: false
+        width: field.width - field.errorTip.leftPadding - field.errorTip.rightPadding
+        textFormat: Text.PlainText
+        text: root.validationError
         font.pixelSize: 14
+        wrapMode: Text.WordWrap
     }
 
-    // Room for a one-line error under the field, kept while there is none: the error then covers no
+    // Room for the error under the field, kept while there is none: the error then covers no
     // caption of the form, and the form does not move under the pointer when it appears.
     Item {
         objectName: "errorRoom"
         Layout.preferredHeight: Math.max(field.errorTip.visible ? field.errorTip.height : 0,
-                                         Math.ceil(errorMetrics.height) + field.errorTip.topPadding
+                                         Math.ceil(errorMeasure.contentHeight) + field.errorTip.topPadding
                                          + field.errorTip.bottomPadding)
     }
 }

@@ -73,11 +73,9 @@ Item {
         }
 
         // The bubble is made the first time it shows: most tooltips of a page never do.
-        Loader {
-            property bool made: false
+        LatchingLoader {
             anchors.fill: parent
-            active: made || root._showing
-            onLoaded: made = true
+            wanted: root._showing
             sourceComponent: Component {
                 Item {
                     Rectangle {

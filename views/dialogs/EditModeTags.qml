@@ -46,7 +46,7 @@ Window {
         hide()
     }
 
-    title: " "
+    title: qsTr("Mode Switching")
     minimumWidth: 400
     minimumHeight: 270
     maximumWidth: 600
@@ -86,7 +86,7 @@ Window {
         anchors.fill: parent
         anchors.margins: 10
         anchors.bottomMargin: 50
-        title: qsTr("Mode Switching")
+        title: root.title
         searchable: true
         expanded: true
         onSearchTextChanged: root.filter()

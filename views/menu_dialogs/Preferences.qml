@@ -35,6 +35,13 @@ Dialog {
                       userProperties)
     }
 
+    // A new language is shown from the next start: the application relaunches itself once it has
+    // quit (with the argument that marks a restart after a language change).
+    function restartForLanguage() {
+        _mainWindow.setIsAppRestarting(true)
+        _mainWindow.forceClose()
+    }
+
     function dismiss() {
         if (isCleanedUp)
             return
@@ -153,9 +160,29 @@ Dialog {
     Component {
         id: appearancePage
         ColumnLayout {
+            id: appearance
+
+            // Whether the chosen language differs from the one this run speaks.
+            property bool restartRequired: false
+
+            Connections {
+                target: _userPreferences
+                function onRestartRequiredChanged(required) { appearance.restartRequired = required }
+            }
+            Connections {
+                target: languageBox.box
+                function onActivated(index) {
+                    QuorvelTranslations.setAppLanguage(index)
+                    _userPreferences.languageChanged()
+                }
+            }
+            // A choice made before the page was last shown may still wait for its restart.
+            Component.onCompleted: _userPreferences.languageChanged()
+
             CustomCheckBox {
                 objectName: "animationsBox"
-                Layout.margins: 10
+                Layout.leftMargin: 10
+                Layout.topMargin: 10
                 Layout.preferredHeight: 50
                 font.pixelSize: 14
                 text: qsTr("Module animations")
@@ -176,6 +203,41 @@ Dialog {
                     root.reportToggle("Show notifications", "Show notifications", _userPreferences.isShowNotifications(), checked)
                     _userPreferences.setShowNotifications(checked)
                 }
+            }
+            RowLayout {
+                Layout.leftMargin: 15
+                spacing: 10
+                Text {
+                    text: qsTr("Language")
+                    font.pixelSize: 14
+                    color: Brand.BLUE
+                }
+                DropDownBox {
+                    id: languageBox
+                    objectName: "languageBox"
+                    Layout.preferredWidth: 150
+                    Layout.preferredHeight: 30
+                    // Each language by its own name, whatever the language of the run.
+                    model: QuorvelTranslations.getUserDisplayedLanguages()
+                    currentIndex: QuorvelTranslations.getSelectedLanguageIndex()
+                }
+                CustomButton {
+                    objectName: "restartButton"
+                    Layout.preferredHeight: 30
+                    visible: appearance.restartRequired
+                    text: qsTr("Restart Now")
+                    onClicked: root.restartForLanguage()
+                }
+            }
+            Text {
+                objectName: "restartNote"
+                Layout.leftMargin: 15
+                Layout.fillWidth: true
+                visible: appearance.restartRequired
+                text: qsTr("Fabrane shows the new language after a restart.")
+                font.pixelSize: 12
+                color: Brand.BLUE
+                wrapMode: Text.WordWrap
             }
             Item { Layout.fillHeight: true }
         }

@@ -376,14 +376,15 @@ Item {
         }
     }
 
-    // The toolbar of profile actions.
+    // The toolbar of profile actions, the page's whole height beside the quick-start panel: the open
+    // panel leaves it whole.
     ColumnLayout {
         id: toolbar
         objectName: "toolbar"
         width: 50
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: quickStartToggle.top
+        anchors.bottom: parent.bottom
         anchors.margins: 10
         spacing: 5
 
@@ -502,7 +503,7 @@ Item {
         id: quickStartPanel
         objectName: "quickStartPanel"
         anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.right: toolbar.left
         anchors.bottom: parent.bottom
         anchors.margins: 5
         expandedHeight: root.height - 100
@@ -512,12 +513,9 @@ Item {
 
     // Most pages never open the module settings: the window is made with the first selection on the
     // page and kept from then on.
-    Loader {
+    LatchingLoader {
         id: moduleWindowLoader
-        readonly property bool wanted: tabProfile.selectedModuleUuid !== "" && tabProfile.id === ProfileModel.activeProfileId
-        property bool made: false
-        active: wanted || made
-        onLoaded: made = true
+        wanted: tabProfile.selectedModuleUuid !== "" && tabProfile.id === ProfileModel.activeProfileId
         sourceComponent: ModuleSettingsDialogWindow {
             objectName: "moduleWindow"
             moduleType: tabProfile.selectedModuleType

@@ -75,13 +75,11 @@ Rectangle {
     }
 
     // The filters and the profiles are made when the panel first opens: most pages show it closed.
-    Loader {
+    LatchingLoader {
         id: content
-        property bool made: false
         anchors.fill: parent
         anchors.margins: 10
-        active: made || root.state === "expanded" || root.height > 0
-        onLoaded: made = true
+        wanted: root.state === "expanded" || root.height > 0
         sourceComponent: contentComponent
     }
 

@@ -23,4 +23,6 @@ QtObject {
     function installAdobeExtension(force) { record("installAdobeExtension", [force]) }
     function setUpModuleSettingsWindow(window) { record("setUpModuleSettingsWindow", [window]) }
     function placeModuleSettingsWindow(window) { record("placeModuleSettingsWindow", [window]) }
+    function setIsAppRestarting(restart) { record("setIsAppRestarting", [restart]) }
+    function forceClose() { record("forceClose", []) }
 }

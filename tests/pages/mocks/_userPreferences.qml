@@ -17,6 +17,10 @@ QtObject {
     property var featureStates: ({ "liveValues": false })
     property string folderToLoad: ""
 
+    // The translations mock, handed in by the tests: inside this folder its name is the mock's type.
+    property var translations: null
+
+    signal restartRequiredChanged(bool required)
 
     function record(name, args) {
         calls.push({ "name": name, "args": args })
@@ -50,4 +54,10 @@ QtObject {
     function loadApp() { record("loadApp", []); return folderToLoad }
     function removeApp(path) { record("removeApp", [path]) }
     function setShowQuickMap(id, expanded) { record("setShowQuickMap", [id, expanded]) }
+    // As the real one: a restart is required while the chosen language is not the run's.
+    function languageChanged() {
+        record("languageChanged", [])
+        restartRequiredChanged(translations !== null
+                               && translations.getSelectedLanguage() !== translations.getCurrentLanguage())
+    }
 }

@@ -58,6 +58,12 @@ if ! wait "$app"; then
     status=1
 fi
 wait_for_log "QuorvelWindow::cleanup : Finished cleanup operations" 5 || status=1
+# The session writes no QML warning (a binding loop, a type error, ...): each names its document,
+# line and column.
+if grep -hE '\.qml:[0-9]+:[0-9]+: ' "$log_folder"/*.log >&2; then
+    echo "the session logged QML warnings" >&2
+    status=1
+fi
 if [ "$status" -ne 0 ]; then
     cat "$log_folder"/*.log >&2 || true
 fi
