@@ -59,7 +59,7 @@ private:
     // inode in `inode`.
     bool isServiceSocket(const QHostAddress& sender, quint16 senderPort, qint64 pid, quint64* inode) const;
     // Whether a look-up for a sender other than the trusted one may be made now; one that is made
-    // moves the next one out by its cost (see lookUpOtherSender).
+    // moves the next one out by its cost.
     bool otherSenderLookupDue() const;
     void countOtherSenderLookup(qint64 costMs);
     bool recentlyRefused(const QHostAddress& sender, quint16 senderPort) const;
