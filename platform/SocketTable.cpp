@@ -4,7 +4,15 @@
 #include <QFile>
 #include <QList>
 
+#include <cerrno>
 #include <cstring>
+
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +115,37 @@ bool covers(const QHostAddress& bound, const QHostAddress& address)
     return bound == QHostAddress::AnyIPv4 || bound == QHostAddress::AnyIPv6 || bound == QHostAddress::Any;
 }
 
+// Whether `socket` can be the sender from `address`:`port` to `peerAddress`:`peerPort`.
+bool canSend(const SocketTable::Socket& socket, const QHostAddress& address, quint16 port,
+             const QHostAddress& peerAddress, quint16 peerPort)
+{
+    if (socket.localPort != port || !covers(socket.localAddress, address))
+        return false;
+    // A socket connected elsewhere cannot have sent to this peer.
+    return socket.remotePort == 0
+           || (socket.remotePort == peerPort && socket.remoteAddress.isEqual(peerAddress, QHostAddress::TolerantConversion));
+}
+
+// The address words of a sock_diag socket id, in network byte order.
+void putAddress(const QHostAddress& address, int family, __be32* words)
+{
+    if (family == AF_INET) {
+        words[0] = htonl(address.toIPv4Address());
+        return;
+    }
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::memcpy(words, bytes.c, sizeof bytes.c);
+}
+
+QHostAddress takeAddress(int family, const __be32* words)
+{
+    if (family == AF_INET)
+        return QHostAddress(ntohl(words[0]));
+    quint8 bytes[16];
+    std::memcpy(bytes, words, sizeof bytes);
+    return QHostAddress(bytes);
+}
+
 class ProcSocketTable : public SocketTable
 {
 public:
@@ -147,6 +186,96 @@ SocketTable* SocketTable::system()
     return &table;
 }
 
+bool SocketTable::udpSenderSocket(const QHostAddress& address, quint16 port, const QHostAddress& peerAddress,
+                                  quint16 peerPort, Socket* socket) const
+{
+    const KernelAnswer answer = askKernelForUdpSocket(address, port, peerAddress, peerPort, socket);
+    if (answer != KernelAnswer::Unavailable)
+        return answer == KernelAnswer::Found;
+    return findSender(udpSockets(), address, port, peerAddress, peerPort, socket);
+}
+
+SocketTable::KernelAnswer SocketTable::askKernelForUdpSocket(const QHostAddress& address, quint16 port,
+                                                             const QHostAddress& peerAddress, quint16 peerPort,
+                                                             Socket* socket)
+{
+    const bool ipv4 = address.protocol() == QAbstractSocket::IPv4Protocol;
+    if (address.isNull() || peerAddress.isNull() || ipv4 != (peerAddress.protocol() == QAbstractSocket::IPv4Protocol))
+        return KernelAnswer::NotFound;
+    struct
+    {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message {};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.header.nlmsg_seq = 1;
+    inet_diag_req_v2& request = message.request;
+    request.sdiag_family = ipv4 ? AF_INET : AF_INET6;
+    request.sdiag_protocol = IPPROTO_UDP;
+    request.idiag_states = ~0u;
+    // The kernel looks the socket up as it would for a datagram from the source of the id to its
+    // destination: the peer is the source, the sender's pair the destination.
+    putAddress(peerAddress, request.sdiag_family, request.id.idiag_src);
+    request.id.idiag_sport = htons(peerPort);
+    putAddress(address, request.sdiag_family, request.id.idiag_dst);
+    request.id.idiag_dport = htons(port);
+    request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return KernelAnswer::Unavailable;
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    // The kernel answers a request for one socket while it takes the request, so the answer is there
+    // when sendto returns: it is read without waiting.
+    alignas(nlmsghdr) char answer[1024];
+    ssize_t size = -1;
+    if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel)
+        == ssize_t(sizeof message))
+        size = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
+    ::close(fd);
+    const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+    if (size < ssize_t(sizeof(nlmsghdr)) || !NLMSG_OK(header, size))
+        return KernelAnswer::Unavailable;
+    if (header->nlmsg_type == NLMSG_ERROR) {
+        const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
+        if (header->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr)))
+            return KernelAnswer::Unavailable;
+        return error->error == -ENOENT ? KernelAnswer::NotFound : KernelAnswer::Unavailable;
+    }
+    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+        return KernelAnswer::Unavailable;
+    const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    socket->localAddress = takeAddress(found->idiag_family, found->id.idiag_src);
+    socket->localPort = ntohs(found->id.idiag_sport);
+    socket->remoteAddress = takeAddress(found->idiag_family, found->id.idiag_dst);
+    socket->remotePort = ntohs(found->id.idiag_dport);
+    socket->state = found->idiag_state;
+    socket->uid = found->idiag_uid;
+    socket->inode = found->idiag_inode;
+    return KernelAnswer::Found;
+}
+
+bool SocketTable::findSender(const QVector<Socket>& sockets, const QHostAddress& address, quint16 port,
+                             const QHostAddress& peerAddress, quint16 peerPort, Socket* socket)
+{
+    const Socket* found = nullptr;
+    for (const Socket& candidate : sockets) {
+        if (!canSend(candidate, address, port, peerAddress, peerPort))
+            continue;
+        // Two sockets share the pair: which one sent cannot be told.
+        if (found)
+            return false;
+        found = &candidate;
+    }
+    if (found)
+        *socket = *found;
+    return found != nullptr;
+}
+
 QVector<SocketTable::Socket> SocketTable::parse(const QByteArray& text)
 {
     QVector<Socket> sockets;
@@ -179,11 +308,7 @@ bool SocketTable::senderBelongsTo(const QVector<Socket>& sockets, const QHostAdd
 {
     bool found = false;
     for (const Socket& socket : sockets) {
-        if (socket.localPort != port || !covers(socket.localAddress, address))
-            continue;
-        // A socket connected elsewhere cannot have sent to this peer.
-        if (socket.remotePort != 0 && (socket.remotePort != peerPort
-                                       || !socket.remoteAddress.isEqual(peerAddress, QHostAddress::TolerantConversion)))
+        if (!canSend(socket, address, port, peerAddress, peerPort))
             continue;
         if (socket.uid != uid)
             return false;

@@ -31,9 +31,27 @@ public:
     virtual QVector<Socket> udpSockets() const = 0;
     // The socket inodes among the open files of process `pid`; empty when they cannot be read.
     virtual QSet<quint64> socketInodesOf(qint64 pid) const = 0;
+    // The UDP socket that sends from `address`:`port` to `peerAddress`:`peerPort`: the one the kernel
+    // hands what the peer sends back to that pair. Asked of the kernel for that socket alone
+    // (`askKernelForUdpSocket`), so the cost does not grow with the sockets of the machine; where the
+    // kernel cannot be asked, looked for in udpSockets(). False when there is none, or more than one
+    // in the table.
+    virtual bool udpSenderSocket(const QHostAddress& address, quint16 port, const QHostAddress& peerAddress,
+                                 quint16 peerPort, Socket* socket) const;
 
     // The table of this machine.
     static SocketTable* system();
+
+    // The kernel's answer about the one UDP socket above (NETLINK_SOCK_DIAG); its address and owner and
+    // inode are filled in.
+    enum class KernelAnswer { Found, NotFound, Unavailable };
+    static KernelAnswer askKernelForUdpSocket(const QHostAddress& address, quint16 port,
+                                              const QHostAddress& peerAddress, quint16 peerPort, Socket* socket);
+    // The one socket of `sockets` that sends from `address`:`port` to `peerAddress`:`peerPort` (bound
+    // there or at an address that takes it in, connected to that peer or to nobody); false when there is
+    // none or more than one.
+    static bool findSender(const QVector<Socket>& sockets, const QHostAddress& address, quint16 port,
+                           const QHostAddress& peerAddress, quint16 peerPort, Socket* socket);
 
     // Reads the text of one /proc/net/{tcp,udp}[6] file; lines that do not parse are skipped.
     static QVector<Socket> parse(const QByteArray& text);

@@ -118,7 +118,7 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
 
     m_deviceData = new DeviceDataSocket(
         [this]() { return m_serviceProcess->state() == QProcess::Running && m_connection->isConnected(); },
-        &Brenix::socketTable, this);
+        [this]() { return m_serviceProcess->processId(); }, &Brenix::socketTable, this);
     m_connections << connect(m_deviceData, &DeviceDataSocket::deviceDataReceived, m_updates,
                              &ServiceUpdateRouter::deliverCoreData);
 
@@ -184,7 +184,7 @@ void Brenix::start()
 void Brenix::runConnectSequence()
 {
     emit connected();
-    m_deviceData->forgetTrustedSender();
+    m_deviceData->checkTrustedSenderAgain();
     send(ACTUATION_SUBSCRIBE, QJsonObject{{QStringLiteral("port"), m_deviceData->localPort()}});
     send(GET, QJsonValue(connectTopics()));
     m_connection->writePending();

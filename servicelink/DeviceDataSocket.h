@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
+#include <QVector>
 
 #include "shell/LogThrottle.h"
 
@@ -14,8 +15,8 @@ class QUdpSocket;
 class SocketTable;
 
 // The UDP socket on which the service pushes device data: bound to the loopback address, drained a
-// bounded number of datagrams per turn of the event loop, and taking data only from the running
-// service of this user while it talks to this client.
+// bounded number of datagrams per turn of the event loop, and taking data only from a socket of the
+// service process this run started while it talks to this client.
 class DeviceDataSocket : public QObject
 {
     Q_OBJECT
@@ -26,11 +27,15 @@ public:
 
     using SocketTableLookup = SocketTable* (*)();
     // `serviceTalksToUs`: whether the service this client started runs and is connected; device data
-    // counts only then. `socketTable` tells whose a sender is.
-    DeviceDataSocket(std::function<bool()> serviceTalksToUs, SocketTableLookup socketTable, QObject* parent = nullptr);
+    // counts only then. `servicePid`: that service's process id (0 when it does not run), whose
+    // sockets alone may send. `socketTable` tells whose a sender is.
+    DeviceDataSocket(std::function<bool()> serviceTalksToUs, std::function<qint64()> servicePid,
+                     SocketTableLookup socketTable, QObject* parent = nullptr);
 
     quint16 localPort() const;
-    // The sender is looked up again before its next datagram counts (a new connection, an ended service).
+    // A new connection: the service's sender is looked up again before its next datagram counts.
+    void checkTrustedSenderAgain();
+    // The service has ended: its sender is nobody's any more.
     void forgetTrustedSender();
     void handleActuationReadyRead();
 
@@ -45,10 +50,23 @@ private:
     void drainActuationSocket();
     void readOneDatagram(qint64 bufferSize);
     bool acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort);
-    // Looks the trusted sender's owner up again on a later turn of the event loop.
+    // Looks the trusted sender's socket up again on a later turn of the event loop.
     void recheckTrustedSenderLater();
+    // Whether the trusted sender's pair is still held by a socket of the service process `pid`;
+    // forgets the sender otherwise.
+    bool confirmTrustedSender(qint64 pid);
+    // Whether the socket sending from `sender`:`senderPort` is one of the service process `pid`; its
+    // inode in `inode`.
+    bool isServiceSocket(const QHostAddress& sender, quint16 senderPort, qint64 pid, quint64* inode) const;
+    // Whether a look-up for a sender other than the trusted one may be made now; one that is made
+    // moves the next one out by its cost.
+    bool otherSenderLookupDue() const;
+    void countOtherSenderLookup(qint64 costMs);
+    bool recentlyRefused(const QHostAddress& sender, quint16 senderPort) const;
+    void rememberRefused(const QHostAddress& sender, quint16 senderPort);
 
     const std::function<bool()> m_serviceTalksToUs;
+    const std::function<qint64()> m_servicePid;
     const SocketTableLookup m_socketTable;
     QUdpSocket* m_actuationSocket = nullptr;
     bool m_drainScheduled = false;
@@ -56,12 +74,27 @@ private:
     QByteArray m_datagramBuffer;
     LogThrottle m_datagramWarnings;
     LogThrottle m_foreignDatagramWarnings;
-    // The datagram sender last found to be this user's, and since when.
+    // The pair the service process `pid` sends from, with its socket, and when that was last looked
+    // at (invalid: to be looked at before the next datagram counts). While it is known, no other
+    // sender's datagram counts or costs a look-up.
     struct TrustedSender
     {
         QHostAddress address;
         quint16 port = 0;
+        quint64 inode = 0;
+        qint64 pid = 0;
         QElapsedTimer checked;
     } m_trustedSender;
     bool m_senderRecheckScheduled = false;
+    // Look-ups of other senders: the clock they are paced by, when the next may be made, and the
+    // senders found to be somebody else's lately (the newest last).
+    QElapsedTimer m_lookupClock;
+    qint64 m_nextOtherLookupMs = 0;
+    struct RefusedSender
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        qint64 atMs = 0;
+    };
+    QVector<RefusedSender> m_refusedSenders;
 };

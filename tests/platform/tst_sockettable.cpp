@@ -110,6 +110,8 @@ void TestSocketTable::senderOwner_data()
     QTest::addColumn<QByteArray>("udp");
     QTest::addColumn<uint>("uid");
     QTest::addColumn<bool>("belongs");
+    // The inode of the one socket that sends from the pair; 0: none, or more than one.
+    QTest::addColumn<quint64>("sender");
     const QByteArray header = kTcp.split('\n').at(0) + '\n';
     // 59178 is E72A; the receiver is 127.0.0.1:59179 (E72B).
     const QByteArray ours =
@@ -118,11 +120,12 @@ void TestSocketTable::senderOwner_data()
         "   1: 00000000:E72A 00000000:0000 07 00000000:00000000 00:00000000 00000000  65534       0 8002 2 0 0\n";
     const QByteArray theirsConnectedElsewhere =
         "   2: 00000000:E72A 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  65534       0 8003 2 0 0\n";
-    QTest::newRow("this user's socket") << QByteArray(header + ours) << 1000u << true;
-    QTest::newRow("another user's socket") << QByteArray(header + ours) << 0u << false;
-    QTest::newRow("no such socket") << header << 1000u << false;
-    QTest::newRow("shared with another user") << QByteArray(header + ours + theirsOnAny) << 1000u << false;
-    QTest::newRow("theirs sends elsewhere") << QByteArray(header + ours + theirsConnectedElsewhere) << 1000u << true;
+    QTest::newRow("this user's socket") << QByteArray(header + ours) << 1000u << true << quint64(8001);
+    QTest::newRow("another user's socket") << QByteArray(header + ours) << 0u << false << quint64(8001);
+    QTest::newRow("no such socket") << header << 1000u << false << quint64(0);
+    QTest::newRow("shared with another user") << QByteArray(header + ours + theirsOnAny) << 1000u << false << quint64(0);
+    QTest::newRow("theirs sends elsewhere") << QByteArray(header + ours + theirsConnectedElsewhere) << 1000u << true
+                                            << quint64(8001);
 }
 
 void TestSocketTable::senderOwner()
@@ -130,7 +133,11 @@ void TestSocketTable::senderOwner()
     QFETCH(QByteArray, udp);
     QFETCH(uint, uid);
     QFETCH(bool, belongs);
+    QFETCH(quint64, sender);
     QCOMPARE(SocketTable::senderBelongsTo(SocketTable::parse(udp), kLoopback, 59178, kLoopback, 59179, uid), belongs);
+    SocketTable::Socket found;
+    QCOMPARE(SocketTable::findSender(SocketTable::parse(udp), kLoopback, 59178, kLoopback, 59179, &found), sender != 0);
+    QCOMPARE(found.inode, sender);
 }
 
 void TestSocketTable::findsThisProcesssSockets()
@@ -148,6 +155,22 @@ void TestSocketTable::findsThisProcesssSockets()
     QVERIFY(SocketTable::senderBelongsTo(table->udpSockets(), kLoopback, sender.localPort(), kLoopback, 9, ::getuid()));
     QVERIFY(!SocketTable::senderBelongsTo(table->udpSockets(), kLoopback, sender.localPort(), kLoopback, 9,
                                           ::getuid() + 1));
+
+    // Asked for by itself, the sender is the very socket this process holds; a pair nobody holds has none.
+    SocketTable::Socket socket;
+    const SocketTable::KernelAnswer answer =
+        SocketTable::askKernelForUdpSocket(kLoopback, sender.localPort(), kLoopback, 9, &socket);
+    if (answer == SocketTable::KernelAnswer::Unavailable)
+        QSKIP("the kernel does not answer for one UDP socket here");
+    QCOMPARE(int(answer), int(SocketTable::KernelAnswer::Found));
+    QCOMPARE(socket.uid, uint(::getuid()));
+    QCOMPARE(socket.localPort, sender.localPort());
+    QVERIFY(table->socketInodesOf(::getpid()).contains(socket.inode));
+    QVERIFY(table->udpSenderSocket(kLoopback, sender.localPort(), kLoopback, 9, &socket));
+    const quint16 freePort = sender.localPort();
+    sender.close();
+    QCOMPARE(int(SocketTable::askKernelForUdpSocket(kLoopback, freePort, kLoopback, 9, &socket)),
+             int(SocketTable::KernelAnswer::NotFound));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,6 +106,29 @@ public:
     mutable int busyMs = 0;
 };
 
+// The test's socket table that counts every look-up of a datagram sender (by the address asked about)
+// and every read of the whole UDP table, and that can be made to find no sender at all.
+class CountingTable : public ServiceInTestProcessTable
+{
+public:
+    bool udpSenderSocket(const QHostAddress& address, quint16 port, const QHostAddress& peerAddress, quint16 peerPort,
+                         Socket* socket) const override
+    {
+        ++lookups;
+        ++asked[address.toString()];
+        return !refuse && ServiceInTestProcessTable::udpSenderSocket(address, port, peerAddress, peerPort, socket);
+    }
+    QVector<Socket> udpSockets() const override
+    {
+        ++tableReads;
+        return ServiceInTestProcessTable::udpSockets();
+    }
+    mutable int lookups = 0;
+    mutable QHash<QString, int> asked;
+    mutable int tableReads = 0;
+    bool refuse = false;
+};
+
 const QByteArray kSubscription = line("{\"actuationSubscribe\":{\"port\":59179}}");
 const QByteArray kTopicRequest =
     line("{\"get\":[\"apps\",\"profiles\",\"layout\",\"runningApps\",\"preferences\",\"firmwareInfo\"]}");
@@ -152,6 +176,8 @@ private slots:
     void senderIsCheckedAgainAfterTheDatagram();
     void datagramsOnlyWhileTheServiceOfThisRunTalks();
     void datagramsOfAnotherUserDropped();
+    void strangersFloodLeavesTheServiceTrusted_data();
+    void strangersFloodLeavesTheServiceTrusted();
     void takenActuationPortReplacedAndAnnounced();
     void connectsOnlyToTheServiceItStarted();
     void anotherUsersListenerGetsNeitherKeyNorCommands();
@@ -939,17 +965,7 @@ void TestBrenix::foreignDatagramWarningsLimited()
 // the next datagram.
 void TestBrenix::senderIsCheckedAgainAfterTheDatagram()
 {
-    class CountingTable : public ServiceInTestProcessTable
-    {
-    public:
-        QVector<Socket> udpSockets() const override
-        {
-            ++lookups;
-            return refuse ? QVector<Socket>() : ServiceInTestProcessTable::udpSockets();
-        }
-        mutable int lookups = 0;
-        bool refuse = false;
-    } table;
+    CountingTable table;
     ConnectedServiceLink link;
     Brenix::useSocketTable(&table);
     const std::shared_ptr<void> restore(nullptr, [](void*) { ServiceInTestProcessTable::install(); });
@@ -1197,6 +1213,82 @@ void TestBrenix::datagramsOfAnotherUserDropped()
     QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("dropped device data from 127.0.0.1:59178")).isEmpty(),
                              kConnectWaitMs);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestBrenix::strangersFloodLeavesTheServiceTrusted_data()
+{
+    QTest::addColumn<bool>("anotherUid");
+    QTest::newRow("another user") << true;
+    QTest::newRow("another process of this user") << false;
+}
+
+// A stranger floods the device-data port from the service's port on another loopback address: its
+// socket is looked up once, not per datagram, the service's datagrams still count, and once the
+// service's socket is known no stranger's datagram is looked up at all.
+void TestBrenix::strangersFloodLeavesTheServiceTrusted()
+{
+    QFETCH(bool, anotherUid);
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/node")))
+        QSKIP("the stranger is a node program");
+    if (anotherUid && !anotherUserIsAvailable())
+        QSKIP("sending as another user needs root");
+    CountingTable table;
+    ConnectedServiceLink link;
+    Brenix::useSocketTable(&table);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { ServiceInTestProcessTable::install(); });
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    LogTail log;
+    const QString stranger = QStringLiteral("127.0.0.2");
+
+    constexpr int kDatagrams = 3000;
+    const QString script = QStringLiteral("const s = require('dgram').createSocket('udp4');"
+                                          "s.bind(59178, '127.0.0.2', () => { let n = 0; const next = () => {"
+                                          "  if (++n > %1) { s.close(); return; }"
+                                          "  s.send('{\"state\": \"closed\"}', 59179, '127.0.0.1', next); }; next(); });")
+                               .arg(kDatagrams);
+    const auto flood = [&]() {
+        std::unique_ptr<QProcess> other;
+        if (anotherUid) {
+            other = startAsAnotherUser(script);
+        } else {
+            other = std::make_unique<QProcess>();
+            other->start(QStringLiteral("/usr/bin/node"), {QStringLiteral("-e"), script});
+        }
+        return other->waitForFinished(kConnectWaitMs) && other->exitCode() == 0;
+    };
+    const auto deliver = [&](const QByteArray& datagram) {
+        const int before = spy.count();
+        for (int attempt = 0; attempt < 80 && spy.count() == before; ++attempt) {
+            service.writeDatagram(datagram, QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+            spy.wait(100);
+        }
+        return spy.count() > before && spy.last().at(0).toJsonObject() == QJsonDocument::fromJson(datagram).object();
+    };
+    const QString dropped = QStringLiteral("dropped device data from 127.0.0.2:59178");
+
+    // Before the service has sent anything.
+    QVERIFY(flood());
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(dropped).isEmpty(), kConnectWaitMs);
+    QVERIFY(deliver(R"({"state": "open"})"));
+    const int strangerLookups = table.asked.value(stranger);
+    QVERIFY2(strangerLookups >= 1 && strangerLookups < 20, qPrintable(QString::number(strangerLookups)));
+
+    // The service's socket is known: the next flood costs no look-up, and the service's datagram after
+    // it, taken in order behind the flood, counts.
+    QVERIFY(flood());
+    QVERIFY(deliver(R"({"state": "open", "after": "flood"})"));
+    QCOMPARE(table.asked.value(stranger), strangerLookups);
+    // Where the kernel answers for one socket, the whole table is never read.
+    SocketTable::Socket probe;
+    if (SocketTable::askKernelForUdpSocket(QHostAddress(QHostAddress::LocalHost), Brenix::DEVICE_DATA_PORT,
+                                           QHostAddress(QHostAddress::LocalHost), Brenix::ACTUATION_PORT, &probe)
+        != SocketTable::KernelAnswer::Unavailable)
+        QCOMPARE(table.tableReads, 0);
 }
 
 void TestBrenix::takenActuationPortReplacedAndAnnounced()
