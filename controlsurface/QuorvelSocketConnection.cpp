@@ -65,6 +65,8 @@ public:
     ~StopFlagScope() { tStopFlag = nullptr; }
 };
 
+const char kNotOurs[] = "Client dropped: its first message is not ours";
+
 bool isTransient(int error)
 {
     return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT;
@@ -380,8 +382,12 @@ bool QuorvelSocketConnection::TryRead()
         mPendingLength = 0;
         return true;
     }
-    if (mPendingLength == 0)
+    if (mPendingLength == 0) {
+        // The service's first frame is always a message of ours; an empty one is a stranger's too.
+        if (!mClientKnown)
+            return RefuseStranger();
         return true;
+    }
     if (mStopRequested) {
         mPendingLength = 0;
         return true;
@@ -465,19 +471,25 @@ bool QuorvelSocketConnection::KnownClientWaits()
         DropWaitingClient("Waiting client gone");
         return false;
     }
-    if (n > 0 && first[0] > kMaxMessageLength) {
-        DropWaitingClient("Client dropped: its first message is not ours");
+    if (n > 0 && (first[0] == 0 || first[0] > kMaxMessageLength)) {
+        DropWaitingClient(kNotOurs);
         return false;
     }
-    // An empty frame says nothing about the client; it is left to the time limit.
-    if (n > 0 && first[0] > 0 && n >= 1 + first[0]) {
+    if (n > 0 && n >= 1 + first[0]) {
         if (QuorvelEventHandler::HasKnownPrefix(reinterpret_cast<const char*>(first + 1), first[0]))
             return true;
-        DropWaitingClient("Client dropped: its first message is not ours");
+        DropWaitingClient(kNotOurs);
         return false;
     }
     if (std::chrono::steady_clock::now() - mWaitingSince >= std::chrono::milliseconds(mLimits.idleLimitMs))
         DropWaitingClient("Client dropped: no message in time");
+    return false;
+}
+
+bool QuorvelSocketConnection::RefuseStranger()
+{
+    report(kNotOurs);
+    Disconnect(true);
     return false;
 }
 
@@ -496,8 +508,7 @@ void QuorvelSocketConnection::Deliver()
     if (!mClientKnown) {
         if (!QuorvelEventHandler::HasKnownPrefix(reinterpret_cast<const char*>(mMessageBuffer.get()),
                                                  static_cast<size_t>(mPendingLength))) {
-            report("Client dropped: its first message is not ours");
-            Disconnect(true);
+            RefuseStranger();
             return;
         }
         mClientKnown = true;

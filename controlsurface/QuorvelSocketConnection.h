@@ -69,6 +69,8 @@ private:
     // makes a quiet known client go. It is taken from the backlog and held until then.
     bool KnownClientWaits();
     void DropWaitingClient(const char* reason);
+    // Closes the client whose first frame is not one of ours; false, for TryRead to return.
+    bool RefuseStranger();
 
     enum class Received { Bytes, Retry, Closed, Failed };
     Received Receive(unsigned char* buffer, int count, int& received);

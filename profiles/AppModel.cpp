@@ -591,8 +591,11 @@ void AppModel::setAppStatus(const QString& id, bool connected)
 {
     const QSharedPointer<App> app = getById(id);
     if (!app) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate could not find app in app model with ID " << id
-                            << Qt::endl;
+        // The service reports the status of integrations message by message: a flood of unknown ones
+        // writes a few lines a second and the count of the rest.
+        if (_unknownStatusLines.admit())
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate could not find app in app model with ID "
+                                << id.left(128) << _unknownStatusLines.suppressedNote() << Qt::endl;
         return;
     }
     app->setStatus(connected ? App::CONNECTED : App::DISCONNECTED);

@@ -4,6 +4,7 @@
 #include "profiles/App.h"
 #include "profiles/AppList.h"
 #include "servicelink/ServiceWire.h"
+#include "shell/LogThrottle.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -157,4 +158,5 @@ private:
     QHash<QString, QSharedPointer<App>> _lookupApps;
     // While an application list resets the model, rows change without row signals.
     bool _resetting = false;
+    LogThrottle _unknownStatusLines;
 };

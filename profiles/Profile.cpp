@@ -386,6 +386,22 @@ QVariant Profile::recordMember(const QVariant& record, const QString& key)
     return record.toMap().value(key);
 }
 
+bool Profile::hasRead(const QVariant& record) const
+{
+    const int type = record.userType();
+    if (type != m_readRecord.userType())
+        return false;
+    // Records of one message after another are separate objects: they are compared by their members,
+    // which stops at the first that differs.
+    if (type == QMetaType::QJsonObject)
+        return *static_cast<const QJsonObject*>(record.constData())
+               == *static_cast<const QJsonObject*>(m_readRecord.constData());
+    if (type == QMetaType::QVariantMap)
+        return *static_cast<const QVariantMap*>(record.constData())
+               == *static_cast<const QVariantMap*>(m_readRecord.constData());
+    return false;
+}
+
 void Profile::sync(const QVariantMap& record)
 {
     syncRecord(QVariant(record));
@@ -393,6 +409,7 @@ void Profile::sync(const QVariantMap& record)
 
 void Profile::syncRecord(const QVariant& record)
 {
+    m_readRecord = record;
     if (recordMember(record, kIdKey).toString() != m_id) {
         Logger::getStream() << Logger::WARNING << "Profile::updateFromBrenix profile IDs don't match, clearing profile"
                             << Qt::endl;

@@ -65,6 +65,8 @@ public:
     void syncRecord(const QVariant& record);
     // One member of a record held as a JSON object or as a map, without converting the whole record.
     static QVariant recordMember(const QVariant& record, const QString& key);
+    // Whether `record` is the record this profile read last, member for member.
+    bool hasRead(const QVariant& record) const;
 
     QString id() const { return m_id; }
     QString title() const { return m_title; }
@@ -194,6 +196,8 @@ private:
     QVariant m_appKey;
     qint64 m_lastActivated = 0;
     QString m_filename;
+    // The service's record read last, as it came: a later record that differs is read again.
+    QVariant m_readRecord;
     QMap<QString, Assignment*> m_assignments;
     // The service's assignment data last applied with an application: a JSON object as it came, or
     // a map.

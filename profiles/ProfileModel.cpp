@@ -231,8 +231,10 @@ QSharedPointer<Profile> ProfileModel::profileById(const QString& id) const
     const int row = indexFromId(id);
     if (row >= 0)
         return _profiles.at(row);
-    Logger::getStream() << Logger::WARNING << "ProfileModel::profileById no profile with given ID " << quoted(id)
-                        << "; returning null" << Qt::endl;
+    if (_missingProfileLines.admit())
+        Logger::getStream() << Logger::WARNING << "ProfileModel::profileById no profile with given ID "
+                            << quoted(id.left(kLoggedIdLength)) << "; returning null"
+                            << _missingProfileLines.suppressedNote() << Qt::endl;
     return {};
 }
 
@@ -280,10 +282,11 @@ QSharedPointer<Profile> ProfileModel::activeProfile() const
     const QSharedPointer<Profile> profile = profileById(_activeProfileId);
     if (profile)
         return profile;
-    Logger::getStream() << Logger::WARNING
-                        << "ProfileModel::activeProfile not yet. Data may be out of sync. Returning default blank "
-                           "profile (updating it has no effect)"
-                        << Qt::endl;
+    if (_noActiveProfileLines.admit())
+        Logger::getStream() << Logger::WARNING
+                            << "ProfileModel::activeProfile not yet. Data may be out of sync. Returning default blank "
+                               "profile (updating it has no effect)"
+                            << _noActiveProfileLines.suppressedNote() << Qt::endl;
     return _defaultProfile;
 }
 
@@ -334,8 +337,10 @@ void ProfileModel::setActiveProfileId(const QString& id, bool silent)
         return;
     const QSharedPointer<Profile> profile = profileById(id);
     if (!profile) {
-        Logger::getStream() << Logger::WARNING << "ProfileModel::setActiveProfileId profile with ID " << id
-                            << " does not exist" << Qt::endl;
+        if (_missingActivationLines.admit())
+            Logger::getStream() << Logger::WARNING << "ProfileModel::setActiveProfileId profile with ID "
+                                << id.left(kLoggedIdLength) << " does not exist"
+                                << _missingActivationLines.suppressedNote() << Qt::endl;
         return;
     }
     profile->activate();
@@ -428,12 +433,17 @@ void ProfileModel::sync(QVariantList profilesData)
     _profiles.clear();
     _rowOfId.clear();
 
-    // After the first update only the profile the service activated last is re-read, and every
-    // profile that is new: a new profile left unread would show no title and, with its creation
-    // time as its activation, would be taken for the active one.
+    // After the first update the profile the service activated last is re-read, and every profile
+    // that is new: a new profile left unread would show no title and, with its creation time as its
+    // activation, would be taken for the active one. So is every profile whose record is not the one
+    // it read last: of updates that came close together only the newest is handed on, and a change
+    // made in one of those in between (a rename just before another profile was activated) would
+    // otherwise be lost. A profile whose record is unchanged keeps what it holds, its own edits
+    // included.
     double latest = 0;
     QSharedPointer<Profile> candidate;
     QVariant candidateRecord;
+    QVector<QPair<QSharedPointer<Profile>, QVariant>> changed;
     for (const QVariant& record : qAsConst(records)) {
         const QString id = member(record, kIdKey).toString();
         const QSharedPointer<Profile> profile = byId.value(id);
@@ -451,9 +461,15 @@ void ProfileModel::sync(QVariantList profilesData)
                 candidate = profile;
                 candidateRecord = record;
             }
+            if (!profile->hasRead(record))
+                changed.append({profile, record});
         }
         _rowOfId.insert(id, _profiles.size());
         _profiles.append(profile);
+    }
+    for (const auto& each : qAsConst(changed)) {
+        if (each.first != candidate)
+            each.first->syncRecord(each.second);
     }
     if (!_firstSync && candidate)
         candidate->syncRecord(candidateRecord);
@@ -645,8 +661,9 @@ void ProfileModel::shareProfile(const QJsonObject& answer)
     // copy; anything else could reach files elsewhere.
     const QSharedPointer<Profile> profile = PresetController::isPlainProfileId(id) ? profileById(id) : nullptr;
     if (!profile) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
-                            << id.left(128) << Qt::endl;
+        if (_shareRefusalLines.admit())
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate cannot share a profile that is not open: "
+                                << id.left(128) << _shareRefusalLines.suppressedNote() << Qt::endl;
         UserNotices::toast(tr("The profile could not be shared."), UserNotices::FAILURE_TOAST);
         return;
     }

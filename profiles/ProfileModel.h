@@ -2,6 +2,7 @@
 
 #include "profiles/Profile.h"
 #include "servicelink/ServiceWire.h"
+#include "shell/LogThrottle.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -138,6 +139,13 @@ private:
     QSharedPointer<Profile> _defaultProfile;
     QString _activeProfileId;
     bool _syncing = true;
+    // Look-ups of profiles that are not there come from the service's updates as well (a share
+    // answer, a notification or a preview while no profile is open): a flood of them writes a few
+    // lines a second and the count of the rest.
+    mutable LogThrottle _missingProfileLines;
+    mutable LogThrottle _noActiveProfileLines;
+    mutable LogThrottle _missingActivationLines;
+    LogThrottle _shareRefusalLines;
 
     static QIcon _blankProfileIcon;
 };

@@ -443,14 +443,17 @@ void Brenix::showNotification(const QJsonObject& notification)
     const QString event = QStringLiteral("event");
     const QString action = QStringLiteral("action");
     if (!notification.contains(event) || !notification.contains(action)) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate invalid notification received" << Qt::endl;
+        if (m_invalidNotificationLines.admit())
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate invalid notification received"
+                                << m_invalidNotificationLines.suppressedNote() << Qt::endl;
         return;
     }
     const QString eventName = notification.value(event).toString();
     const auto kind = kinds.constFind(eventName);
     if (kind == kinds.constEnd()) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate notification type '" << eventName
-                            << "' not valid" << Qt::endl;
+        if (m_invalidNotificationLines.admit())
+            Logger::getStream() << Logger::WARNING << "Brenix::handleUpdate notification type '" << eventName.left(128)
+                                << "' not valid" << m_invalidNotificationLines.suppressedNote() << Qt::endl;
         return;
     }
     if (UserNotices* notices = UserNotices::instance())

@@ -226,6 +226,8 @@ private:
     LogThrottle m_animationRefusals{1};
     // Lists cut at PreparedUpdate::MAX_LIST_ELEMENTS, logged once a second.
     LogThrottle m_listCuts{1};
+    // Notifications come message by message: a flood of broken ones writes a few lines a second.
+    LogThrottle m_invalidNotificationLines;
     QMetaObject::Connection m_serialPortConnection;
 
     QString m_currentFirmwareVersion;

@@ -8,43 +8,79 @@
 
 namespace {
 
-// An upper bound of the number of values in a JSON text: every value but the first follows a comma,
-// a colon or an opening bracket outside strings. Malformed text gives some number; it is refused or
-// fails to parse either way.
-qint64 valueCountBound(const QByteArray& bytes, qint64 limit)
+// What a JSON text costs once parsed, as far as one pass over it tells: an upper bound of the number
+// of values (every value but the first follows a comma, a colon or an opening bracket outside
+// strings) and an estimate of the bytes they take: 16 for each value, 8 more for each text beside
+// its characters, and about 160 more for each object or list that is not empty (its own block, its
+// element list and its text block; an empty one is kept inline). Counting stops once a limit is
+// passed. Malformed text gives some figures; it is refused or fails to parse either way.
+struct ParsedCost
 {
     qint64 values = 1;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == ',' || c == ':' || c == '[' || c == '{') {
-            if (++values > limit)
-                break;
-        }
-    }
-    return values;
-}
+    qint64 bytes = 16;
+};
+
+constexpr qint64 kValueBytes = 16;
+constexpr qint64 kTextBytes = 8;
+constexpr qint64 kContainerBytes = 160;
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+ParsedCost parsedCost(const QByteArray& bytes, qint64 valueLimit, qint64 byteLimit)
+{
+    ParsedCost cost;
+    bool inString = false;
+    bool escaped = false;
+    // The last character outside strings and blanks: a closing bracket right after its opening one
+    // ends an empty object or list.
+    char previous = 0;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+                ++cost.bytes;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            } else {
+                ++cost.bytes;
+            }
+            continue;
+        }
+        if (isBlank(c))
+            continue;
+        if (c == '"') {
+            inString = true;
+            cost.bytes += kTextBytes;
+        } else if (c == '[' || c == '{') {
+            ++cost.values;
+            cost.bytes += kValueBytes + kContainerBytes;
+        } else if (c == ',' || c == ':') {
+            ++cost.values;
+            cost.bytes += kValueBytes;
+        } else if ((c == ']' && previous == '[') || (c == '}' && previous == '{')) {
+            cost.bytes -= kContainerBytes;
+        }
+        previous = c;
+        // An opening bracket may still turn out to be an empty object or list.
+        if (cost.values > valueLimit || (cost.bytes > byteLimit && c != '[' && c != '{'))
+            break;
+    }
+    return cost;
+}
+
 } // namespace
 
 bool ServiceUpdateMessage::isTooDense(const QByteArray& bytes)
 {
-    const qint64 limit = valueLimit(bytes.size());
-    return valueCountBound(bytes, limit) > limit;
+    const qint64 values = valueLimit(bytes.size());
+    const qint64 parsedBytes = parsedBytesLimit(bytes.size());
+    const ParsedCost cost = parsedCost(bytes, values, parsedBytes);
+    return cost.values > values || cost.bytes > parsedBytes;
 }
 
 bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStart>* members)

@@ -25,12 +25,17 @@ public:
     // else the time of receipt.
     QDateTime timestamp() const;
     // Whether the message was left unparsed because it holds far more values than real updates do
-    // for its size: parsed, each value costs 16 bytes or more, so a message of tiny values (a long
-    // array of zeros) would cost many times its size.
+    // for its size: parsed, each value costs 16 bytes or more and each object or list that is not
+    // empty about 160 more, so a message of tiny values (a long array of zeros, or of objects of one
+    // short member) would cost many times its size.
     bool refused() const { return m_refused; }
 
     // The most values a message of `size` bytes may hold to be parsed.
     static qint64 valueLimit(qint64 size) { return size / 4 + 16384; }
+    // The most bytes its values may take once parsed, as one pass over its text estimates them: with
+    // the message itself and what its lists hand on, the peak stays under ten times its size. A
+    // profile list of a thousand profiles with every module assigned comes to about seven.
+    static qint64 parsedBytesLimit(qint64 size) { return 8 * size + 16384 * 16; }
     // Whether a message of these bytes would be refused unparsed (see refused()).
     static bool isTooDense(const QByteArray& bytes);
 

@@ -161,7 +161,8 @@ void ServiceUpdateRouter::addMessage(const ServiceUpdateMessage& updateMessage, 
         m_denseRefusalLogged = true;
         Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << size
                             << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(size)
-                            << "; further refusals of this kind are not logged" << Qt::endl;
+                            << " or more than " << ServiceUpdateMessage::parsedBytesLimit(size)
+                            << " bytes of them parsed; further refusals of this kind are not logged" << Qt::endl;
     }
     const QJsonObject& members = updateMessage.members();
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {

@@ -75,7 +75,8 @@ PreviewLayoutDialog::~PreviewLayoutDialog()
 
 void PreviewLayoutDialog::show()
 {
-    Logger::getStream() << Logger::INFO << "PreviewLayoutDialog::show" << Qt::endl;
+    if (m_requestLines.admit())
+        Logger::getStream() << Logger::INFO << "PreviewLayoutDialog::show" << m_requestLines.suppressedNote() << Qt::endl;
     const QSharedPointer<Profile> profile = ProfileModel::getInstance()->activeProfile();
     // A tab that shows the application grid has no kit to preview.
     if (!profile || !profile->hasApp() || !container)
@@ -90,7 +91,8 @@ void PreviewLayoutDialog::show()
 
 void PreviewLayoutDialog::hide()
 {
-    Logger::getStream() << Logger::INFO << "PreviewLayoutDialog::hide" << Qt::endl;
+    if (m_requestLines.admit())
+        Logger::getStream() << Logger::INFO << "PreviewLayoutDialog::hide" << m_requestLines.suppressedNote() << Qt::endl;
     if (container)
         container->hide();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/LogThrottle.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -37,4 +39,6 @@ private:
     QPointer<QWidget> container;
     QPointer<QQuickView> view;
     QMetaObject::Connection m_layoutConnection;
+    // The service asks for the preview message by message: a flood writes a few lines a second.
+    LogThrottle m_requestLines;
 };

@@ -140,6 +140,41 @@ private slots:
         QCOMPARE(got, delivered);
     }
 
+    // Only a client whose very first frame is one of ours is served: anything else closes it before its
+    // next frame is read, so a frame of ours behind it runs nothing.
+    void firstFrames_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("served");
+
+        QTest::newRow("a message of ours") << frame(kHello) << true;
+        QTest::newRow("empty frame") << QByteArray(1, '\0') << false;
+        QTest::newRow("two empty frames") << QByteArray(2, '\0') << false;
+        QTest::newRow("unknown text") << frame("GET / HTTP/1.1") << false;
+        QTest::newRow("prefix without its text") << frame("T/") << false;
+    }
+    void firstFrames()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(bool, served);
+
+        mSurface->SetControlSurfaceHost(mHost->Host());
+        {
+            Client client(false);
+            QVERIFY(client.fd >= 0);
+            QVERIFY(send(client.fd, first + frame("T//Play//0")));
+            if (served)
+                QVERIFY(ReportLog::waitFor("Transport: Play", kWaitMs));
+            else
+                QVERIFY(ReportLog::waitFor("Client dropped: its first message is not ours", kWaitMs));
+        }
+        QVERIFY(flushWithNewClient("X//after"));
+        QCOMPARE(ReportLog::count("Transport: Play"), served ? 1 : 0);
+        QCOMPARE(mHost->Calls("transport").empty(), !served);
+        mSurface->SetControlSurfaceHost(nullptr);
+        QCOMPARE(QString::fromStdString(mHost->LedgerProblems()), QString());
+    }
+
     // A text that arrives in two TCP segments is delivered once, whole.
     void textInTwoSegments()
     {
@@ -283,6 +318,7 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::newRow("silent") << "silent" << "Client dropped: no message in time";
         QTest::newRow("unknown first frame") << "unknown" << "Client dropped: its first message is not ours";
+        QTest::newRow("empty first frame") << "empty" << "Client dropped: its first message is not ours";
         QTest::newRow("frame too long") << "too long" << "Client dropped: its first message is not ours";
         QTest::newRow("another user") << "another user" << "Client refused: it belongs to another user";
     }
@@ -314,6 +350,8 @@ private slots:
             QVERIFY(stranger->fd >= 0);
             if (waiting == "unknown")
                 QVERIFY(send(stranger->fd, frame("GET / HTTP/1.1")));
+            else if (waiting == "empty")
+                QVERIFY(send(stranger->fd, QByteArray(1, '\0') + frame(kHello)));
             else if (waiting == "too long")
                 QVERIFY(send(stranger->fd, QByteArray(1, char(101)) + QByteArray(101, 'a')));
         }

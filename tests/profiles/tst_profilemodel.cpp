@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <functional>
@@ -73,6 +74,8 @@ private slots:
 
     void firstUpdateReadsEveryProfile();
     void laterUpdateReusesProfilesAndReadsTheLatest();
+    void changedRecordOfAnotherProfileIsRead_data();
+    void changedRecordOfAnotherProfileIsRead();
     void newProfileOfLaterUpdateIsRead();
     void removedProfileHandsOverActivation();
     void invalidAndRepeatedRecordsAreSkipped();
@@ -81,6 +84,7 @@ private slots:
     void lookups();
     void activeProfileChoice_data();
     void activeProfileChoice();
+    void floodOfMissingProfilesLogsFewLines();
     void setActiveProfileId();
     void dispatchTable_data();
     void dispatchTable();
@@ -180,23 +184,83 @@ void TestProfileModel::laterUpdateReusesProfilesAndReadsTheLatest()
     Profile* a = m_model->profileById(kA).data();
     Profile* b = m_model->profileById(kB).data();
 
-    // Swapped, with new titles for both: only B, the latest, is re-read; B stays active.
-    m_model->sync({profileRecord(kB, QStringLiteral("Beta 2"), 200), profileRecord(kA, QStringLiteral("Alpha 2"), 100)});
+    // A's own edit, not yet answered by the service.
+    a->setTitle(QStringLiteral("Alpha edited"), true);
+    m_dispatched->clear();
+
+    // Swapped, with a new title for B only: B, the latest, is re-read; A's record is the one it read,
+    // so A keeps its edit; B stays active.
+    m_model->sync({profileRecord(kB, QStringLiteral("Beta 2"), 200), profileRecord(kA, QStringLiteral("Alpha"), 100)});
     QCOMPARE(m_model->profileIds(), (QStringList{kB, kA}));
     QCOMPARE(m_model->profileById(kA).data(), a);
     QCOMPARE(m_model->profileById(kB).data(), b);
     QCOMPARE(b->title(), QStringLiteral("Beta 2"));
-    QCOMPARE(a->title(), QStringLiteral("Alpha"));
+    QCOMPARE(a->title(), QStringLiteral("Alpha edited"));
     QCOMPARE(m_activeChanged->count(), 0);
 
     // The service activated A: A is re-read and becomes active without telling the service.
-    m_model->sync({profileRecord(kB, QStringLiteral("Beta 3"), 200),
+    m_model->sync({profileRecord(kB, QStringLiteral("Beta 2"), 200),
                    profileRecord(kA, QStringLiteral("Alpha 3"), QDateTime::currentMSecsSinceEpoch() + 1000)});
     QCOMPARE(a->title(), QStringLiteral("Alpha 3"));
     QCOMPARE(b->title(), QStringLiteral("Beta 2"));
     QCOMPARE(m_model->activeProfileId(), kA);
     QCOMPARE(m_activeChanged->count(), 1);
     QCOMPARE(m_dataChanged->count(), 2);
+    QCOMPARE(m_dispatched->count(), 0);
+}
+
+void TestProfileModel::changedRecordOfAnotherProfileIsRead_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("role");
+
+    QTest::newRow("title") << "title" << QVariant(QStringLiteral("Alpha renamed")) << int(ProfileModel::TitleRole);
+    QTest::newRow("file name") << "filename" << QVariant(QStringLiteral("renamed.vellacor"))
+                               << int(ProfileModel::FilenameRole);
+    QTest::newRow("icon") << "icon" << QVariant(QStringLiteral("/icons/renamed.png")) << -1;
+    QTest::newRow("tags") << "tags" << QVariant(QStringList{"Colour", "Cut"}) << -1;
+    QTest::newRow("assignments") << "assignments" << QVariant(QVariantMap{{"Bt4x9Qa1", labelled("Renamed")}}) << -1;
+}
+
+// Of profiles updates that come close together only the newest reaches the list. One that renamed A
+// while it was active, followed by the activation of B, leaves A's change in the newest update, where
+// B is the profile activated last: A is read again all the same.
+void TestProfileModel::changedRecordOfAnotherProfileIsRead()
+{
+    QFETCH(QString, member);
+    QFETCH(QVariant, value);
+    QFETCH(int, role);
+
+    const QVariantMap stored{{"app", "com.ps"},
+                             {"filename", "alpha.vellacor"},
+                             {"icon", "/icons/alpha.png"},
+                             {"tags", QStringList{"Edit"}},
+                             {"assignments", QVariantMap{{"Bt4x9Qa1", labelled("Stored")}}}};
+    const QVariantMap first = profileRecord(kA, QStringLiteral("Alpha"), 100, stored);
+    m_model->sync({first, profileRecord(kB, QStringLiteral("Beta"), 200)});
+    const QSharedPointer<Profile> a = m_model->profileById(kA);
+    QCOMPARE(m_model->activeProfileId(), kB);
+    m_dataChanged->clear();
+
+    QVariantMap changed = first;
+    changed.insert(member, value);
+    QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+    m_model->sync({changed, profileRecord(kB, QStringLiteral("Beta"), 300)});
+
+    const QVariantMap shown{{"title", a->title()},
+                            {"filename", a->filename()},
+                            {"icon", a->icon()},
+                            {"tags", a->tags()},
+                            {"assignments", a->cachedAssignmentData()}};
+    QCOMPARE(shown.value(member), value);
+    if (role >= 0)
+        QCOMPARE(m_model->data(m_model->index(0), role), value);
+    QCOMPARE(m_model->profileById(kA), a);
+    QCOMPARE(m_model->activeProfileId(), kB);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(m_dataChanged->count(), 1);
+    QCOMPARE(ProfileModel::ids(m_dataChanged->first().at(0).value<ProfileList>()), (QStringList{kA, kB}));
     QCOMPARE(m_dispatched->count(), 0);
 }
 
@@ -343,6 +407,36 @@ void TestProfileModel::activeProfileChoice()
         QVERIFY(id.isNull());
     else
         QCOMPARE(id, QString::number(expected));
+}
+
+// Notifications and previews from the service ask for the active profile message by message; while
+// none is open, a flood of them writes a few lines a second of each kind, and what was left out is
+// counted on the next line of its kind.
+void TestProfileModel::floodOfMissingProfilesLogsFewLines()
+{
+    constexpr int kAsked = 20000;
+    LogTail log;
+    for (int k = 0; k < kAsked; ++k)
+        QCOMPARE(m_model->rawActiveProfile(), m_model->rawDefaultProfile());
+
+    const QString missing = QStringLiteral("Warning: ProfileModel::profileById no profile with given ID \"\"; returning null");
+    const QString notYet = QStringLiteral("Warning: ProfileModel::activeProfile not yet.");
+    QVERIFY(log.lines().filter(missing).size() < kAsked / 100);
+    QVERIFY(log.lines().filter(notYet).size() < kAsked / 100);
+
+    // Every look-up is either a line of its own or counted on a later one.
+    const QRegularExpression leftOut(QStringLiteral(" \\((\\d+) similar lines not logged\\)$"));
+    const auto accountedFor = [&](const QString& kind) {
+        int count = 0;
+        for (const QString& line : log.lines().filter(kind)) {
+            const QRegularExpressionMatch match = leftOut.match(line);
+            count += 1 + (match.hasMatch() ? match.captured(1).toInt() : 0);
+        }
+        return count;
+    };
+    int asked = kAsked;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_model->activeProfile(), ++asked, accountedFor(missing) == asked && accountedFor(notYet) == asked), 10000);
 }
 
 void TestProfileModel::setActiveProfileId()

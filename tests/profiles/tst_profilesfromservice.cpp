@@ -8,6 +8,7 @@
 #include "shell/Logger.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -50,6 +51,7 @@ class TestProfilesFromService : public QObject
 private slots:
     void initTestCase();
     void editsComeBackAsProfilesUpdates();
+    void burstKeepsEveryProfilesChange();
 };
 
 void TestProfilesFromService::initTestCase()
@@ -125,6 +127,39 @@ void TestProfilesFromService::editsComeBackAsProfilesUpdates()
     Brenix::stop();
     QTcpServer port;
     QTRY_VERIFY_WITH_TIMEOUT(port.isListening() || port.listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT), kWaitMs);
+}
+
+// Three profiles updates back to back, as the service sends them when X is renamed while it is active
+// and Y is activated right after: the second one waits for its turn and the third takes its place, yet
+// X shows its new record.
+void TestProfilesFromService::burstKeepsEveryProfilesChange()
+{
+    ProfileModel* model = ProfileModel::getInstance();
+    Brenix* client = Brenix::getInstance();
+    QSignalSpy lists(model, &ProfileModel::dataChanged);
+    // The service's activation times, ahead of the time this side stamps on the profile it activates.
+    const qint64 base = QDateTime::currentMSecsSinceEpoch() + 60000;
+    const auto message = [base](const QString& xTitle, const QString& xFile, int xActivated, int yActivated) {
+        return QStringLiteral(R"({"profiles": [)"
+                              R"({"id": "burst-x", "title": "%1", "filename": "%2", "lastActivated": %3},)"
+                              R"({"id": "burst-y", "title": "Y", "filename": "y.vellacor", "lastActivated": %4}]})")
+            .arg(xTitle, xFile)
+            .arg(base + xActivated)
+            .arg(base + yActivated)
+            .toUtf8();
+    };
+    client->receiveMessage(message("X", "x.vellacor", 200, 100));
+    client->receiveMessage(message("X renamed", "renamed.vellacor", 200, 100));
+    client->receiveMessage(message("X renamed", "renamed.vellacor", 200, 300));
+
+    QTRY_COMPARE_WITH_TIMEOUT(model->activeProfileId(), QStringLiteral("burst-y"), kWaitMs);
+    QCOMPARE(model->profileIds(), (QStringList{"burst-x", "burst-y"}));
+    const QSharedPointer<Profile> x = model->profileById(QStringLiteral("burst-x"));
+    QCOMPARE(x->title(), QStringLiteral("X renamed"));
+    QCOMPARE(x->filename(), QStringLiteral("renamed.vellacor"));
+    // The middle update was never applied on its own.
+    QCOMPARE(lists.count(), 2);
+    Brenix::stop();
 }
 
 FABRANE_TEST_MAIN(TestProfilesFromService)

@@ -53,12 +53,13 @@ public:
     QStringList events;
 };
 
-// An animation update numbered `n`, padded with records to about `bytes` bytes.
+// An animation update numbered `n`, padded with texts to about `bytes` bytes (as many tiny records
+// would cost too much parsed to be taken).
 QByteArray animationMessage(int n, int bytes = 0)
 {
     QByteArray message = R"({"animationUpdate": {"n": )" + QByteArray::number(n) + R"(, "pad": [)";
     while (message.size() < bytes)
-        message += R"({"key": "value"},)";
+        message += R"("padding of the animation record, at some length",)";
     if (message.endsWith(','))
         message.chop(1);
     return message + "]}}";
@@ -70,7 +71,9 @@ QByteArray listMessage(const QByteArray& kind, int count)
 {
     QJsonArray list;
     for (int k = 0; k < count; ++k)
-        list.append(QJsonObject{{"id", QStringLiteral("r%1").arg(k)}, {"path", QStringLiteral("/r/%1").arg(k)}});
+        list.append(QJsonObject{{"id", QStringLiteral("r%1").arg(k)},
+                                {"path", QStringLiteral("/r/%1").arg(k)},
+                                {"name", QStringLiteral("Record %1 of a long list, named at length").arg(k)}});
     list.append(QStringLiteral("no record"));
     const QJsonValue value = kind == "apps" ? QJsonValue(QJsonObject{{"list", list}, {"bundleErrors", QJsonObject{{"/r/0", QJsonArray{"broken"}}}}})
                                             : QJsonValue(list);

@@ -327,6 +327,31 @@ void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
         layout += R"({"u": "B)" + QByteArray::number(port) + R"(", "t": 1, "i": 1, "c": [null, null, null]},)";
     layout += "null]}}}";
     QTest::newRow("a large layout") << layout << false;
+    // Each object costs its own blocks once parsed, many times the bytes of one short member.
+    QByteArray tinyRecords = R"({"apps": {"list": [)";
+    for (int k = 0; tinyRecords.size() < size; ++k)
+        tinyRecords += R"({"id": "h)" + QByteArray::number(k) + R"("},)";
+    tinyRecords += "{}]}}";
+    QTest::newRow("objects of one short member") << tinyRecords << true;
+    // Empty objects and lists are kept inline.
+    QByteArray emptyRecords = R"({"profiles": [)";
+    while (emptyRecords.size() < size)
+        emptyRecords += R"({"first member": [], "second member": { }},)";
+    emptyRecords += "{}]}";
+    QTest::newRow("objects of empty members") << emptyRecords << false;
+    // The largest real update: a thousand profiles with a dozen modules assigned.
+    QByteArray profiles = R"({"profiles": [)";
+    for (int p = 0; p < 1000; ++p) {
+        profiles += R"({"id": "profile-)" + QByteArray::number(p) + R"(", "app": "com.example.app", "title": "Profile )"
+                    + QByteArray::number(p) + R"(", "tags": ["Edit"], "icon": "", "image": "", "lastActivated": 1700000000000, )"
+                    R"("filename": "profile.vellacor", "assignments": {)";
+        for (int m = 0; m < 12; ++m)
+            profiles += QByteArray(m ? "," : "") + R"("Module)" + QByteArray::number(m)
+                        + R"(": {"settings": {"color": "#00ff00", "label": "Action", "press": {"input": "undo", "action": "undo"}}, "app": "com.example.app"})";
+        profiles += "}},";
+    }
+    profiles += "{}]}";
+    QTest::newRow("a thousand assigned profiles") << profiles << false;
     QTest::newRow("small messages always") << QByteArray("[" + QByteArray(16000, ',') + "]") << false;
 }
 

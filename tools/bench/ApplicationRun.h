@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -233,6 +234,18 @@ public:
     }
 
     qint64 pid() const { return m_process.processId(); }
+    // The bytes of every log file the application has written so far.
+    qint64 logBytes() const
+    {
+        qint64 bytes = 0;
+        QDirIterator files(m_folder.filePath(QStringLiteral("data")), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            files.next();
+            if (files.fileInfo().dir().dirName() == QLatin1String("log"))
+                bytes += files.fileInfo().size();
+        }
+        return bytes;
+    }
     // Milliseconds since the process was started.
     qint64 sinceStart() const { return m_started.elapsed(); }
 

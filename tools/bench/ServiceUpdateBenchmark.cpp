@@ -15,10 +15,10 @@
 //
 // "hostile" hands, each in a process of its own, one message just under the size limit that a
 // failing or hostile service could send (an application list, profiles as records and as texts,
-// animation records) to the client as the socket does, with the application and profile lists
-// wired as in the application, and prints for each: the time until it is applied, the longest turn
-// of the event loop meanwhile, the growth of the peak resident memory against the message's size,
-// and the bytes it adds to the log.
+// lists of the smallest records, animation records) to the client as the socket does, with the
+// application and profile lists wired as in the application, and prints for each: the time until it
+// is applied, the longest turn of the event loop meanwhile, the growth of the peak resident memory
+// against the message's size, and the bytes it adds to the log.
 //
 // "hostile-quit" hands each of those messages to the client as the socket does, asks it to quit at
 // the next turn of the event loop, and prints how long after the message the request was answered
@@ -152,6 +152,20 @@ QByteArray hostileMessage(const QByteArray& kind)
         message = R"({"profiles": [)";
         close = "]}";
         element = [](int k) -> QByteArray { return R"({"id": "p)" + QByteArray::number(k) + R"(", "title": "P", "lastActivated": )" + QByteArray::number(k) + "}"; };
+    } else if (kind == "applications-tiny") {
+        // The most records a list of this size can hold: one short member each.
+        message = R"({"apps": {"list": [)";
+        close = "]}}";
+        element = [](int k) -> QByteArray { return R"({"id": "h)" + QByteArray::number(k) + R"("})"; };
+    } else if (kind == "applications-short") {
+        // Records just long enough to be taken: the densest list parsed.
+        message = R"({"apps": {"list": [)";
+        close = "]}}";
+        element = [](int k) -> QByteArray { return R"({"id": "h)" + QByteArray::number(k) + R"(", "n": "xxxxxxxxxx"})"; };
+    } else if (kind == "profiles-tiny") {
+        message = R"({"profiles": [)";
+        close = "]}";
+        element = [](int k) -> QByteArray { return R"({"id": "p)" + QByteArray::number(k) + R"("})"; };
     } else if (kind == "profile-texts") {
         message = R"({"profiles": [)";
         close = "]}";
@@ -260,7 +274,7 @@ int runHostileQuitCase(const QByteArray& kind)
 
 int runHostileChildren(const char* childMode)
 {
-    for (const char* kind : {"applications", "profiles", "profile-texts", "animation"}) {
+    for (const char* kind : {"applications", "applications-tiny", "applications-short", "profiles", "profiles-tiny", "profile-texts", "animation"}) {
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.setStandardOutputFile(QProcess::nullDevice());

@@ -9,12 +9,13 @@
 //     has ended (the shut-down's own bound is about 3.5 s: the close, then the service's kill);
 // the same, for layouts and application lists, with a fifth of the copies trickling in one every
 // millisecond (the SIGTERM a second into the second trickle);
+// the bytes of log that a burst of mixed updates naming what the application does not hold costs;
 // and, in runs of their own, the growth of the peak resident memory (VmHWM) for one message at the
 // size limit: an unknown topic holding a text, and a JSON array that never ends.
 //
 //   bench_servicebursts [updates per burst, default 10000] [kind ...]
 //
-// Kinds, to run only some of them: layout, applications, profiles, running, preferences, big.
+// Kinds, to run only some of them: layout, applications, profiles, running, preferences, mixed, big.
 //
 // Run it inside a network namespace of its own (the service's ports are fixed):
 //   unshare -n -i sh -c 'ip link set lo up; build/bin/bench_servicebursts'
@@ -174,6 +175,43 @@ int main(int argc, char** argv)
         const qint64 shown = answered.value(0, -1);
         std::printf("| %s | %lld ms | %lld ms | %lld ms | %lld ms |\n", burst.name, last, shown,
                     last < 0 || shown < 0 ? -1 : shown - last, quit);
+        std::fflush(stdout);
+    }
+
+    // A flood of the updates handled message by message, each naming what the application does not
+    // hold (an integration it does not list, a profile that is not open; the profile list is empty,
+    // so no profile is active when a notification or the preview asks for it): the bytes the log
+    // takes from just before the burst until everything in it has been handled.
+    if (wanted("mixed")) {
+        const QJsonObject mixed{
+            {QStringLiteral("app"), QJsonObject{{QStringLiteral("id"), "mixed.unknown.%n"}, {QStringLiteral("status"), "connected"}}},
+            {QStringLiteral("appInstalled"), "/nowhere/mixed-%n.json"},
+            {QStringLiteral("appNotInstalled"), "/nowhere/mixed-%n.json"},
+            {QStringLiteral("notification"), QJsonObject{{QStringLiteral("event"), "ModeSwitched"}, {QStringLiteral("action"), "Mixed %n"}}},
+            {QStringLiteral("profileqvp"), QJsonObject{{QStringLiteral("id"), "mixed-missing-%n"}, {QStringLiteral("title"), "Mixed %n"}}},
+            {QStringLiteral("preview"), true},
+            {QStringLiteral("profiles"), QJsonArray()},
+            {QStringLiteral("animationUpdate"), QJsonObject{{QStringLiteral("uuid"), "mixed-%n"}}},
+        };
+        std::printf("\n| mixed burst of %d | last message written | everything handled | log bytes | SIGTERM to exit |\n"
+                    "|---|---|---|---|---|\n",
+                    count);
+        Run run(line({{QStringLiteral("delay"), kStartUpSettledMs - 1000},
+                      {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), 1},
+                                                            {QStringLiteral("update"), QJsonObject{{QStringLiteral("feedbackSent"), QJsonObject()}}}}}})
+                + line({{QStringLiteral("delay"), 1000},
+                        {QStringLiteral("burst"), QJsonObject{{QStringLiteral("count"), count},
+                                                              {QStringLiteral("update"), mixed},
+                                                              {QStringLiteral("answer"), true}}}}));
+        run.waitForReport(QStringLiteral("burst-sent"), 1);
+        const qint64 logBefore = run.logBytes();
+        const QList<qint64> sent = run.waitForReport(QStringLiteral("burst-sent"), 2);
+        const QList<qint64> answered = run.waitForReport(QStringLiteral("burst-answered"), 1);
+        // The last lines of the burst's handling reach the file within the logger's own flush.
+        QThread::msleep(2000);
+        const qint64 logBytes = run.logBytes() - logBefore;
+        std::printf("| mixed | %lld ms | %lld ms | %lld | %lld ms |\n", sent.value(1, -1), answered.value(0, -1), logBytes,
+                    run.terminate());
         std::fflush(stdout);
     }
 
