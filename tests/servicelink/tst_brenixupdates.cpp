@@ -8,6 +8,8 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/PreparedUpdate.h"
+#include "servicelink/QuorvelLayout.h"
+#include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -82,6 +86,23 @@ QByteArray report(const char* json)
     return QByteArray(R"({"firmwareUpdate": )") + json + "}";
 }
 
+// A message of `members` (JSON members, as text) and a member that is no update, of about `bytes`
+// bytes in all: large enough to be parsed on a thread of its own.
+QByteArray largeMessage(const QByteArray& members, int bytes = 2 * 1024 * 1024)
+{
+    QByteArray message = "{" + members + R"(, "padding": [)";
+    while (message.size() < bytes)
+        message += R"({"key": "value"},)";
+    message.chop(1);
+    return message + "]}";
+}
+
+// The threads of this process, the GUI thread among them.
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 } // namespace
 
 class TestBrenixUpdates : public QObject
@@ -92,6 +113,8 @@ private slots:
     void initTestCase();
     void largeMessagesKeepTheirOrder();
     void largeMessageLeavesTheEventLoopFree();
+    void noThreadOutlivesTheClient();
+    void nothingFromBeforeALossAppliedAfterIt();
     void largeListsReachTheListsAsSmallOnes_data();
     void largeListsReachTheListsAsSmallOnes();
     void animationRecordOfTooManyMembersIgnored();
@@ -117,6 +140,8 @@ private slots:
     void startRefusedWithoutService();
     void startWhileConnected();
     void connectionLossFailsRunningUpdate();
+    void reportsWaitingAtTheEndDropped_data();
+    void reportsWaitingAtTheEndDropped();
 };
 
 void TestBrenixUpdates::initTestCase()
@@ -642,6 +667,100 @@ void TestBrenixUpdates::listsCutAtTheirBound()
     const QStringList cuts = log.lines().filter("elements of a list and left out");
     QCOMPARE(cuts.size(), 1);
     QVERIFY(cuts.first().endsWith(QStringLiteral("left out 5")));
+}
+
+// The threads that parse large messages and free their values read the client's members and the
+// program's static tables: the client's end waits for them, or the end of the program would free
+// those under a thread still running.
+void TestBrenixUpdates::noThreadOutlivesTheClient()
+{
+    constexpr int kLargest = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
+    auto client = std::make_unique<Brenix>();
+    int applied = 0;
+    connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
+    const int threads = threadCount();
+
+    // Ended right after a large message was applied, while its values may still be freed.
+    client->receiveMessage(animationMessage(1, kLargest));
+    QTRY_COMPARE_WITH_TIMEOUT(applied, 1, kWaitMs);
+    client->receiveMessage(animationMessage(2, kLargest));
+    client.reset();
+    QCOMPARE(threadCount(), threads);
+    QCOMPARE(applied, 1);
+
+    // Ended after the connection went while a message was parsed: the parse nobody wants still ends
+    // with the client.
+    client = std::make_unique<Brenix>();
+    client->receiveMessage(animationMessage(3, kLargest));
+    client->handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+    client.reset();
+    QCOMPARE(threadCount(), threads);
+    QCoreApplication::processEvents();
+    QCOMPARE(applied, 1);
+}
+
+// A layout that came before the connection ended, inside a message still being parsed or held
+// behind it, is never built after the loss as if the core were still connected.
+void TestBrenixUpdates::nothingFromBeforeALossAppliedAfterIt()
+{
+    Brenix client;
+    Brenix::_instance = &client;
+    const auto forget = qScopeGuard([]() { Brenix::_instance = nullptr; });
+    SerialHandler* handler = SerialHandler::getInstance();
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    client.handleBinaryMessage(R"({"core": {"state": "open"}})");
+    QCOMPARE(int(handler->state), int(SerialHandler::OPEN));
+    QSignalSpy lost(handler, &SerialHandler::dataResourceLost);
+
+    client.receiveMessage(largeMessage(R"("core": {"l": {"u": "Pw1", "t": 0, "i": 0, "c": [null, null, null]}})"));
+    client.receiveMessage(R"({"core": {"l": {"u": "Pw2", "t": 0, "i": 0, "c": [null, null, null]}}})");
+    client.handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, kWaitMs);
+    QVERIFY(!layout->exists());
+
+    // A message handled at once comes after everything still waiting before it.
+    QSignalSpy rebuilt(layout, &QuorvelLayout::layoutModelUpdated);
+    client.handleBinaryMessage(animationMessage(9));
+    QCoreApplication::processEvents();
+    QCOMPARE(rebuilt.count(), 0);
+    QVERIFY(!layout->exists());
+    QCOMPARE(int(handler->state), int(SerialHandler::CLOSED));
+}
+
+void TestBrenixUpdates::reportsWaitingAtTheEndDropped_data()
+{
+    QTest::addColumn<bool>("connectionEnds");
+    QTest::newRow("the connection ends") << true;
+    QTest::newRow("the service ends") << false;
+}
+
+// Reports that came before the end, inside a message still being parsed or held behind it, would
+// bring the failed update back as running with nobody to follow it.
+void TestBrenixUpdates::reportsWaitingAtTheEndDropped()
+{
+    QFETCH(bool, connectionEnds);
+    Brenix client;
+    client.handleFirmwareUpdateStatus({{"status", "flash"}, {"progress", 0.5}});
+    client.receiveMessage(largeMessage(R"("firmwareUpdate": {"status": "flash", "progress": 0.6})"));
+    client.receiveMessage(report(R"({"status": "flash", "progress": 0.7})"));
+    if (connectionEnds)
+        client.handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+    else
+        client.handleFinished(0, QProcess::NormalExit);
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
+
+    QList<int> applied;
+    connect(&client, &Brenix::animationDataReceived, this,
+            [&applied](const QVariantMap& data) { applied.append(data.value("n").toInt()); });
+    client.handleBinaryMessage(animationMessage(9));
+    QCoreApplication::processEvents();
+    QCOMPARE(applied, QList<int>{9});
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
+    QCOMPARE(client.firmwareUpdateProgress(), 0.5);
+
+    // A report that comes after the end is applied as always.
+    client.handleBinaryMessage(report(R"({"status": "start"})"));
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_START);
 }
 
 FABRANE_TEST_MAIN(TestBrenixUpdates)
