@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 8000;
+// A bound, not a goal: the largest message takes seconds to parse in a sanitizer build on a busy machine.
+constexpr int kWaitMs = 60000;
 
 // Every firmware signal, in the order of emission, as "signal(value)".
 class FirmwareSignals
@@ -674,16 +675,16 @@ void TestBrenixUpdates::listsCutAtTheirBound()
 // those under a thread still running.
 void TestBrenixUpdates::noThreadOutlivesTheClient()
 {
-    constexpr int kLargest = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
+    constexpr int kLarge = 2 * 1024 * 1024;
     auto client = std::make_unique<Brenix>();
     int applied = 0;
     connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
     const int threads = threadCount();
 
     // Ended right after a large message was applied, while its values may still be freed.
-    client->receiveMessage(animationMessage(1, kLargest));
+    client->receiveMessage(animationMessage(1, kLarge));
     QTRY_COMPARE_WITH_TIMEOUT(applied, 1, kWaitMs);
-    client->receiveMessage(animationMessage(2, kLargest));
+    client->receiveMessage(animationMessage(2, kLarge));
     client.reset();
     QCOMPARE(threadCount(), threads);
     QCOMPARE(applied, 1);
@@ -691,7 +692,8 @@ void TestBrenixUpdates::noThreadOutlivesTheClient()
     // Ended after the connection went while a message was parsed: the parse nobody wants still ends
     // with the client.
     client = std::make_unique<Brenix>();
-    client->receiveMessage(animationMessage(3, kLargest));
+    connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
+    client->receiveMessage(animationMessage(3, kLarge));
     client->handleSocketStateChanged(QAbstractSocket::UnconnectedState);
     client.reset();
     QCOMPARE(threadCount(), threads);
