@@ -87,23 +87,6 @@ QByteArray report(const char* json)
     return QByteArray(R"({"firmwareUpdate": )") + json + "}";
 }
 
-// A message of `members` (JSON members, as text) and a member that is no update, of about `bytes`
-// bytes in all: large enough to be parsed on a thread of its own.
-QByteArray largeMessage(const QByteArray& members, int bytes = 2 * 1024 * 1024)
-{
-    QByteArray message = "{" + members + R"(, "padding": [)";
-    while (message.size() < bytes)
-        message += R"({"key": "value"},)";
-    message.chop(1);
-    return message + "]}";
-}
-
-// The threads of this process, the GUI thread among them.
-int threadCount()
-{
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-}
-
 } // namespace
 
 class TestBrenixUpdates : public QObject
