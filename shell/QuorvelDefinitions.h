@@ -75,7 +75,7 @@ public:
     enum DialogType : int { NORMAL = 0, INFO = 1, UPDATE = 2 };
     Q_ENUM(DialogType)
 
-    enum NativePluginType { PPRO_PLUGIN = 0, AU_PLUGIN = 1, LR_PLUGIN = 2, CO9_PLUGIN = 3 };
+    enum NativePluginType : int { PPRO_PLUGIN = 0, AU_PLUGIN = 1, LR_PLUGIN = 2, CO9_PLUGIN = 3 };
     Q_ENUM(NativePluginType)
 
     enum AnalyticsEventType : int {
@@ -121,7 +121,7 @@ public:
     Q_ENUM(AnalyticsEventType)
 
     // User properties of the preference snapshot attached to some analytics events.
-    enum AnalyticsDimensionType {
+    enum AnalyticsDimensionType : int {
         LAUNCH_AT_STARTUP = 1,
         CLOSE_TO_MENU_BAR = 2,
         SHOW_MODULE_ANIMATIONS = 3,
