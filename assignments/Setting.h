@@ -19,7 +19,7 @@ class Setting : public QObject
 
 public:
     // The values are fixed: the views compare with them.
-    enum SettingType {
+    enum SettingType : int {
         NOOP = 0,
         APP = 1,
         KEYSTROKE = 2,

@@ -108,6 +108,11 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
                              &ServiceUpdateRouter::receiveMessage);
     m_connections << connect(m_connection, &ServiceConnection::established, this, &Brenix::runConnectSequence);
     m_connections << connect(m_connection, &ServiceConnection::lost, this, [this]() {
+        // What the service sent before the end and still waits (a message being parsed on its
+        // thread, what is held behind it, updates beyond a turn's time) goes with the connection:
+        // applied after the loss, a layout would be shown as connected, a firmware report would
+        // bring back an update nobody follows. The next connection asks for every snapshot again.
+        m_updates->discardAll();
         // Without the service nobody reports the device link: it counts as down until the
         // service says otherwise, so no device command is kept for a link that may be gone.
         SerialHandler::getInstance()->serviceConnectionLost();

@@ -1,6 +1,6 @@
 #include "servicelink/PreparedUpdate.h"
 
-#include <thread>
+#include "servicelink/JoinedThreads.h"
 
 namespace {
 
@@ -65,10 +65,11 @@ QVariantMap PreparedUpdate::animationRecordOf(const QJsonObject& record, bool* r
     return map;
 }
 
-void PreparedUpdate::releaseElsewhere(QJsonValue value, std::shared_ptr<const PreparedUpdate> prepared)
+void PreparedUpdate::releaseElsewhere(QJsonValue value, std::shared_ptr<const PreparedUpdate> prepared,
+                                      JoinedThreads& threads)
 {
-    std::thread([value = std::move(value), prepared = std::move(prepared)]() mutable {
+    threads.start([value = std::move(value), prepared = std::move(prepared)]() mutable {
         prepared.reset();
         value = QJsonValue();
-    }).detach();
+    });
 }

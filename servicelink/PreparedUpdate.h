@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class JoinedThreads;
+
 // An update in the form its receivers take it: the records of a list as QVariants, each the JSON
 // object it arrived as (toMap() converts it), and an application list's package errors as a map. A
 // large message has its updates prepared on the thread that parsed it, so that the GUI thread only
@@ -34,9 +36,11 @@ public:
     // JSON value it arrived as (toMap() and toList() convert it). Null for a record of more than
     // MAX_ANIMATION_MEMBERS members.
     static QVariantMap animationRecordOf(const QJsonObject& record, bool* refused = nullptr);
-    // Lets `value` and `prepared` go on a thread of their own: a large message's values are made of
-    // many blocks, and freeing them would hold the GUI thread as long as a turn may last.
-    static void releaseElsewhere(QJsonValue value, std::shared_ptr<const PreparedUpdate> prepared);
+    // Lets `value` and `prepared` go on a thread of their own, one of `threads`: a large message's
+    // values are made of many blocks, and freeing them would hold the GUI thread as long as a turn
+    // may last.
+    static void releaseElsewhere(QJsonValue value, std::shared_ptr<const PreparedUpdate> prepared,
+                                 JoinedThreads& threads);
 
     ServiceWire::Update kind = ServiceWire::CORE_UPDATE;
     // The list's records (PROFILES, APPS).

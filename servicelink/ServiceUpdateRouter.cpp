@@ -10,7 +10,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
+
+static_assert(ServiceWire::INSTALL_WINDOWS_DRIVERS_EXIT_CODE < 32, "each kind of update has its bit in DroppedKinds");
 
 struct ServiceUpdateRouter::BackgroundParse
 {
@@ -35,6 +36,9 @@ ServiceUpdateRouter::ServiceUpdateRouter(Apply apply, QObject* parent)
 ServiceUpdateRouter::~ServiceUpdateRouter()
 {
     discardAll();
+    // A parse reads the program's static tables, which go when the program ends: it ends first. Its
+    // message is at most MAX_INCOMING_MESSAGE_SIZE, and one no longer wanted skips its records.
+    m_threads.joinAll();
 }
 
 void ServiceUpdateRouter::discardAll()
@@ -44,6 +48,7 @@ void ServiceUpdateRouter::discardAll()
         m_backgroundParse->client = nullptr;
     }
     m_backgroundParse.reset();
+    m_droppedFromParse = 0;
     m_heldBack.clear();
     m_heldBackBytes = 0;
     m_heldBackDatagrams = 0;
@@ -54,6 +59,11 @@ void ServiceUpdateRouter::discardAll()
 void ServiceUpdateRouter::drop(ServiceWire::Update kind)
 {
     m_waitingUpdates->drop(kind);
+    // What is being parsed, and what waits behind it, came before this moment as well.
+    if (m_backgroundParse)
+        m_droppedFromParse |= bitOf(kind);
+    for (HeldBack& held : m_heldBack)
+        held.dropped |= bitOf(kind);
 }
 
 void ServiceUpdateRouter::handleMessageNow(const QByteArray& message)
@@ -82,33 +92,49 @@ void ServiceUpdateRouter::receiveMessage(const QByteArray& message)
     handleWaitingUpdates(true);
 }
 
-void ServiceUpdateRouter::parseInBackground(const QByteArray& message, const QDateTime& receivedAt)
+void ServiceUpdateRouter::parseInBackground(const QByteArray& message, const QDateTime& receivedAt,
+                                            DroppedKinds dropped)
 {
     auto parse = std::make_shared<BackgroundParse>();
     parse->client = this;
     parse->size = message.size();
     m_backgroundParse = parse;
-    std::thread([parse, bytes = QByteArray(message), receivedAt]() mutable {
+    m_droppedFromParse = dropped;
+    m_threads.start([parse, bytes = QByteArray(message), receivedAt]() mutable {
         ServiceUpdateMessage parsed(bytes, receivedAt);
         bytes = QByteArray();
+        {
+            // Nobody wants it any more (the connection or the client has ended): the records are
+            // not made, so that an end waiting for this thread waits no longer than the parse.
+            const std::lock_guard<std::mutex> lock(parse->mutex);
+            if (!parse->client)
+                return;
+        }
         // The lists' records are made here too: the GUI thread only hands them on.
         parsed.prepareUpdates();
         const std::lock_guard<std::mutex> lock(parse->mutex);
         parse->result.emplace(std::move(parsed));
         parse->done.notify_all();
         // The client lives while its pointer is set: it clears it under the lock before it ends, and
-        // a notice posted before that is dropped with it.
+        // a notice posted before that is dropped with it. The notice carries nothing: what it
+        // announces is read under the lock.
         if (parse->client)
-            QMetaObject::invokeMethod(
-                parse->client,
-                [client = parse->client, parse]() {
-                    if (client->m_backgroundParse == parse) {
-                        client->finishBackgroundParse(false);
-                        client->handleWaitingUpdates(true);
-                    }
-                },
-                Qt::QueuedConnection);
-    }).detach();
+            QMetaObject::invokeMethod(parse->client, "takeFinishedParse", Qt::QueuedConnection);
+    });
+}
+
+void ServiceUpdateRouter::takeFinishedParse()
+{
+    // The notice of a parse that was waited for meanwhile finds another one under way, or none.
+    if (!m_backgroundParse)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_backgroundParse->mutex);
+        if (!m_backgroundParse->result)
+            return;
+    }
+    finishBackgroundParse(false);
+    handleWaitingUpdates(true);
 }
 
 void ServiceUpdateRouter::finishBackgroundParse(bool wait)
@@ -123,8 +149,10 @@ void ServiceUpdateRouter::finishBackgroundParse(bool wait)
         result = std::move(parse->result);
         parse->client = nullptr;
     }
+    const DroppedKinds dropped = m_droppedFromParse;
+    m_droppedFromParse = 0;
     if (result)
-        addMessage(*result, parse->size);
+        addMessage(*result, parse->size, dropped);
     // What waited behind it, in its order, up to the next message that needs its own thread.
     while (!m_heldBack.empty() && !m_backgroundParse) {
         HeldBack next = std::move(m_heldBack.front());
@@ -132,30 +160,34 @@ void ServiceUpdateRouter::finishBackgroundParse(bool wait)
         m_heldBackBytes -= next.message.size();
         if (next.isCoreData)
             --m_heldBackDatagrams;
-        if (next.isCoreData)
-            m_waitingUpdates->add(ServiceWire::CORE_UPDATE, next.coreData, next.receivedAt);
-        else
-            queueMessage(next.message, next.receivedAt, true);
+        if (next.isCoreData) {
+            if (!(next.dropped & bitOf(ServiceWire::CORE_UPDATE)))
+                m_waitingUpdates->add(ServiceWire::CORE_UPDATE, next.coreData, next.receivedAt);
+        } else {
+            queueMessage(next.message, next.receivedAt, true, next.dropped);
+        }
     }
 }
 
-bool ServiceUpdateRouter::queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground)
+bool ServiceUpdateRouter::queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground,
+                                       DroppedKinds dropped)
 {
     // A snapshot that would only replace a waiting one is parsed once it is applied, if ever; a large
-    // one is parsed on its own thread instead, as it would be applied on the GUI thread.
+    // one is parsed on its own thread instead, as it would be applied on the GUI thread. One with a
+    // kind dropped while it waited is parsed now, so that the kind can be left out.
     const bool large = message.size() >= BACKGROUND_PARSE_SIZE;
-    if (!(large && mayParseInBackground) && m_waitingUpdates->hasWaitingSnapshot()
+    if (!(large && mayParseInBackground) && dropped == 0 && m_waitingUpdates->hasWaitingSnapshot()
         && !ServiceUpdateMessage::isTooDense(message) && m_waitingUpdates->replaceUnparsed(message, receivedAt))
         return true;
     if (large && mayParseInBackground) {
-        parseInBackground(message, receivedAt);
+        parseInBackground(message, receivedAt, dropped);
         return false;
     }
-    addMessage(ServiceUpdateMessage(message, receivedAt), message.size());
+    addMessage(ServiceUpdateMessage(message, receivedAt), message.size(), dropped);
     return true;
 }
 
-void ServiceUpdateRouter::addMessage(const ServiceUpdateMessage& updateMessage, qint64 size)
+void ServiceUpdateRouter::addMessage(const ServiceUpdateMessage& updateMessage, qint64 size, DroppedKinds dropped)
 {
     if (updateMessage.refused() && !m_denseRefusalLogged) {
         m_denseRefusalLogged = true;
@@ -167,7 +199,7 @@ void ServiceUpdateRouter::addMessage(const ServiceUpdateMessage& updateMessage, 
     const QJsonObject& members = updateMessage.members();
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const auto kind = ServiceWire::UPDATE_KEY.constFind(it.key());
-        if (kind != ServiceWire::UPDATE_KEY.constEnd())
+        if (kind != ServiceWire::UPDATE_KEY.constEnd() && !(dropped & bitOf(kind.value())))
             m_waitingUpdates->add(kind.value(), it.value(), updateMessage.timestamp(), updateMessage.prepared(it.key()));
     }
 }
@@ -245,6 +277,6 @@ void ServiceUpdateRouter::handleWaitingUpdates(bool withinTurnBudget)
         m_apply(entry.kind, entry.value, entry.timestamp, entry.prepared.get());
         m_handlingUpdate = false;
         if (entry.prepared)
-            PreparedUpdate::releaseElsewhere(std::move(entry.value), std::move(entry.prepared));
+            PreparedUpdate::releaseElsewhere(std::move(entry.value), std::move(entry.prepared), m_threads);
     }
 }

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+#include "servicelink/JoinedThreads.h"
 #include "servicelink/ServiceWire.h"
 
 #include <deque>
@@ -62,23 +63,30 @@ public:
     // takes its place behind them, so that an older layout never overwrites a newer one), the turn's
     // time for updates is spent, or it is a layout that waits for its kind's interval.
     void deliverCoreData(const QJsonObject& data, const QDateTime& timestamp);
-    // Waiting updates of this kind are not applied any more.
+    // Waiting updates of this kind are not applied any more: those in the queue, in the message being
+    // parsed on its thread and in the messages and device data held behind it.
     void drop(ServiceWire::Update kind);
     // However many updates wait, none is handled any more; a parse on its own thread is not waited
-    // for, its thread drops the result.
+    // for, its thread drops the result (the router's end waits for its thread).
     void discardAll();
 
 private:
+    // Kinds of update, one bit each, that were dropped while their message waited.
+    using DroppedKinds = quint32;
+    static DroppedKinds bitOf(ServiceWire::Update kind) { return DroppedKinds(1) << int(kind); }
     // `mayParseInBackground`: a large message goes to its own thread; false when it was.
-    bool queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground);
-    void addMessage(const ServiceUpdateMessage& message, qint64 size);
+    bool queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground,
+                      DroppedKinds dropped = 0);
+    void addMessage(const ServiceUpdateMessage& message, qint64 size, DroppedKinds dropped = 0);
     // The parse on its own thread: its message, and its result once done. The router that started it
     // forgets it when it ends; the thread then drops the result.
     struct BackgroundParse;
-    void parseInBackground(const QByteArray& message, const QDateTime& receivedAt);
+    void parseInBackground(const QByteArray& message, const QDateTime& receivedAt, DroppedKinds dropped);
     // Takes the result of the parse under way, waiting for it when `wait`, then what waited behind it
     // up to the next message that goes to its own thread.
     void finishBackgroundParse(bool wait);
+    // Its thread's notice that a parse has ended: the parse under way is taken if its result is in.
+    Q_INVOKABLE void takeFinishedParse();
     // What came while a message was parsed on its thread: a message, or device data from a datagram.
     struct HeldBack
     {
@@ -86,6 +94,7 @@ private:
         QByteArray message;
         QJsonObject coreData;
         QDateTime receivedAt;
+        DroppedKinds dropped = 0;
     };
     // Applies waiting updates, oldest first: all of them, or while the turn of the event loop has time.
     void handleWaitingUpdates(bool withinTurnBudget);
@@ -97,6 +106,8 @@ private:
     bool m_denseRefusalLogged = false;
     std::unique_ptr<ServiceUpdateQueue> m_waitingUpdates;
     std::shared_ptr<BackgroundParse> m_backgroundParse;
+    // The kinds dropped from the message being parsed.
+    DroppedKinds m_droppedFromParse = 0;
     std::deque<HeldBack> m_heldBack;
     qint64 m_heldBackBytes = 0;
     int m_heldBackDatagrams = 0;
@@ -108,4 +119,6 @@ private:
     // Runs while the first waiting update is a snapshot that waits for its kind's interval.
     QTimer* m_snapshotWait = nullptr;
     bool m_handlingUpdate = false;
+    // The parses and the releases of applied values; the router's end waits for them.
+    JoinedThreads m_threads;
 };

@@ -14,7 +14,7 @@ class QuorvelDefinitions : public QObject
 
 public:
     // Module kinds: the layout record's type field masked with 0x1F.
-    enum ModuleType {
+    enum ModuleType : int {
         INVALID = -1,
         POWER = 0,
         BUTTON = 1,
@@ -72,13 +72,13 @@ public:
     };
     Q_ENUM(ProfileCategory)
 
-    enum DialogType { NORMAL = 0, INFO = 1, UPDATE = 2 };
+    enum DialogType : int { NORMAL = 0, INFO = 1, UPDATE = 2 };
     Q_ENUM(DialogType)
 
-    enum NativePluginType { PPRO_PLUGIN = 0, AU_PLUGIN = 1, LR_PLUGIN = 2, CO9_PLUGIN = 3 };
+    enum NativePluginType : int { PPRO_PLUGIN = 0, AU_PLUGIN = 1, LR_PLUGIN = 2, CO9_PLUGIN = 3 };
     Q_ENUM(NativePluginType)
 
-    enum AnalyticsEventType {
+    enum AnalyticsEventType : int {
         SAVE_PROFILE = 0,
         LOAD_PROFILE = 1,
         QUICK_START_PROFILE_LOADED = 2,
@@ -121,7 +121,7 @@ public:
     Q_ENUM(AnalyticsEventType)
 
     // User properties of the preference snapshot attached to some analytics events.
-    enum AnalyticsDimensionType {
+    enum AnalyticsDimensionType : int {
         LAUNCH_AT_STARTUP = 1,
         CLOSE_TO_MENU_BAR = 2,
         SHOW_MODULE_ANIMATIONS = 3,

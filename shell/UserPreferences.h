@@ -28,7 +28,9 @@ class UserPreferences : public QObject
     Q_PROPERTY(bool modeSwitchingEnabled READ isModeSwitchingEnabled NOTIFY modeSwitchingEnabledChanged)
 
 public:
-    enum Feature { SOFTWARE_UPDATE = 0, UNKNOWN_FEATURE = 1 };
+    // A fixed underlying type: a feature number read from outside (settings, QML) may be any int,
+    // and only an enumeration with one holds every value of it.
+    enum Feature : int { SOFTWARE_UPDATE = 0, UNKNOWN_FEATURE = 1 };
 
     // Asks for a folder, starting in `startFolder`, titled `title`; an empty result means cancelled.
     using FolderChooser = std::function<QString(const QString& startFolder, const QString& title)>;

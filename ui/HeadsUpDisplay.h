@@ -20,7 +20,8 @@ public:
     // What happened (UserNotices::PROFILE_SWITCHED ...); each kind has its own title and display time.
     using EventType = UserNotices::HeadsUpKind;
 
-    enum Duration {
+    // A fixed underlying type, so that a number that names no duration is still a value of it.
+    enum Duration : int {
         SHORT_DISPLAY = 0,
         LONG_DISPLAY = 1,
     };

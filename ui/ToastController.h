@@ -14,7 +14,7 @@ class ToastController : public QObject
     Q_OBJECT
 
 public:
-    enum ToastType {
+    enum ToastType : int {
         SUCCESS = 0,
         FAILURE = 1,
         INFO = 2,

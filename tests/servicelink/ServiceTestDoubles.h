@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -22,6 +23,23 @@
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
+
+// A message of `members` (JSON members, as text) and a member that is no update, of about `bytes`
+// bytes in all: large enough to be parsed on a thread of its own.
+inline QByteArray largeMessage(const QByteArray& members, int bytes = 2 * 1024 * 1024)
+{
+    QByteArray message = "{" + members + R"(, "padding": [)";
+    while (message.size() < bytes)
+        message += R"({"key": "value"},)";
+    message.chop(1);
+    return message + "]}";
+}
+
+// The threads of this process, the GUI thread among them.
+inline int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
 
 // The machine's socket table, in which the sockets of this test process count as the service's own:
 // the tests play the service's end of the WebSocket themselves, beside a stand-in process.

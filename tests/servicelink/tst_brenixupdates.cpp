@@ -8,6 +8,8 @@
 #include "profiles/ProfileModel.h"
 #include "servicelink/Brenix.h"
 #include "servicelink/PreparedUpdate.h"
+#include "servicelink/QuorvelLayout.h"
+#include "servicelink/SerialHandler.h"
 #include "shell/Logger.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -23,7 +27,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 8000;
+// A bound, not a goal: the largest message takes seconds to parse in a sanitizer build on a busy machine.
+constexpr int kWaitMs = 60000;
 
 // Every firmware signal, in the order of emission, as "signal(value)".
 class FirmwareSignals
@@ -95,6 +100,8 @@ private slots:
     void initTestCase();
     void largeMessagesKeepTheirOrder();
     void largeMessageLeavesTheEventLoopFree();
+    void noThreadOutlivesTheClient();
+    void nothingFromBeforeALossAppliedAfterIt();
     void largeListsReachTheListsAsSmallOnes_data();
     void largeListsReachTheListsAsSmallOnes();
     void animationRecordOfTooManyMembersIgnored();
@@ -120,6 +127,8 @@ private slots:
     void startRefusedWithoutService();
     void startWhileConnected();
     void connectionLossFailsRunningUpdate();
+    void reportsWaitingAtTheEndDropped_data();
+    void reportsWaitingAtTheEndDropped();
 };
 
 void TestBrenixUpdates::initTestCase()
@@ -645,6 +654,101 @@ void TestBrenixUpdates::listsCutAtTheirBound()
     const QStringList cuts = log.lines().filter("elements of a list and left out");
     QCOMPARE(cuts.size(), 1);
     QVERIFY(cuts.first().endsWith(QStringLiteral("left out 5")));
+}
+
+// The threads that parse large messages and free their values read the client's members and the
+// program's static tables: the client's end waits for them, or the end of the program would free
+// those under a thread still running.
+void TestBrenixUpdates::noThreadOutlivesTheClient()
+{
+    constexpr int kLarge = 2 * 1024 * 1024;
+    auto client = std::make_unique<Brenix>();
+    int applied = 0;
+    connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
+    const int threads = threadCount();
+
+    // Ended right after a large message was applied, while its values may still be freed.
+    client->receiveMessage(animationMessage(1, kLarge));
+    QTRY_COMPARE_WITH_TIMEOUT(applied, 1, kWaitMs);
+    client->receiveMessage(animationMessage(2, kLarge));
+    client.reset();
+    QCOMPARE(threadCount(), threads);
+    QCOMPARE(applied, 1);
+
+    // Ended after the connection went while a message was parsed: the parse nobody wants still ends
+    // with the client.
+    client = std::make_unique<Brenix>();
+    connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
+    client->receiveMessage(animationMessage(3, kLarge));
+    client->handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+    client.reset();
+    QCOMPARE(threadCount(), threads);
+    QCoreApplication::processEvents();
+    QCOMPARE(applied, 1);
+}
+
+// A layout that came before the connection ended, inside a message still being parsed or held
+// behind it, is never built after the loss as if the core were still connected.
+void TestBrenixUpdates::nothingFromBeforeALossAppliedAfterIt()
+{
+    Brenix client;
+    Brenix::_instance = &client;
+    const auto forget = qScopeGuard([]() { Brenix::_instance = nullptr; });
+    SerialHandler* handler = SerialHandler::getInstance();
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    client.handleBinaryMessage(R"({"core": {"state": "open"}})");
+    QCOMPARE(int(handler->state), int(SerialHandler::OPEN));
+    QSignalSpy lost(handler, &SerialHandler::dataResourceLost);
+
+    client.receiveMessage(largeMessage(R"("core": {"l": {"u": "Pw1", "t": 0, "i": 0, "c": [null, null, null]}})"));
+    client.receiveMessage(R"({"core": {"l": {"u": "Pw2", "t": 0, "i": 0, "c": [null, null, null]}}})");
+    client.handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, kWaitMs);
+    QVERIFY(!layout->exists());
+
+    // A message handled at once comes after everything still waiting before it.
+    QSignalSpy rebuilt(layout, &QuorvelLayout::layoutModelUpdated);
+    client.handleBinaryMessage(animationMessage(9));
+    QCoreApplication::processEvents();
+    QCOMPARE(rebuilt.count(), 0);
+    QVERIFY(!layout->exists());
+    QCOMPARE(int(handler->state), int(SerialHandler::CLOSED));
+}
+
+void TestBrenixUpdates::reportsWaitingAtTheEndDropped_data()
+{
+    QTest::addColumn<bool>("connectionEnds");
+    QTest::newRow("the connection ends") << true;
+    QTest::newRow("the service ends") << false;
+}
+
+// Reports that came before the end, inside a message still being parsed or held behind it, would
+// bring the failed update back as running with nobody to follow it.
+void TestBrenixUpdates::reportsWaitingAtTheEndDropped()
+{
+    QFETCH(bool, connectionEnds);
+    Brenix client;
+    client.handleFirmwareUpdateStatus({{"status", "flash"}, {"progress", 0.5}});
+    client.receiveMessage(largeMessage(R"("firmwareUpdate": {"status": "flash", "progress": 0.6})"));
+    client.receiveMessage(report(R"({"status": "flash", "progress": 0.7})"));
+    if (connectionEnds)
+        client.handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+    else
+        client.handleFinished(0, QProcess::NormalExit);
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
+
+    QList<int> applied;
+    connect(&client, &Brenix::animationDataReceived, this,
+            [&applied](const QVariantMap& data) { applied.append(data.value("n").toInt()); });
+    client.handleBinaryMessage(animationMessage(9));
+    QCoreApplication::processEvents();
+    QCOMPARE(applied, QList<int>{9});
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_ERROR_NOT_SPECIFIED);
+    QCOMPARE(client.firmwareUpdateProgress(), 0.5);
+
+    // A report that comes after the end is applied as always.
+    client.handleBinaryMessage(report(R"({"status": "start"})"));
+    QCOMPARE(client.firmwareUpdateStatus(), Brenix::FW_START);
 }
 
 FABRANE_TEST_MAIN(TestBrenixUpdates)

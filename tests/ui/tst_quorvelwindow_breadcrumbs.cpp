@@ -71,6 +71,12 @@ void TestQuorvelWindowBreadcrumbs::breadcrumbSurvivesACrash()
     QFile::remove(CrashBreadcrumb::filePath());
 
     QProcess child;
+    // In a sanitizer build the sanitizer's own handler would turn the crash into an ordinary exit.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("handle_segv=0"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDieOption), QString::number(signalNumber)});
     QVERIFY(child.waitForStarted(kWaitMs));
     if (signalNumber == SIGKILL) {

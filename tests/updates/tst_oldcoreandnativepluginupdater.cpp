@@ -62,7 +62,9 @@ struct TimerConnections : QTimer
 {
     static int count(QTimer* timer)
     {
-        return timer ? static_cast<TimerConnections*>(timer)->receivers(SIGNAL(timeout())) : -1;
+        // Through a member pointer taken here: casting the timer down to this type would be undefined.
+        const auto receivers = &TimerConnections::receivers;
+        return timer ? (timer->*receivers)(SIGNAL(timeout())) : -1;
     }
 };
 
