@@ -25,12 +25,13 @@
 #include <unistd.h>
 
 // A message of `members` (JSON members, as text) and a member that is no update, of about `bytes`
-// bytes in all: large enough to be parsed on a thread of its own.
+// bytes in all: large enough to be parsed on a thread of its own. The padding is texts, as dense in
+// values as real updates are, so that the message is not refused for what it would cost parsed.
 inline QByteArray largeMessage(const QByteArray& members, int bytes = 2 * 1024 * 1024)
 {
     QByteArray message = "{" + members + R"(, "padding": [)";
     while (message.size() < bytes)
-        message += R"({"key": "value"},)";
+        message += R"("padding of a large message, at some length",)";
     message.chop(1);
     return message + "]}";
 }
