@@ -328,7 +328,10 @@ void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
     layout += "null]}}}";
     QTest::newRow("a large layout") << layout << false;
     // Each object costs its own blocks once parsed, many times the bytes of one short member.
+    // Reserved at once: appending a built piece grows the array only to the size it needs, so each
+    // append would copy the whole message again.
     QByteArray tinyRecords = R"({"apps": {"list": [)";
+    tinyRecords.reserve(size + 64);
     for (int k = 0; tinyRecords.size() < size; ++k)
         tinyRecords += R"({"id": "h)" + QByteArray::number(k) + R"("},)";
     tinyRecords += "{}]}}";
@@ -341,6 +344,7 @@ void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
     QTest::newRow("objects of empty members") << emptyRecords << false;
     // The largest real update: a thousand profiles with a dozen modules assigned.
     QByteArray profiles = R"({"profiles": [)";
+    profiles.reserve(2 * 1024 * 1024);
     for (int p = 0; p < 1000; ++p) {
         profiles += R"({"id": "profile-)" + QByteArray::number(p) + R"(", "app": "com.example.app", "title": "Profile )"
                     + QByteArray::number(p) + R"(", "tags": ["Edit"], "icon": "", "image": "", "lastActivated": 1700000000000, )"

@@ -501,7 +501,7 @@ void TestSoftwareUpdater::packageListFailures()
     } else if (failure == QLatin1String("attributes")) {
         QByteArray element = "<UpdateFile";
         for (int i = 0; i < 100000; ++i)
-            element += " a" + QByteArray::number(i) + "=\"\"";
+            element.append(" a").append(QByteArray::number(i)).append("=\"\"");
         server.body.insert(server.body.indexOf("<PackageUpdate>"), element + "/>");
         QVERIFY(server.body.size() < SoftwareUpdater::kMaxPackageListBytes);
     } else if (failure == QLatin1String("trickle")) {
