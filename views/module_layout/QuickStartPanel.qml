@@ -100,12 +100,12 @@ Rectangle {
 
                 ScrollView {
                     id: filterArea
-                    Layout.maximumWidth: 400
+                    // As wide as its longest headers (German ones are), and scrolled when the panel is narrower.
+                    Layout.maximumWidth: Math.max(400, filterGrid.implicitWidth + 20)
                     Layout.preferredWidth: filterGrid.implicitWidth + 20
                     Layout.fillHeight: true
                     padding: 10
                     clip: true
-                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                     ColumnLayout {
                         Text {

@@ -16,6 +16,7 @@
 #include "QuorvelSocketConnection.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -143,16 +145,43 @@ int loopbackListener(uint16_t& port)
     return listener;
 }
 
+// libFuzzer's own timers interrupt system calls now and then; an interrupted call is no finding.
 bool writeAll(int socket, const uint8_t* data, size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            std::perror("fuzz: send");
             return false;
+        }
         data += n;
         size -= size_t(n);
     }
     return true;
+}
+
+// An interrupted connect goes on by itself: wait until it is done and take its outcome.
+bool connectTo(int socket, const sockaddr_in& address)
+{
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    int error = errno;
+    if (error == EINTR) {
+        pollfd done{socket, POLLOUT, 0};
+        int ready = 0;
+        while ((ready = ::poll(&done, 1, -1)) < 0 && errno == EINTR) {
+        }
+        socklen_t length = sizeof error;
+        if (ready < 0 || ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            error = errno;
+        if (error == 0)
+            return true;
+    }
+    errno = error;
+    std::perror("fuzz: connect");
+    return false;
 }
 
 void setUpHost(FakeHost& host, uint8_t setup)
@@ -197,8 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(port);
-        if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || !writeAll(client, data + 1, size - 1))
+        if (client < 0 || !connectTo(client, address) || !writeAll(client, data + 1, size - 1))
             std::abort();
         QuorvelSocketConnection connection(&surface, host.StringSuite(), -1);
         // The client is still open while it is accepted, so that its owner can be looked up. It then
