@@ -184,6 +184,19 @@ bool connectTo(int socket, const sockaddr_in& address)
     return false;
 }
 
+// On a busy machine the kernel may finish the handshake after connect has returned: the listener is
+// asked only once the client waits in its queue.
+bool waitForClient(int listener)
+{
+    pollfd waiting{listener, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&waiting, 1, 10000)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0)
+        std::fprintf(stderr, "fuzz: the client never reached the listener\n");
+    return ready > 0;
+}
+
 void setUpHost(FakeHost& host, uint8_t setup)
 {
     host.WithState([setup](FakeHost::State& state) {
@@ -226,7 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(port);
-        if (client < 0 || !connectTo(client, address) || !writeAll(client, data + 1, size - 1))
+        if (client < 0 || !connectTo(client, address) || !writeAll(client, data + 1, size - 1)
+            || !waitForClient(listener))
             std::abort();
         QuorvelSocketConnection connection(&surface, host.StringSuite(), -1);
         // The client is still open while it is accepted, so that its owner can be looked up. It then
