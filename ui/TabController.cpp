@@ -516,6 +516,7 @@ void TabController::onTabClicked(int index)
     QuorvelWindow::setLastState(QStringLiteral("switching tab - software"));
     setCurrentIndex(index);
     profiles->setActiveProfileId(profile->id());
+    // From the first click on, the tray names the tab's profile; its controller is made if need be.
     SystemTrayController::getInstance();
     trayNamesProfile = true;
     followCurrentTabInTray();
