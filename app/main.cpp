@@ -19,14 +19,17 @@
 #include "platform/CrashReportClient.h"
 #include "platform/CrashReportDatabase.h"
 #include "platform/HardwareIdentity.h"
+#include "platform/NoFollowOpen.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ProcessTable.h"
 #include "platform/ProfileFileTypeRegistration.h"
 #include "shell/AnalyticsReporter.h"
 #include "shell/LogEmitter.h"
+#include "shell/LogFolder.h"
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
 #include "shell/OSUtilities.h"
+#include "shell/PrivateFolderNotice.h"
 #include "shell/QMLAdder.h"
 #include "shell/QuorvelDefinitions.h"
 #include "shell/QuorvelProtocolHandler.h"
@@ -81,6 +84,9 @@ constexpr int kHandOverTimeoutMs = 3000;
 constexpr int kFileTypeRegistrationDelayMs = 5000;
 // Blocks from this size on are mapped on their own (the allocator's initial bound is 128 KiB).
 constexpr int kLargeBlockBytes = 256 * 1024;
+// The stored settings read for a run whose settings folder is refused; far above what a user's
+// settings hold.
+constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
 
 // The editing applications whose installed versions are reported; the scan looks for "Adobe " and one
 // of these.
@@ -110,7 +116,8 @@ QString getMachineID()
     return HardwareIdentity().hardwareUuid().toUpper();
 }
 
-void startCrashpad()
+// Starts crash reporting; why the crash database's folder was refused, when it was.
+PrivateFiles::Refusal startCrashpad()
 {
     QMap<QString, QString> annotations;
     annotations.insert(QStringLiteral("ID"), getMachineID());
@@ -124,18 +131,26 @@ void startCrashpad()
         qDebug() << "No handler found! Crashpad not started.";
         qDebug() << "Path given: " + handler.canonicalFilePath()
                         + " Please check if the crashpad build was configured correctly.";
-        return;
+        return {};
     }
 
-    if (auto database = CrashReportDatabase::initialize(QDir(databasePath).absolutePath()))
-        database->setUploadsEnabled(true);
+    // The handler and the crashing process reach the database's folder as checked here.
+    PrivateFiles::Refusal refusal;
+    const auto database = CrashReportDatabase::initialize(databasePath, &refusal);
+    if (!database) {
+        Logger::getStream() << Logger::WARNING << "startCrashpad: crash reports are not kept: " << refusal.text()
+                            << Qt::endl;
+        return refusal;
+    }
+    database->setUploadsEnabled(true);
 
     CrashReportClient client;
-    if (client.startHandler(handler.canonicalFilePath(), databasePath, databasePath,
+    if (client.startHandler(handler.canonicalFilePath(), database->path(), database->path(),
                             QStringLiteral(FABRANE_CRASH_UPLOAD_URL), annotations))
         qDebug() << "Crashpad started succesfully";
     else
         qDebug() << "Crashpad did not start";
+    return {};
 }
 
 void setStylesheet(QApplication& app)
@@ -187,21 +202,70 @@ QString userSettingsFile()
            + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf");
 }
 
-// Makes the settings file this user's own private file before anything reads it. Where it cannot be
-// (a folder or file of another user, a link or a FIFO in its place), the run keeps its settings in a
-// private folder of its own that goes when the process ends; returns the refused file then, else "".
-QString keepSettingsPrivate()
+// QSettings finds the settings below its base folder as "<organisation>/<application>.conf". It is
+// given the folder as checked at the start: a link on the way that changes later leads it nowhere
+// else. When the user's own link gives the settings folder another name (a dotfile manager's), a
+// folder of this run's own holds a link of the organisation's name to it.
+bool pointSettingsAt(const QString& folder, const QString& organisation)
+{
+    const QFileInfo checked(folder);
+    QString base = checked.path();
+    if (checked.fileName() != organisation) {
+        static QTemporaryDir named(QDir::tempPath() + QStringLiteral("/VellacorFabrane-XXXXXX"));
+        if (!named.isValid() || !PrivateFiles::isOwnFolder(named.path())
+            || !QFile::link(folder, named.filePath(organisation)))
+            return false;
+        base = named.path();
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, base);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, base);
+    return true;
+}
+
+// Makes the settings file this user's own private file before anything reads it. The settings file
+// may be the user's own link (into a folder of dotfiles): QSettings writes through it, replacing what
+// it names and keeping the link, and what it names must be kept from others as well. Where the
+// settings cannot be kept (another user could change the folder or something on the way to it, or
+// has put something else in the file's place), the run keeps its settings in a private folder of its
+// own that goes when the process ends, starting from the user's stored settings when they are this
+// user's own regular file; nothing is written in the refused place. Returns why it was refused.
+PrivateFiles::Refusal keepSettingsPrivate()
 {
     const QString settingsFile = userSettingsFile();
-    if (PrivateFiles::makeFolder(QFileInfo(settingsFile).path()) && PrivateFiles::makeFile(settingsFile))
-        return QString();
+    const QFileInfo given(settingsFile);
+    const QString organisation = given.dir().dirName();
+    QString folder;
+    QString file;
+    PrivateFiles::Refusal refusal;
+    if (PrivateFiles::makeFolder(given.path(), &folder, &refusal)
+        && PrivateFiles::resolve(folder + QLatin1Char('/') + given.fileName(), &file, &refusal)
+        && PrivateFiles::makeFile(file, &refusal) && pointSettingsAt(folder, organisation))
+        return {};
     static QTemporaryDir standIn;
     // Without a folder of its own the run keeps its settings in memory: nothing is found or made below
     // a file.
-    const QString folder = standIn.isValid() ? standIn.path() : QStringLiteral("/dev/null");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-    return settingsFile;
+    QString base = QStringLiteral("/dev/null");
+    if (standIn.isValid() && PrivateFiles::isOwnFolder(standIn.path())) {
+        base = standIn.path();
+        NoFollowOpen::Rules rules;
+        rules.ownedByUser = true;
+        rules.maxBytes = kMaxSettingsBytes;
+        QByteArray stored;
+        const QString copy = base + QLatin1Char('/') + organisation + QLatin1Char('/') + given.fileName();
+        if (NoFollowOpen::readRegular(settingsFile, rules, &stored) && PrivateFiles::makeFolder(QFileInfo(copy).path())
+            && PrivateFiles::makeFile(copy)) {
+            QFile out(copy);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(stored);
+        }
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, base);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, base);
+    if (!refusal.isRefused()) {
+        refusal.cause = PrivateFiles::Refusal::UNREADABLE;
+        refusal.path = settingsFile;
+    }
+    return refusal;
 }
 
 // A start that ends at a run guard must leave the running instance's log alone: it writes to
@@ -349,7 +413,19 @@ int main(int argc, char* argv[])
 
     // The settings hold the machine id, the user's e-mail and device history: this user's only. The
     // settings writer replaces the file by a copy that keeps its mode.
-    const QString refusedSettings = keepSettingsPrivate();
+    PrivateFolderNotice refusedFolders;
+    const PrivateFiles::Refusal settingsRefusal = keepSettingsPrivate();
+    refusedFolders.add(PrivateFolderNotice::SETTINGS, settingsRefusal);
+    // The file-type data goes to the desktop's data and configuration folders as they are now.
+    QString desktopDataFolder;
+    QString desktopConfigFolder;
+    PrivateFiles::Refusal desktopRefusal;
+    const bool desktopFoldersKept = PrivateFiles::resolve(
+                                        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                                        &desktopDataFolder, &desktopRefusal)
+                                    && PrivateFiles::resolve(
+                                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                                        &desktopConfigFolder, &desktopRefusal);
 
     // The crash check reads how the previous run ended before anything of this run writes the flags.
     CrashFinder crashFinder;
@@ -357,10 +433,10 @@ int main(int argc, char* argv[])
     // The log file of this run.
     Logger::initPLogger();
     qInstallMessageHandler(handleMessage);
-    if (!refusedSettings.isEmpty())
-        Logger::getStream() << Logger::WARNING << "main: " << refusedSettings
-                            << " is not this user's own private file; settings are not kept after this run"
-                            << Qt::endl;
+    refusedFolders.add(PrivateFolderNotice::LOGS, logFolderRefusal());
+    if (settingsRefusal.isRefused())
+        Logger::getStream() << Logger::WARNING << "main: settings are not kept after this run: "
+                            << settingsRefusal.text() << Qt::endl;
 
     // Service processes left over from an earlier run.
     if (clobberBrenix() > 0)
@@ -390,7 +466,7 @@ int main(int argc, char* argv[])
     UnixSignalHandler::setup_unix_signal_handlers();
 
     // Crash reporting.
-    startCrashpad();
+    refusedFolders.add(PrivateFolderNotice::CRASH_REPORTS, startCrashpad());
 
     // This product's crash reports join the log folder, so that the next log upload carries them.
     crashFinder.initLogDirectoriesAndCheckForDiagFiles();
@@ -415,6 +491,8 @@ int main(int argc, char* argv[])
 
     // What the lower rooms tell the user reaches the heads-up display, the toasts and the preview.
     WindowNotices::install();
+    // Once, in the language of the run.
+    refusedFolders.show();
 
     // Process-wide services. UserPreferences, AppModel, ProfileModel and Brenix are created here,
     // in this order, all with the application object as parent.
@@ -499,15 +577,23 @@ int main(int argc, char* argv[])
     // start, and the GUI thread is not woken for it.
     QThread registrationThread;
     registrationThread.setObjectName(QStringLiteral("FileTypeRegistration"));
-    QObject::connect(&registrationThread, &QThread::started, []() {
+    QObject::connect(&registrationThread, &QThread::started, [=]() {
         // Emitted on the thread: the timer is the thread's.
-        QTimer::singleShot(kFileTypeRegistrationDelayMs, []() {
+        QTimer::singleShot(kFileTypeRegistrationDelayMs, [=]() {
             // Building the views leaves much of the heap free but in the process (parsed documents,
             // the QML engine's temporaries); by now the start has settled and that memory goes back
             // to the system.
             ::malloc_trim(0);
+            if (!desktopFoldersKept) {
+                Logger::getStream() << Logger::WARNING << "ProfileFileTypeRegistration: profile file types not "
+                                    << "registered: " << desktopRefusal.text() << Qt::endl;
+                QThread::currentThread()->quit();
+                return;
+            }
             // Made on the thread, so that it and its processes belong to it.
-            auto* registration = new ProfileFileTypeRegistration();
+            auto* registration = new ProfileFileTypeRegistration(desktopDataFolder, desktopConfigFolder,
+                                                                 QCoreApplication::applicationFilePath(),
+                                                                 ProfileFileTypeRegistration::Tools());
             QObject::connect(registration, &ProfileFileTypeRegistration::finished, registration,
                              [registration]() {
                                  registration->deleteLater();

@@ -73,12 +73,14 @@ void CrashFinder::collectCrashReports(const QString& reportFolder, const QString
     if (!diagDir.exists() || logDir.path().isEmpty())
         return;
     // The state folder may lie in a shared place: a report folder that another user made, or can
-    // write to, holds nothing of this user's, and its files are neither collected nor uploaded.
-    if (!PrivateFiles::isOwnFolder(reportFolder))
+    // change, holds nothing of this user's, and its files are neither collected nor uploaded. Nor are
+    // reports moved into a log folder that is not this user's own. Both are used as checked.
+    QString reports;
+    QString logs;
+    if (!PrivateFiles::isOwnFolder(reportFolder, &reports) || !PrivateFiles::isOwnFolder(logFolder, &logs))
         return;
-    // Nor are reports moved into a log folder that is not this user's own.
-    if (!PrivateFiles::isOwnFolder(logFolder))
-        return;
+    diagDir.setPath(reports);
+    logDir.setPath(logs);
 
     const QString extension = LogUtilities::getCrashFileExtension();
     for (const QFileInfo& entry : diagDir.entryInfoList()) {

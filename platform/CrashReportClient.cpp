@@ -237,10 +237,10 @@ bool CrashReportClient::installCrashHandlers(const QString& databasePath, const 
 
     // The user's crash-report folder; without it the reports still reach the database.
     g_systemReportPrefix[0] = '\0';
-    const QString reportFolder = CrashReportClient::systemReportFolder();
     // Copies go only into a folder of this user's own: in a shared state folder another user may
-    // have made it first, and would read the reports.
-    if (PrivateFiles::makeFolder(reportFolder) && PrivateFiles::isOwnFolder(reportFolder)) {
+    // have made it first, and would read the reports. They go to the folder as checked now.
+    QString reportFolder;
+    if (PrivateFiles::makeFolder(CrashReportClient::systemReportFolder(), &reportFolder)) {
         QString host = QSysInfo::machineHostName();
         // The host part must not reach into another folder or end the name early.
         host.replace(QLatin1Char('/'), QLatin1Char('-'));

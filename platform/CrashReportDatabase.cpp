@@ -19,18 +19,18 @@ CrashReportDatabase::CrashReportDatabase(const QString& path)
 {
 }
 
-std::unique_ptr<CrashReportDatabase> CrashReportDatabase::initialize(const QString& path)
+std::unique_ptr<CrashReportDatabase> CrashReportDatabase::initialize(const QString& path, PrivateFiles::Refusal* refusal)
 {
-    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    // Crash reports hold memory of the process: this user's only. A database folder of another user
-    // is not used at all.
-    if (!PrivateFiles::makeFolder(absolute))
+    // Crash reports hold memory of the process: this user's only. A database folder that another user
+    // made or can change is not used at all; the one that was checked is used from then on.
+    QString folder;
+    if (!PrivateFiles::makeFolder(QDir::cleanPath(QDir(path).absolutePath()), &folder, refusal))
         return nullptr;
-    for (const QString& folder : {NEW_FOLDER, PENDING_FOLDER, COMPLETED_FOLDER}) {
-        if (!PrivateFiles::makeFolder(absolute + QLatin1Char('/') + folder))
+    for (const QString& inner : {NEW_FOLDER, PENDING_FOLDER, COMPLETED_FOLDER}) {
+        if (!PrivateFiles::makeFolder(folder + QLatin1Char('/') + inner, nullptr, refusal))
             return nullptr;
     }
-    return std::unique_ptr<CrashReportDatabase>(new CrashReportDatabase(absolute));
+    return std::unique_ptr<CrashReportDatabase>(new CrashReportDatabase(folder));
 }
 
 QString CrashReportDatabase::settingsPath() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PrivateFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +22,12 @@ public:
     static const QString COMPLETED_FOLDER;
     static const QString REPORT_SUFFIX;
 
-    // Opens the database at `path`, creating its folders when needed; null when they can't be made.
-    static std::unique_ptr<CrashReportDatabase> initialize(const QString& path);
+    // Opens the database at `path`, creating its folders when needed; null when they can't be made
+    // (`refusal` then says why).
+    static std::unique_ptr<CrashReportDatabase> initialize(const QString& path,
+                                                           PrivateFiles::Refusal* refusal = nullptr);
 
+    // The database's folder as checked when it was opened, without links.
     QString path() const { return m_path; }
 
     bool uploadsEnabled() const;

@@ -58,6 +58,12 @@ ProfileFileTypeRegistration::ProfileFileTypeRegistration(const QString& dataFold
     , m_executable(executable)
     , m_tools(tools)
 {
+    // The desktop's tools write the database and the associations in the same folders as the files
+    // written here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    m_process.setProcessEnvironment(environment);
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             fail(m_process.program() + QStringLiteral(" could not be started: ") + m_process.errorString());

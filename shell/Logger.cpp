@@ -1,6 +1,7 @@
 #include "shell/Logger.h"
 
 #include "platform/PrivateFiles.h"
+#include "shell/LogFolder.h"
 #include "shell/LogEmitter.h"
 #include "shell/LogUtilities.h"
 
@@ -24,6 +25,9 @@ struct PendingStatement
 };
 
 thread_local PendingStatement t_pending;
+
+// Set once, on the GUI thread, before anything asks for it.
+PrivateFiles::Refusal g_logFolderRefusal;
 
 // Serialises finished lines across threads.
 QMutex& lineLock()
@@ -108,13 +112,19 @@ void Logger::termPLogger()
 bool Logger::setupLogFile()
 {
     // The log holds what the service prints, paths and device facts: this user's only. A folder that
-    // another user made or can replace is not used at all, as the clean-up below removes files in it.
-    if (!PrivateFiles::makeFolder(m_logDir.absolutePath())) {
-        const QByteArray line =
-            reformatByLogLevel(WARNING, QStringLiteral("Logger: Could not initialize log directory: ")).toLatin1();
+    // another user made or can change (or anything on the way to it) is not used at all, as the
+    // clean-up below removes files in it.
+    QString folder;
+    if (!PrivateFiles::makeFolder(m_logDir.absolutePath(), &folder, &g_logFolderRefusal)) {
+        const QByteArray line = reformatByLogLevel(WARNING, QStringLiteral("Logger: Could not initialize log directory: ")
+                                                                + g_logFolderRefusal.text())
+                                    .toLatin1();
         fputs(line.constData(), stderr);
         return false;
     }
+    // From here on the log, its clean-up and whoever lists it reach the folder that was checked,
+    // whatever becomes of a link on the way.
+    m_logDir.setPath(folder);
 
     LogUtilities::cleanUpLogDirectory();
 
@@ -134,6 +144,11 @@ bool Logger::setupLogFile()
     QMutexLocker locker(&lineLock());
     m_outputs.append({file, kLogFileOutput});
     return true;
+}
+
+PrivateFiles::Refusal logFolderRefusal()
+{
+    return g_logFolderRefusal;
 }
 
 QString Logger::reformatByLogLevel(Logger::LogLevel level, const QString& text)

@@ -1876,6 +1876,49 @@
     </message>
 </context>
 <context>
+    <name>PrivateFolderNotice</name>
+    <message>
+        <source>Other users can change %1.</source>
+        <translation>Andere Benutzer können %1 ändern.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user.</source>
+        <translation>%1 gehört einem anderen Benutzer.</translation>
+    </message>
+    <message>
+        <source>%1 is a link made by another user.</source>
+        <translation>%1 ist eine Verknüpfung eines anderen Benutzers.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 is not an ordinary file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be checked.</source>
+        <translation>%1 lässt sich nicht prüfen.</translation>
+    </message>
+    <message>
+        <source>Your settings are not saved there, so changes last only until you close Vellacor Fabrane.</source>
+        <translation>Deine Einstellungen werden dort nicht gespeichert; Änderungen gelten nur, bis du Vellacor Fabrane schließt.</translation>
+    </message>
+    <message>
+        <source>No log files are written.</source>
+        <translation>Es werden keine Protokolldateien geschrieben.</translation>
+    </message>
+    <message>
+        <source>Crash reports are not kept.</source>
+        <translation>Absturzberichte werden nicht aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>To fix this, run in a terminal: %1</source>
+        <translation>Um das zu beheben, führe in einem Terminal aus: %1</translation>
+    </message>
+</context>
+<context>
     <name>Profile</name>
     <message>
         <source>Keys</source>

@@ -126,6 +126,9 @@ private slots:
     void plantedFilesNeitherHoldNorRedirectTheStart();
     void killedRunIsSeenAtTheNextStart();
     void killWhileClosingIsReportedAtTheNextStart();
+    void ordinaryLayoutsKeepTheSettingsAcrossRuns_data();
+    void ordinaryLayoutsKeepTheSettingsAcrossRuns();
+    void linkRepointedAfterTheStartLeadsNowhere();
 };
 
 void TestMain::init()
@@ -591,11 +594,142 @@ void TestMain::plantedFilesNeitherHoldNorRedirectTheStart()
         QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
     } else if (planted == QLatin1String("foreign settings folder")) {
         QVERIFY(QFileInfo(settingsFile).isSymLink());
-        QVERIFY(application.output().contains("is not this user's own private file"));
+        QVERIFY2(application.output().contains("main: settings are not kept after this run: " + settingsFolder.toUtf8()
+                                               + " belongs to another user"),
+                 application.output().constData());
     } else {
         QCOMPARE(QDir(logFolder).entryList(QDir::Files | QDir::System).size(), 8);
         QVERIFY(QFileInfo(logFolder + QStringLiteral("/Vellacor-1.log")).isSymLink());
     }
+}
+
+void TestMain::ordinaryLayoutsKeepTheSettingsAcrossRuns_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("umask 002, folders of the user's own group") << "umask 002";
+    QTest::newRow("settings folder a link into dotfiles") << "folder link";
+    QTest::newRow("settings file a link into dotfiles") << "file link";
+}
+
+// Ordinary desktops keep their settings: a killed run's crash flag reaches the next start, which is
+// still registered (it starts the service at once) and counts the crash in the stored settings; the
+// user's links stay links.
+void TestMain::ordinaryLayoutsKeepTheSettingsAcrossRuns()
+{
+    QFETCH(QString, layout);
+    const QString root = TestEnvironment::root();
+    const QString settingsFile = QSettings().fileName();
+    const QString settingsFolder = QFileInfo(settingsFile).path();
+    const QString dotfiles = root + QStringLiteral("/home/dotfiles");
+    QString storedFile = settingsFile;
+    const mode_t umaskBefore = ::umask(002);
+    const QStringList groupFolders = {root, root + QStringLiteral("/config"), settingsFolder, root + QStringLiteral("/data"),
+                                      root + QStringLiteral("/home")};
+    const auto undo = qScopeGuard([&]() {
+        ::umask(umaskBefore);
+        for (const QString& folder : groupFolders)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(settingsFolder).isSymLink()) {
+            QFile::remove(settingsFolder);
+            QDir().rename(dotfiles + QStringLiteral("/vellacor"), settingsFolder);
+        }
+        if (QFileInfo(settingsFile).isSymLink()) {
+            QFile::remove(settingsFile);
+            QFile::rename(storedFile, settingsFile);
+        }
+        QDir(dotfiles).removeRecursively();
+    });
+    QVERIFY(QDir().mkpath(dotfiles));
+    if (layout == QLatin1String("umask 002")) {
+        // The user's own group, as a umask of 002 leaves it: group-writable folders, a file 0664.
+        for (const QString& folder : groupFolders)
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0775), 0);
+        QCOMPARE(::chmod(QFile::encodeName(settingsFile).constData(), 0664), 0);
+    } else if (layout == QLatin1String("folder link")) {
+        QVERIFY(QDir().rename(settingsFolder, dotfiles + QStringLiteral("/vellacor")));
+        QVERIFY(QFile::link(dotfiles + QStringLiteral("/vellacor"), settingsFolder));
+        storedFile = dotfiles + QStringLiteral("/vellacor/") + QFileInfo(settingsFile).fileName();
+    } else {
+        storedFile = dotfiles + QStringLiteral("/fabrane.conf");
+        QVERIFY(QFile::rename(settingsFile, storedFile));
+        QVERIFY(QFile::link(storedFile, settingsFile));
+    }
+
+    Application killed;
+    QVERIFY2(killed.waitForStart(), killed.output().constData());
+    QVERIFY2(!killed.output().contains("settings are not kept"), killed.output().constData());
+    killed.signal(SIGKILL);
+    QVERIFY(killed.waitForEnd());
+
+    Application next;
+    QVERIFY2(next.waitForOutput(kCrashSeenLine), next.output().constData());
+    QVERIFY2(next.waitForOutput("Brenix::handleUpdate received profiles"), next.output().constData());
+    next.signal(SIGTERM);
+    QVERIFY(next.waitForEnd());
+
+    QSettings stored(storedFile, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("crashCount")).toInt(), 1);
+    QCOMPARE(stored.value(QStringLiteral("crashed")).toBool(), false);
+    QCOMPARE(stored.value(QuorvelWindow::LOGIN_INFO_QSETTING_PARAM).toBool(), true);
+    QCOMPARE(QFileInfo(settingsFolder).isSymLink(), layout == QLatin1String("folder link"));
+    QCOMPARE(QFileInfo(settingsFile).isSymLink(), layout == QLatin1String("file link"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(storedFile).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
+    // The log and the crash database were kept as well.
+    QCOMPARE(logFiles().size(), 2);
+    QVERIFY(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                              + QStringLiteral("/crashpadDatabase/settings.ini")));
+}
+
+// The configuration and data folders named in a shared sticky folder, where another user made the
+// links first, to folders of this user's: the start refuses them, so when that user repoints the
+// links at a folder of theirs after the start, nothing reaches either folder.
+void TestMain::linkRepointedAfterTheStartLeadsNowhere()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    const auto asOtherUser = [](const QStringList& command) {
+        QProcess process;
+        process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                             QStringLiteral("--clear-groups")}
+                                                     + command);
+        return process.waitForFinished(kStartTimeoutMs) && process.exitCode() == 0;
+    };
+    QTemporaryDir shared;
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString victim = TestEnvironment::root() + QStringLiteral("/victim");
+    const QString theirs = shared.filePath(QStringLiteral("theirs"));
+    QVERIFY(QDir().mkpath(victim + QStringLiteral("/config")));
+    QVERIFY(QDir().mkpath(victim + QStringLiteral("/data")));
+    QVERIFY(asOtherUser({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("0777"), theirs}));
+    const QString config = shared.filePath(QStringLiteral("config"));
+    const QString data = shared.filePath(QStringLiteral("data"));
+    QVERIFY(asOtherUser({QStringLiteral("ln"), QStringLiteral("-s"), victim + QStringLiteral("/config"), config}));
+    QVERIFY(asOtherUser({QStringLiteral("ln"), QStringLiteral("-s"), victim + QStringLiteral("/data"), data}));
+
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    Application application;
+    qputenv("XDG_CONFIG_HOME", configBefore);
+    qputenv("XDG_DATA_HOME", dataBefore);
+    QVERIFY2(application.waitForStart(), application.output().constData());
+    QVERIFY2(application.output().contains("main: settings are not kept after this run: " + config.toUtf8()
+                                           + " is a link of another user"),
+             application.output().constData());
+    for (const QString& link : {config, data})
+        QVERIFY(asOtherUser({QStringLiteral("ln"), QStringLiteral("-sfn"), theirs, link}));
+    application.signal(SIGTERM);
+    QVERIFY(application.waitForEnd());
+
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QCOMPARE(entries(victim + QStringLiteral("/config")), QStringList());
+    QCOMPARE(entries(victim + QStringLiteral("/data")), QStringList());
+    QCOMPARE(entries(theirs), QStringList());
 }
 
 FABRANE_TEST_MAIN(TestMain)

@@ -3,6 +3,7 @@
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,16 +15,32 @@ namespace {
 
 constexpr uid_t kOtherUser = 65534;
 
-bool giveTo(const QString& path, uid_t uid, mode_t mode)
+bool giveTo(const QString& path, uid_t uid, mode_t mode, gid_t gid = gid_t(-1))
 {
     const QByteArray name = QFile::encodeName(path);
-    return ::lchown(name.constData(), uid, uid) == 0 && (mode == 0 || ::chmod(name.constData(), mode) == 0);
+    return ::lchown(name.constData(), uid, gid == gid_t(-1) ? gid_t(uid) : gid) == 0
+           && (mode == 0 || ::chmod(name.constData(), mode) == 0);
 }
 
 int modeOf(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Every entry below `folder`, links not followed: its kind, owner and mode.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        entries.insert(path, QStringLiteral("%1 %2 %3").arg(info.st_mode, 0, 8).arg(info.st_uid).arg(info.st_size));
+    }
+    return entries;
 }
 
 } // namespace
@@ -34,11 +51,15 @@ class TestPrivateFiles : public QObject
 
 private slots:
     void init() { m_umask = ::umask(022); }
-    void cleanup() { ::umask(m_umask); }
+    void cleanup()
+    {
+        ::umask(m_umask);
+        PrivateFiles::setRootStandInForTesting(-2);
+    }
     void foldersAreMadeAndTightened();
     void filesAreMadeAndTightenedNeverThroughALink();
-    void whatAnotherUserCanChangeIsRefused_data();
-    void whatAnotherUserCanChangeIsRefused();
+    void layoutsKeepOrRefuseTheSettings_data();
+    void layoutsKeepOrRefuseTheSettings();
     void keptFromOthersNeedsAnAbsolutePathAndSaysWhy();
 
 private:
@@ -98,72 +119,171 @@ void TestPrivateFiles::filesAreMadeAndTightenedNeverThroughALink()
     QVERIFY(!PrivateFiles::makeFile(fifo));
 }
 
-void TestPrivateFiles::whatAnotherUserCanChangeIsRefused_data()
+void TestPrivateFiles::layoutsKeepOrRefuseTheSettings_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<bool>("needsRoot");
-    QTest::addColumn<bool>("folderMade");
-    QTest::addColumn<bool>("subfolderMade");
-    QTest::addColumn<bool>("fileMade");
-    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("cause");
+    // Relative to the layout's root: the place refused, or the settings folder as resolved.
+    QTest::addColumn<QString>("where");
+    // The start of the command that mends a refusal.
+    QTest::addColumn<QString>("fix");
 
-    QTest::newRow("own folder below a sticky open one") << "sticky parent" << false << true << true << true << true;
-    QTest::newRow("own folder below one open to all") << "open parent" << false << false << false << true << false;
-    QTest::newRow("own folder below a group-writable one") << "group parent" << false << false << false << true << false;
-    // A link of this user's own, in a folder of its own, leads where only this user can change it.
-    QTest::newRow("folder is a link to an own one") << "folder link" << false << false << true << true << false;
-    QTest::newRow("folder of another user") << "foreign folder" << true << false << false << true << false;
-    QTest::newRow("own folder below another user's") << "foreign parent" << true << false << false << true << false;
-    QTest::newRow("file of another user in an own folder") << "foreign file" << true << true << true << false << true;
+    using R = PrivateFiles::Refusal;
+    const QString settings = QStringLiteral("homes/home/.config/Vellacor");
+    // Ordinary desktops: a umask of 002 with a group of the user's own, links of a dotfile manager,
+    // a toolbox's user namespace, the usual modes.
+    QTest::newRow("umask 002, user-private group") << "umask 002" << false << int(R::NONE) << settings << "";
+    QTest::newRow("home folder 0775, user-private group") << "home 0775" << false << int(R::NONE) << settings << "";
+    QTest::newRow("settings folder a link into dotfiles")
+        << "folder link" << false << int(R::NONE) << "homes/home/dotfiles/vellacor" << "";
+    QTest::newRow("settings file a link into dotfiles") << "file link" << false << int(R::NONE) << settings << "";
+    QTest::newRow("user namespace: root's folders show the overflow owner")
+        << "namespace" << true << int(R::NONE) << settings << "";
+    QTest::newRow("home folder 0700") << "home 0700" << false << int(R::NONE) << settings << "";
+    QTest::newRow("home folder 0750") << "home 0750" << false << int(R::NONE) << settings << "";
+    QTest::newRow("home folder 0755") << "home 0755" << false << int(R::NONE) << settings << "";
+    QTest::newRow("sticky folder open to all on the way") << "sticky" << false << int(R::NONE) << settings << "";
+    // What another user can change.
+    QTest::newRow("overflow owner outside a user namespace")
+        << "overflow owner" << true << int(R::OTHER_OWNER) << "homes" << "sudo chown ";
+    QTest::newRow("group-writable, the group has another member")
+        << "shared group" << true << int(R::OTHERS_CAN_WRITE) << "homes/home" << "chmod g-w ";
+    QTest::newRow("open to others, not sticky") << "open home" << false << int(R::OTHERS_CAN_WRITE) << "homes/home"
+                                                << "chmod o-w ";
+    QTest::newRow("another user's link on the way")
+        << "foreign link" << true << int(R::OTHER_OWNERS_LINK) << "homes/home/.config" << "sudo rm ";
+    QTest::newRow("settings folder of another user")
+        << "foreign folder" << true << int(R::OTHER_OWNER) << settings << "sudo chown ";
+    QTest::newRow("settings file of another user")
+        << "foreign file" << true << int(R::OTHER_OWNER) << settings + "/Fabrane.conf" << "sudo mv ";
+    QTest::newRow("FIFO as the settings file") << "fifo" << false << int(R::NOT_A_FILE) << settings + "/Fabrane.conf"
+                                               << "mv ";
+    QTest::newRow("a file where a folder must be") << "file as folder" << false << int(R::NOT_A_FOLDER)
+                                                   << "homes/home/.config" << "mv ";
 }
 
-// The log folder, the settings and the crash database may lie in a folder that another user shares:
-// what that user made, or can rename away and replace, is never taken as this user's.
-void TestPrivateFiles::whatAnotherUserCanChangeIsRefused()
+// The settings folder ~/.config/Vellacor and its file are checked, made and tightened as the start
+// does. What passes is used as resolved, made 0700 and 0600 and keeps what it holds; what is refused
+// says why and how to mend it, and nothing in the layout is made or changed.
+void TestPrivateFiles::layoutsKeepOrRefuseTheSettings()
 {
     QFETCH(QString, layout);
     QFETCH(bool, needsRoot);
-    QFETCH(bool, folderMade);
-    QFETCH(bool, subfolderMade);
-    QFETCH(bool, fileMade);
-    QFETCH(bool, kept);
+    QFETCH(int, cause);
+    QFETCH(QString, where);
+    QFETCH(QString, fix);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("needs root to make files of another user");
 
     QTemporaryDir root;
-    const QString parent = root.filePath(QStringLiteral("shared"));
-    const QString folder = parent + QStringLiteral("/Vellacor");
-    const QString file = folder + QStringLiteral("/Fabrane.conf");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
-    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0600), 0);
-    if (layout == QLatin1String("sticky parent")) {
-        QVERIFY(giveTo(parent, ::geteuid(), 01777));
-    } else if (layout == QLatin1String("open parent")) {
-        QVERIFY(giveTo(parent, ::geteuid(), 0777));
-    } else if (layout == QLatin1String("group parent")) {
-        QVERIFY(giveTo(parent, ::geteuid(), 0770));
-    } else if (layout == QLatin1String("folder link")) {
-        QVERIFY(QDir(parent).rename(QStringLiteral("Vellacor"), QStringLiteral("real")));
-        QVERIFY(QFile::link(parent + QStringLiteral("/real"), folder));
-    } else if (layout == QLatin1String("foreign folder")) {
-        QVERIFY(giveTo(folder, kOtherUser, 0755));
-    } else if (layout == QLatin1String("foreign parent")) {
-        QVERIFY(giveTo(parent, kOtherUser, 0755));
-    } else if (layout == QLatin1String("foreign file")) {
-        QVERIFY(giveTo(file, kOtherUser, 0));
+    const auto path = [&root](const QString& relative) { return root.filePath(relative); };
+    // The user's own group: the user-private-group layout needs one.
+    const gid_t ownGroup = ::getegid();
+    const auto chmodTo = [&path](const QString& relative, mode_t mode) {
+        return ::chmod(QFile::encodeName(path(relative)).constData(), mode) == 0;
+    };
+    QVERIFY(QDir().mkpath(path(QStringLiteral("homes/home/.config/Vellacor"))));
+    const QString home = QStringLiteral("homes/home");
+    QVERIFY(chmodTo(QStringLiteral("homes"), 0755));
+    QVERIFY(chmodTo(home, 0700));
+    QVERIFY(chmodTo(home + QStringLiteral("/.config"), 0700));
+    QVERIFY(chmodTo(home + QStringLiteral("/.config/Vellacor"), 0700));
+    const QString stored = home + QStringLiteral("/.config/Vellacor/Fabrane.conf");
+    QString storedFile = stored;
+    {
+        QFile file(path(stored));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nregistered=true\n");
     }
-    const int fileModeBefore = modeOf(file);
+    QVERIFY(chmodTo(stored, 0600));
 
-    QCOMPARE(PrivateFiles::makeFolder(folder), folderMade);
-    QCOMPARE(PrivateFiles::makeFolder(folder + QStringLiteral("/log")), subfolderMade);
-    QCOMPARE(PrivateFiles::makeFile(file), fileMade);
-    QCOMPARE(PrivateFiles::isKeptFromOthers(folder), kept);
-    if (!fileMade)
-        QCOMPARE(modeOf(file), fileModeBefore);
-    if (!folderMade && layout == QLatin1String("foreign folder"))
-        QCOMPARE(modeOf(folder), 0755);
+    if (layout == QLatin1String("umask 002") || layout == QLatin1String("home 0775")) {
+        QString folder;
+        QVERIFY(giveTo(path(QStringLiteral("homes")), ::geteuid(), 0775, ownGroup));
+        if (!PrivateFiles::resolve(path(QStringLiteral("homes")), &folder))
+            QSKIP("this user's group has other members");
+        QVERIFY(chmodTo(QStringLiteral("homes"), 0755));
+    }
+    if (layout == QLatin1String("umask 002")) {
+        for (const QString& folder :
+             QStringList{home, home + QStringLiteral("/.config"), home + QStringLiteral("/.config/Vellacor")})
+            QVERIFY(giveTo(path(folder), ::geteuid(), 0775, ownGroup));
+        QVERIFY(chmodTo(stored, 0664));
+    } else if (layout == QLatin1String("home 0775")) {
+        QVERIFY(giveTo(path(home), ::geteuid(), 0775, ownGroup));
+    } else if (layout == QLatin1String("folder link")) {
+        QVERIFY(QDir().mkpath(path(home + QStringLiteral("/dotfiles"))));
+        QVERIFY(QDir().rename(path(home + QStringLiteral("/.config/Vellacor")), path(home + QStringLiteral("/dotfiles/vellacor"))));
+        QVERIFY(QFile::link(QStringLiteral("../dotfiles/vellacor"), path(home + QStringLiteral("/.config/Vellacor"))));
+        storedFile = home + QStringLiteral("/dotfiles/vellacor/Fabrane.conf");
+    } else if (layout == QLatin1String("file link")) {
+        QVERIFY(QDir().mkpath(path(home + QStringLiteral("/dotfiles"))));
+        storedFile = home + QStringLiteral("/dotfiles/fabrane.conf");
+        QVERIFY(QDir().rename(path(stored), path(storedFile)));
+        QVERIFY(QFile::link(path(storedFile), path(stored)));
+    } else if (layout == QLatin1String("namespace") || layout == QLatin1String("overflow owner")) {
+        QVERIFY(giveTo(path(QStringLiteral("homes")), kOtherUser, 0755));
+        if (layout == QLatin1String("namespace"))
+            PrivateFiles::setRootStandInForTesting(kOtherUser);
+        else
+            PrivateFiles::setRootStandInForTesting(-1);
+    } else if (layout.startsWith(QLatin1String("home 0"))) {
+        QVERIFY(chmodTo(home, mode_t(layout.mid(5).toInt(nullptr, 8))));
+    } else if (layout == QLatin1String("sticky")) {
+        QVERIFY(chmodTo(QStringLiteral("homes"), 01777));
+    } else if (layout == QLatin1String("shared group")) {
+        QVERIFY(giveTo(path(home), ::geteuid(), 0775, kOtherUser));
+    } else if (layout == QLatin1String("open home")) {
+        QVERIFY(chmodTo(home, 0777));
+        QVERIFY(chmodTo(home + QStringLiteral("/.config/Vellacor"), 0755));
+    } else if (layout == QLatin1String("foreign link")) {
+        QVERIFY(QDir().rename(path(home + QStringLiteral("/.config")), path(home + QStringLiteral("/config"))));
+        QVERIFY(QFile::link(path(home + QStringLiteral("/config")), path(home + QStringLiteral("/.config"))));
+        QVERIFY(giveTo(path(home + QStringLiteral("/.config")), kOtherUser, 0));
+    } else if (layout == QLatin1String("foreign folder")) {
+        QVERIFY(giveTo(path(home + QStringLiteral("/.config/Vellacor")), kOtherUser, 0755));
+    } else if (layout == QLatin1String("foreign file")) {
+        QVERIFY(giveTo(path(stored), kOtherUser, 0));
+    } else if (layout == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(path(stored)));
+        QCOMPARE(::mkfifo(QFile::encodeName(path(stored)).constData(), 0600), 0);
+    } else if (layout == QLatin1String("file as folder")) {
+        QVERIFY(QDir(path(home + QStringLiteral("/.config"))).removeRecursively());
+        QFile file(path(home + QStringLiteral("/.config")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QMap<QString, QString> before = snapshot(root.path());
+
+    QString folder;
+    QString file;
+    PrivateFiles::Refusal refusal;
+    const bool kept = PrivateFiles::makeFolder(path(home + QStringLiteral("/.config/Vellacor")), &folder, &refusal)
+                      && PrivateFiles::resolve(folder + QStringLiteral("/Fabrane.conf"), &file, &refusal)
+                      && PrivateFiles::makeFile(file, &refusal);
+    // A folder made with its missing parents below a layout that passed.
+    const bool logMade = kept && PrivateFiles::makeFolder(path(home + QStringLiteral("/.local/share/Vellacor/Fabrane/log")));
+    PrivateFiles::setRootStandInForTesting(-2);
+
+    QCOMPARE(int(refusal.cause), cause);
+    QCOMPARE(kept, cause == PrivateFiles::Refusal::NONE);
+    if (kept) {
+        QCOMPARE(folder, path(where));
+        QCOMPARE(file, path(storedFile));
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(file), 0600);
+        QFile settingsFile(path(stored));
+        QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+        QCOMPARE(settingsFile.readAll(), QByteArray("[General]\nregistered=true\n"));
+        QVERIFY(logMade);
+        QCOMPARE(modeOf(path(home + QStringLiteral("/.local"))), 0700);
+    } else {
+        QCOMPARE(refusal.path, path(where));
+        QVERIFY2(refusal.fixCommand().startsWith(fix), qPrintable(refusal.fixCommand()));
+        QVERIFY(refusal.text().startsWith(path(where) + QLatin1Char(' ')));
+        // Nothing was made, tightened or written before the refusal.
+        QCOMPARE(snapshot(root.path()), before);
+    }
 }
 
 void TestPrivateFiles::keptFromOthersNeedsAnAbsolutePathAndSaysWhy()
