@@ -335,14 +335,10 @@ QString PrivateFiles::Refusal::fixCommand() const
             .arg(QString(groupWrites ? QStringLiteral("g") : QString()) + (othersWrite ? QStringLiteral("o") : QString()),
                  quoted);
     case OTHER_OWNER: {
-        // A folder of the wrong owner (a home folder restored from a copy) is taken over; a file in
-        // this user's place is put aside, as what it holds is another user's to choose.
-        struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            const QString name = userName(::geteuid());
-            return QStringLiteral("sudo chown %1 %2").arg(name.isEmpty() ? QString::number(::geteuid()) : name, quoted);
-        }
-        return QStringLiteral("sudo mv %1 %2").arg(quoted, shellQuoted(path + QStringLiteral(".refused")));
+        // A place of the wrong owner: a home folder restored from a copy, or a folder or file that a
+        // run as root left behind (in a folder that passed, nobody else can have put one).
+        const QString name = userName(::geteuid());
+        return QStringLiteral("sudo chown %1 %2").arg(name.isEmpty() ? QString::number(::geteuid()) : name, quoted);
     }
     case OTHER_OWNERS_LINK:
         return QStringLiteral("sudo rm %1").arg(quoted);

@@ -156,7 +156,7 @@ void TestPrivateFiles::layoutsKeepOrRefuseTheSettings_data()
     QTest::newRow("settings folder of another user")
         << "foreign folder" << true << int(R::OTHER_OWNER) << settings << "sudo chown ";
     QTest::newRow("settings file of another user")
-        << "foreign file" << true << int(R::OTHER_OWNER) << settings + "/Fabrane.conf" << "sudo mv ";
+        << "foreign file" << true << int(R::OTHER_OWNER) << settings + "/Fabrane.conf" << "sudo chown ";
     QTest::newRow("FIFO as the settings file") << "fifo" << false << int(R::NOT_A_FILE) << settings + "/Fabrane.conf"
                                                << "mv ";
     QTest::newRow("a file where a folder must be") << "file as folder" << false << int(R::NOT_A_FOLDER)
