@@ -41,8 +41,8 @@ qint64 blockBytes(qint64 bytes)
 
 // What a JSON text costs once parsed, in one pass over it: the blocks above, per object or list, from
 // the count of its elements (the commas and colons at its level) and the length of its texts. Against
-// the parser's allocations it comes within 0.93 to 1.2 times for real records and most other shapes
-// (a list of millions of numbers 1.5). Counting stops once the limit is passed. Malformed text gives
+// the parser's allocations it comes within 1.1 to 1.2 times for real records, and within 0.9 to 1.5
+// for other shapes (1.5 for a list of millions of numbers, whose block grows by halves). Counting stops once the limit is passed. Malformed text gives
 // some figure; it is refused or fails to parse either way.
 qint64 parsedCost(const QByteArray& bytes, qint64 byteLimit)
 {
