@@ -96,6 +96,7 @@ private slots:
     void everyRefusalLoggedWithItsKind();
     void burstEndsWithTheNewestAndAPromptQuit();
     void trickledBurstEndsWithTheNewest();
+    void realProfileListTakenOverTheServiceLink();
 };
 
 void TestServiceUpdateQueue::initTestCase()
@@ -577,6 +578,27 @@ void TestServiceUpdateQueue::trickledBurstEndsWithTheNewest()
     quitTimer.start();
     Brenix::stop();
     QVERIFY2(quitTimer.elapsed() < 15000, qPrintable(QString::number(quitTimer.elapsed())));
+}
+
+void TestServiceUpdateQueue::realProfileListTakenOverTheServiceLink()
+{
+    // The stand-in service sends, once the application has its first profiles, a thousand profiles
+    // of eight modules, each holding the service's own MIDI record of its kit's triple dial: the
+    // compact list is taken whole, over the socket and the parse on a thread of its own.
+    QTemporaryDir folder;
+    const QString appId = QStringLiteral("com.vellacor.demo.soundmix");
+    const QByteArray profiles = AssignmentRecords::profileList(
+        1000, 8, AssignmentRecords::everyKindRecord(QStringLiteral("MIDI control change"), appId), appId,
+        QJsonDocument::Compact);
+    QVERIFY(profiles.size() > ServiceUpdateRouter::BACKGROUND_PARSE_SIZE);
+    startClientWithScript(folder, R"({"await": "profiles"})"
+                                  "\n"
+                                  R"({"update": )"
+                                      + profiles + "}\n");
+    ProfileModel* model = ProfileModel::getInstance();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1000, 30000);
+    QCOMPARE(model->profiles().last()->title(), QStringLiteral("Profile 999"));
+    Brenix::stop();
 }
 
 FABRANE_TEST_MAIN(TestServiceUpdateQueue)
