@@ -69,6 +69,26 @@ constexpr int kDuplicateReportsPerBuild = 3;
 // one is worth a warning; the service shares the clock, so anything more is no rounding.
 constexpr qint64 kTimestampLeadWarningMs = 1000;
 
+// Whether the layout record holds more than `max` modules: the root and every entry of a port that is
+// not null, however deep. The walk ends as soon as it has counted one too many.
+bool holdsMoreModulesThan(const QJsonObject& root, int max)
+{
+    int modules = 1;
+    std::vector<QJsonArray> pending{root.value(kChildrenKey).toArray()};
+    while (!pending.empty()) {
+        const QJsonArray ports = std::move(pending.back());
+        pending.pop_back();
+        for (const QJsonValue& port : ports) {
+            if (port.isNull())
+                continue;
+            if (++modules > max)
+                return true;
+            pending.push_back(port.toObject().value(kChildrenKey).toArray());
+        }
+    }
+    return false;
+}
+
 // The stored list without repeats, at most `max` of it (the last ones, the newest).
 QStringList readUuidList(const QString& key, int max)
 {
@@ -122,6 +142,15 @@ void QuorvelLayout::buildFromJSON(const QJsonObject& json)
 {
     if (json == lastLayout)
         return;
+    if (holdsMoreModulesThan(json, MAX_KIT_MODULES)) {
+        // No kit is that large, and the views would make an item for every one of them. Nothing is
+        // asked for again: the next link event or connection brings the next record.
+        if (refusedLayoutWarnings.admit())
+            Logger::getStream() << Logger::WARNING << "QuorvelLayout::buildFromJSON refused a layout record of more than "
+                                << MAX_KIT_MODULES << " modules; the layout stays as it was"
+                                << refusedLayoutWarnings.suppressedNote() << Qt::endl;
+        return;
+    }
     lastLayout = json;
 
     // The core gets the flips first: until they arrive, a turned module's inputs read the wrong way.

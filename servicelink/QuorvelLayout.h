@@ -37,6 +37,12 @@ public:
     // seen and the flipped ones, those seen or flipped longest ago make room, never one of the layout
     // in place (unless the layout alone holds more); of the duplicates, the first ones found stay.
     static constexpr int MAX_REMEMBERED_MODULES = 256;
+    // The most modules a kit holds: a layout record of more is refused whole, and the tree stays as
+    // it was. Nothing in the record bounds the count (each module has up to seven ports, and so has
+    // the core), but a kit of a handful to a few dozen modules hangs off the core's one USB
+    // connection; and every module of a record costs the views an item of its own.
+    static constexpr int MAX_KIT_MODULES = 128;
+    static_assert(MAX_KIT_MODULES <= MAX_REMEMBERED_MODULES, "a layout's own modules are always remembered");
 
     static QuorvelLayout* getInstance();
     ~QuorvelLayout() override;
@@ -128,4 +134,5 @@ private:
     // What the record being built has to log and report, held until its flips have gone out.
     std::vector<std::function<void()>> afterFlips;
     LogThrottle timestampWarnings;
+    LogThrottle refusedLayoutWarnings;
 };

@@ -6,32 +6,53 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <vector>
+
 namespace {
 
-// What a JSON text costs once parsed, as far as one pass over it tells: an upper bound of the number
-// of values (every value but the first follows a comma, a colon or an opening bracket outside
-// strings) and an estimate of the bytes they take: 16 for each value, 8 more for each text beside
-// its characters, and about 160 more for each object or list that is not empty (its own block, its
-// element list and its text block; an empty one is kept inline). Counting stops once a limit is
-// passed. Malformed text gives some figures; it is refused or fails to parse either way.
-struct ParsedCost
-{
-    qint64 values = 1;
-    qint64 bytes = 16;
-};
-
-constexpr qint64 kValueBytes = 16;
-constexpr qint64 kTextBytes = 8;
-constexpr qint64 kContainerBytes = 160;
+// What the parser's blocks cost, as measured against its own allocations: each object or list that is
+// not empty has a block of its own, a block of elements (16 bytes each: a list's values, an object's
+// names and values) and, when it holds texts, a block of their characters (each with a 4-byte head
+// on average). An empty one is kept inline. Small blocks take the next power of two, and a large one
+// half as much again while it grows.
+constexpr qint64 kContainerBytes = 48;
+constexpr qint64 kElementBytes = 16;
+constexpr qint64 kBlockHeadBytes = 24;
+constexpr qint64 kTextHeadBytes = 4;
+constexpr qint64 kMallocHeadBytes = 16;
+constexpr qint64 kLargeBlockBytes = 64 * 1024;
+// The parser refuses deeper nesting; so does the estimate, which keeps a counter per open level.
+constexpr int kMaxNesting = 1024;
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-ParsedCost parsedCost(const QByteArray& bytes, qint64 valueLimit, qint64 byteLimit)
+qint64 blockBytes(qint64 bytes)
 {
-    ParsedCost cost;
+    if (bytes > kLargeBlockBytes)
+        return bytes + bytes / 2;
+    qint64 block = 32;
+    while (block < bytes)
+        block *= 2;
+    return block + kMallocHeadBytes;
+}
+
+// What a JSON text costs once parsed, in one pass over it: the blocks above, per object or list, from
+// the count of its elements (the commas and colons at its level) and the length of its texts. Against
+// the parser's allocations it comes within 1.1 to 1.2 times for real records, and within 0.9 to 1.5
+// for other shapes (1.5 for a list of millions of numbers, whose block grows by halves). Counting stops once the limit is passed. Malformed text gives
+// some figure; it is refused or fails to parse either way.
+qint64 parsedCost(const QByteArray& bytes, qint64 byteLimit)
+{
+    struct Level
+    {
+        qint64 separators = 0;
+        qint64 textBytes = 0;
+    };
+    std::vector<Level> levels(1);
+    qint64 cost = kElementBytes;
     bool inString = false;
     bool escaped = false;
     // The last character outside strings and blanks: a closing bracket right after its opening one
@@ -39,51 +60,51 @@ ParsedCost parsedCost(const QByteArray& bytes, qint64 valueLimit, qint64 byteLim
     char previous = 0;
     for (const char c : bytes) {
         if (inString) {
-            if (escaped) {
+            if (escaped)
                 escaped = false;
-                ++cost.bytes;
-            } else if (c == '\\') {
+            else if (c == '\\')
                 escaped = true;
-            } else if (c == '"') {
+            else if (c == '"')
                 inString = false;
-            } else {
-                ++cost.bytes;
-            }
+            if (inString && !escaped)
+                ++levels.back().textBytes;
             continue;
         }
         if (isBlank(c))
             continue;
         if (c == '"') {
             inString = true;
-            cost.bytes += kTextBytes;
+            levels.back().textBytes += kTextHeadBytes;
         } else if (c == '[' || c == '{') {
-            ++cost.values;
-            cost.bytes += kValueBytes + kContainerBytes;
+            if (levels.size() > kMaxNesting)
+                return byteLimit + 1;
+            levels.emplace_back();
         } else if (c == ',' || c == ':') {
-            ++cost.values;
-            cost.bytes += kValueBytes;
-        } else if ((c == ']' && previous == '[') || (c == '}' && previous == '{')) {
-            cost.bytes -= kContainerBytes;
+            ++levels.back().separators;
+        } else if ((c == ']' || c == '}') && levels.size() > 1) {
+            const Level level = levels.back();
+            levels.pop_back();
+            if (previous != '[' && previous != '{') {
+                cost += kContainerBytes + blockBytes(kBlockHeadBytes + kElementBytes * (level.separators + 1));
+                if (level.textBytes > 0)
+                    cost += blockBytes(kBlockHeadBytes + level.textBytes);
+                if (cost > byteLimit)
+                    return cost;
+            }
         }
         previous = c;
-        // An opening bracket may still turn out to be an empty object or list.
-        if (cost.values > valueLimit || (cost.bytes > byteLimit && c != '[' && c != '{'))
-            break;
     }
-    return cost;
+    return cost + levels.front().textBytes;
 }
 
 } // namespace
 
-bool ServiceUpdateMessage::isTooDense(const QByteArray& bytes)
+bool ServiceUpdateMessage::isOverBudget(const QByteArray& bytes)
 {
-    const qint64 values = valueLimit(bytes.size());
-    const qint64 parsedBytes = parsedBytesLimit(bytes.size());
-    const ParsedCost cost = parsedCost(bytes, values, parsedBytes);
-    return cost.values > values || cost.bytes > parsedBytes;
+    return parsedCost(bytes, PARSE_BUDGET) > PARSE_BUDGET;
 }
 
-bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStart>* members)
+bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStart>* members, int maxMembers)
 {
     const char* c = bytes.constData();
     const char* const end = c + bytes.size();
@@ -144,6 +165,8 @@ bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStar
         if (c == end)
             return false;
         member.valueLength = static_cast<int>(c - bytes.constData()) - member.valueOffset;
+        if (members->size() >= maxMembers)
+            return false;
         members->append(member);
         if (*c++ == '}') {
             skipBlanks();
@@ -156,8 +179,18 @@ bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStar
 ServiceUpdateMessage::ServiceUpdateMessage(const QByteArray& bytes, const QDateTime& receivedAt)
     : m_timestamp(receivedAt)
 {
-    if (isTooDense(bytes)) {
+    if (isOverBudget(bytes)) {
         m_refused = true;
+        // What it held, for the log: a real message holds a few updates and its time, so a text of
+        // more members than there are kinds of update is told no further.
+        QList<MemberStart> members;
+        if (scanMembers(bytes, &members, ServiceWire::UPDATE_KEY.size() + 1)) {
+            for (const MemberStart& member : qAsConst(members)) {
+                const QString name = QString::fromUtf8(member.name);
+                if (ServiceWire::UPDATE_KEY.contains(name))
+                    m_refusedUpdates.append(name);
+            }
+        }
         return;
     }
     m_members = QJsonDocument::fromJson(bytes).object();

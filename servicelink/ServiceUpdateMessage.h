@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
+#include <climits>
 #include <memory>
 
 class PreparedUpdate;
@@ -24,20 +26,25 @@ public:
     // The message's "timestamp" when it has one (invalid unless it is an ISO 8601 date-time text),
     // else the time of receipt.
     QDateTime timestamp() const;
-    // Whether the message was left unparsed because it holds far more values than real updates do
-    // for its size: parsed, each value costs 16 bytes or more and each object or list that is not
-    // empty about 160 more, so a message of tiny values (a long array of zeros, or of objects of one
-    // short member) would cost many times its size.
+    // Whether the message was left unparsed because its values would take more than PARSE_BUDGET
+    // bytes once parsed, as one pass over its text estimates them: real updates cost up to about
+    // twelve times their size parsed, a message of the smallest objects or lists (records of one short
+    // member, lists of one number) twenty times and more.
     bool refused() const { return m_refused; }
+    // The names of the updates a refused message holds, found without parsing it ("profiles",
+    // "apps", ...); empty when its members could not be told.
+    const QStringList& refusedUpdates() const { return m_refusedUpdates; }
 
-    // The most values a message of `size` bytes may hold to be parsed.
-    static qint64 valueLimit(qint64 size) { return size / 4 + 16384; }
-    // The most bytes its values may take once parsed, as one pass over its text estimates them: with
-    // the message itself and what its lists hand on, the peak stays under ten times its size. A
-    // profile list of a thousand profiles with every module assigned comes to about seven.
-    static qint64 parsedBytesLimit(qint64 size) { return 8 * size + 16384 * 16; }
+    // The most bytes the values of one message may take once parsed, as one pass over its text
+    // estimates them, whatever its size. Every real update up to MAX_INCOMING_MESSAGE_SIZE, compact or
+    // spaced, stays within it: a profile list of a thousand profiles with sixteen modules, each
+    // holding a macro of eight MIDI notes, comes to about 51 MiB, and the size limit filled with the
+    // smallest real records (macros of application actions) to about 109 MiB. With the message itself
+    // and what its lists make of it, no one message grows the application's peak by more than about
+    // 160 MiB.
+    static constexpr qint64 PARSE_BUDGET = 112 * 1024 * 1024;
     // Whether a message of these bytes would be refused unparsed (see refused()).
-    static bool isTooDense(const QByteArray& bytes);
+    static bool isOverBudget(const QByteArray& bytes);
 
     // A member of a message found without parsing it: its name, the first character of its value
     // and where the value lies in the text (to the comma or brace after it, blanks included).
@@ -49,8 +56,9 @@ public:
         int valueLength = 0;
     };
     // The members of a text that looks like a JSON object, in one pass without parsing the values;
-    // false when it does not look like one or a name holds an escape (then only parsing tells).
-    static bool scanMembers(const QByteArray& bytes, QList<MemberStart>* members);
+    // false when it does not look like one, a name holds an escape (then only parsing tells) or it
+    // holds more than `maxMembers` members.
+    static bool scanMembers(const QByteArray& bytes, QList<MemberStart>* members, int maxMembers = INT_MAX);
 
     // Prepares every update of the message for its receivers (see PreparedUpdate); a message parsed
     // on a thread of its own has this done there as well.
@@ -63,4 +71,5 @@ private:
     QHash<QString, std::shared_ptr<const PreparedUpdate>> m_prepared;
     QDateTime m_timestamp;
     bool m_refused = false;
+    QStringList m_refusedUpdates;
 };

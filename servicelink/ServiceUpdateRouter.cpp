@@ -177,7 +177,7 @@ bool ServiceUpdateRouter::queueMessage(const QByteArray& message, const QDateTim
     // kind dropped while it waited is parsed now, so that the kind can be left out.
     const bool large = message.size() >= BACKGROUND_PARSE_SIZE;
     if (!(large && mayParseInBackground) && dropped == 0 && m_waitingUpdates->hasWaitingSnapshot()
-        && !ServiceUpdateMessage::isTooDense(message) && m_waitingUpdates->replaceUnparsed(message, receivedAt))
+        && !ServiceUpdateMessage::isOverBudget(message) && m_waitingUpdates->replaceUnparsed(message, receivedAt))
         return true;
     if (large && mayParseInBackground) {
         parseInBackground(message, receivedAt, dropped);
@@ -189,12 +189,14 @@ bool ServiceUpdateRouter::queueMessage(const QByteArray& message, const QDateTim
 
 void ServiceUpdateRouter::addMessage(const ServiceUpdateMessage& updateMessage, qint64 size, DroppedKinds dropped)
 {
-    if (updateMessage.refused() && !m_denseRefusalLogged) {
-        m_denseRefusalLogged = true;
-        Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << size
-                            << " bytes holding more values than " << ServiceUpdateMessage::valueLimit(size)
-                            << " or more than " << ServiceUpdateMessage::parsedBytesLimit(size)
-                            << " bytes of them parsed; further refusals of this kind are not logged" << Qt::endl;
+    // Every refusal is told with what it held: a snapshot refused leaves its view as it was, and the
+    // next one asked for (at the next connection or link event) may be refused as well.
+    if (updateMessage.refused() && m_refusalLog.admit()) {
+        const QStringList& updates = updateMessage.refusedUpdates();
+        Logger::getStream() << Logger::WARNING << "Brenix: refused a message of " << size << " bytes holding "
+                            << (updates.isEmpty() ? QStringLiteral("no update it names") : updates.join(QStringLiteral(", ")))
+                            << ": parsed, its values would take more than " << ServiceUpdateMessage::PARSE_BUDGET
+                            << " bytes" << m_refusalLog.suppressedNote() << Qt::endl;
     }
     const QJsonObject& members = updateMessage.members();
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {

@@ -10,6 +10,7 @@
 
 #include "servicelink/JoinedThreads.h"
 #include "servicelink/ServiceWire.h"
+#include "shell/LogThrottle.h"
 
 #include <deque>
 #include <functional>
@@ -103,7 +104,7 @@ private:
     int snapshotWaitMs() const;
 
     const Apply m_apply;
-    bool m_denseRefusalLogged = false;
+    LogThrottle m_refusalLog;
     std::unique_ptr<ServiceUpdateQueue> m_waitingUpdates;
     std::shared_ptr<BackgroundParse> m_backgroundParse;
     // The kinds dropped from the message being parsed.

@@ -124,9 +124,9 @@ void TestAnalyticsReports::layoutReportsDuplicates()
 
 void TestAnalyticsReports::hostileLayoutIsBounded()
 {
-    // Ten thousand modules that all carry a different uuid twice.
+    // As many modules as a kit holds, each uuid carried twice.
     QJsonArray children;
-    for (int k = 0; k < 5000; ++k) {
+    for (int k = 0; k < QuorvelLayout::MAX_KIT_MODULES / 2 - 1; ++k) {
         const QString uuid = QStringLiteral("h%1").arg(k);
         children.append(QJsonObject{{"u", uuid}, {"t", 1}, {"i", 2 * k + 10}});
         children.append(QJsonObject{{"u", uuid}, {"t", 1}, {"i", 2 * k + 11}});

@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -157,6 +158,8 @@ private slots:
     void flappingLinkEndsInTheLastState();
     void deviceErrorCountsAsLinkLoss();
     void hostileRecordsStayLinearAndQuiet();
+    void layoutLargerThanAKitRefused_data();
+    void layoutLargerThanAKitRefused();
     void burstOfLayoutsKeepsTheNewestBreadcrumbAndUuids();
     // These last two leave the test clock at this machine's time.
     void serviceGoneDuringFlipWrites();
@@ -694,22 +697,87 @@ void TestQuorvelLayout::implausibleLinkTimes()
 
 void TestQuorvelLayout::hostileRecordsStayLinearAndQuiet()
 {
-    // A record of thousands of modules that all share one uuid and all lack a footprint: duplicates
+    // A record of dozens of modules that all share one uuid and all lack a footprint: duplicates
     // are stored once, and the warnings stop after a few with a count of the rest.
     QJsonObject leaf{{"u", "same"}, {"t", 1}, {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}}};
     QJsonObject level = leaf;
-    for (int depth = 0; depth < 5; ++depth)
+    for (int depth = 0; depth < 3; ++depth)
         level = QJsonObject{{"u", "same"}, {"t", 1}, {"c", QJsonArray{level, level, level, level}}};
     LogTail log;
     build(level);
 
-    QCOMPARE(QuorvelLayout::getInstance()->getModulesByTreePosition().size(), 1 + 4 + 16 + 64 + 256 + 1024);
+    QCOMPARE(QuorvelLayout::getInstance()->getModulesByTreePosition().size(), 1 + 4 + 16 + 64);
     QVERIFY(QuorvelLayout::_duplicatedUuids.contains(QStringLiteral("same")));
     const QStringList warnings = log.lines().filter(QStringLiteral("Warning: QuorvelLayout::"));
     QCOMPARE(warnings.size(), 21);
     QVERIFY(warnings.last().contains(QStringLiteral(" more warnings about this layout not logged")));
     SettingsWriter::getInstance()->flush();
     QCOMPARE(QSettings().value("duplicateUuids").toStringList().count(QStringLiteral("same")), 1);
+}
+
+// A kit of `modules` modules: the newer core, and buttons filling the ports depth first.
+QJsonObject kitOf(int modules)
+{
+    int made = 0;
+    const std::function<QJsonObject(int)> module = [&made, modules, &module](int depth) {
+        const bool core = made == 0;
+        QJsonObject record{{"u", QStringLiteral("Kit%1").arg(made)}, {"t", core ? 25 : 1}, {"i", made}};
+        ++made;
+        QJsonArray ports;
+        for (int port = 0; port < (core ? 7 : 3); ++port)
+            ports.append(made < modules && depth < 5 ? QJsonValue(module(depth + 1)) : QJsonValue());
+        record.insert("c", ports);
+        return record;
+    };
+    return module(0);
+}
+
+void TestQuorvelLayout::layoutLargerThanAKitRefused_data()
+{
+    QTest::addColumn<QJsonObject>("json");
+    QTest::addColumn<int>("modules");
+
+    QTest::newRow("the most modules a kit holds") << kitOf(QuorvelLayout::MAX_KIT_MODULES) << QuorvelLayout::MAX_KIT_MODULES;
+    QTest::newRow("one more") << kitOf(QuorvelLayout::MAX_KIT_MODULES + 1) << 0;
+    // A thousand buttons in the core's ports, far more than it has.
+    QJsonArray ports;
+    for (int k = 1; k <= 1000; ++k)
+        ports.append(QJsonObject{{"u", QStringLiteral("Flat%1").arg(k)}, {"t", 1}, {"i", k},
+                                 {"c", QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}});
+    QTest::newRow("flat") << QJsonObject{{"u", "FlatCore"}, {"t", 25}, {"i", 0}, {"c", ports}} << 0;
+}
+
+// A record of more modules than a kit holds is refused whole, each time it comes and with a line in
+// the log: the tree and the views stay as they were, and nothing is asked for again.
+void TestQuorvelLayout::layoutLargerThanAKitRefused()
+{
+    QFETCH(QJsonObject, json);
+    QFETCH(int, modules);
+    QuorvelLayout* layout = QuorvelLayout::getInstance();
+    linkEvent("open", nextTime());
+    build(record(kDemoKit));
+    QVERIFY(m_link->clear());
+    Emissions updates(layout, &QuorvelLayout::layoutModelUpdated);
+    LogTail log;
+
+    layout->buildFromJSON(json);
+    layout->buildFromJSON(json);
+
+    const QStringList refusals = log.lines().filter(
+        QStringLiteral("Warning: QuorvelLayout::buildFromJSON refused a layout record of more than %1 modules")
+            .arg(QuorvelLayout::MAX_KIT_MODULES));
+    if (modules > 0) {
+        QCOMPARE(layout->getModules().size(), modules);
+        QCOMPARE(updates.count, 1);
+        QVERIFY(refusals.isEmpty());
+        return;
+    }
+    QCOMPARE(refusals.size(), 2);
+    QCOMPARE(updates.count, 0);
+    QVERIFY(layout->getModule(QStringLiteral("Cr1aZ7pL")));
+    QCOMPARE(layout->getModules().size(), 7);
+    QTest::qWait(200);
+    QVERIFY(m_link->sent().isEmpty());
 }
 
 void TestQuorvelLayout::burstOfLayoutsKeepsTheNewestBreadcrumbAndUuids()

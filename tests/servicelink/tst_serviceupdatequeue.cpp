@@ -1,4 +1,6 @@
 
+#include "AssignmentRecords.h"
+#include "LogTail.h"
 #include "TestEnvironment.h"
 
 #include "profiles/AppModel.h"
@@ -10,6 +12,7 @@
 #include "servicelink/QuorvelNode.h"
 #include "servicelink/ServiceUpdateMessage.h"
 #include "servicelink/ServiceUpdateQueue.h"
+#include "servicelink/ServiceUpdateRouter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,10 +89,14 @@ private slots:
     void replacementsParsedOnlyWhenTaken();
     void newestParsableReplacementApplied_data();
     void newestParsableReplacementApplied();
-    void denseMessagesRefusedBeforeParsing_data();
-    void denseMessagesRefusedBeforeParsing();
+    void realSnapshotsTakenWhole_data();
+    void realSnapshotsTakenWhole();
+    void messagesOverTheParseBudgetRefused_data();
+    void messagesOverTheParseBudgetRefused();
+    void everyRefusalLoggedWithItsKind();
     void burstEndsWithTheNewestAndAPromptQuit();
     void trickledBurstEndsWithTheNewest();
+    void realProfileListTakenOverTheServiceLink();
 };
 
 void TestServiceUpdateQueue::initTestCase()
@@ -306,67 +313,133 @@ void TestServiceUpdateQueue::newestParsableReplacementApplied()
     QVERIFY(entry.unparsed.empty());
 }
 
-void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing_data()
+void TestServiceUpdateQueue::realSnapshotsTakenWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("profiles");
+    QTest::addColumn<int>("modules");
+    QTest::addColumn<bool>("spaced");
+
+    // A thousand profiles (the most the list takes) of sixteen modules, each module holding the
+    // record; compact, each costs up to ten times its size parsed (thirteen for the macros of
+    // application actions).
+    for (const auto& entry : AssignmentRecords::everyKind(QString()))
+        QTest::newRow(qPrintable(entry.first + QStringLiteral(", compact"))) << entry.first << 1000 << 16 << false;
+    // Spaced, the same lists cost less than three times their size; as many profiles as fit the
+    // size limit.
+    QTest::newRow("keystroke, spaced") << "keystroke" << 700 << 16 << true;
+    QTest::newRow("MIDI control change, spaced") << "MIDI control change" << 1000 << 16 << true;
+    QTest::newRow("written macro example, spaced") << "written macro example" << 500 << 16 << true;
+    QTest::newRow("eight-note run, spaced") << "eight-note run" << 200 << 16 << true;
+    // Real records filling the size limit.
+    QTest::newRow("eight-note runs up to the size limit") << "eight-note run" << 1000 << 22 << false;
+    QTest::newRow("application macros up to the size limit") << "macro of application actions" << 1000 << 38 << false;
+}
+
+void TestServiceUpdateQueue::realSnapshotsTakenWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, profiles);
+    QFETCH(int, modules);
+    QFETCH(bool, spaced);
+    const QString appId = QStringLiteral("com.vellacor.demo.soundmix");
+    QByteArray message =
+        AssignmentRecords::profileList(profiles, modules, AssignmentRecords::everyKindRecord(kind, appId), appId,
+                                       spaced ? QJsonDocument::Indented : QJsonDocument::Compact);
+    QVERIFY(message.size() <= Brenix::MAX_INCOMING_MESSAGE_SIZE);
+    const ServiceUpdateMessage update(message);
+    message.clear();
+    QVERIFY(!update.refused());
+    const QJsonArray list = update.members().value("profiles").toArray();
+    QCOMPARE(list.size(), profiles);
+    QCOMPARE(list.last().toObject().value("assignments").toObject().size(), modules);
+}
+
+void TestServiceUpdateQueue::messagesOverTheParseBudgetRefused_data()
 {
     QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("refusedUpdates");
 
+    // Whatever the size: what counts is what the values would take once parsed.
     const int size = 4 * 1024 * 1024;
+    const int limit = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
     QByteArray zeros = R"({"apps": [)";
+    zeros.reserve(size + 64);
     while (zeros.size() < size)
         zeros += "0,";
     zeros += "0]}";
-    QTest::newRow("an array of zeros") << zeros << true;
+    QTest::newRow("an array of zeros") << zeros << QStringList();
     // The same commas inside a text are no values.
-    QTest::newRow("commas in a text") << QByteArray(R"({"apps": ")" + QByteArray(size, ',') + R"("})") << false;
+    QTest::newRow("commas in a text") << QByteArray(R"({"apps": ")" + QByteArray(size, ',') + R"("})") << QStringList();
     // An escaped quote does not end the text.
-    QTest::newRow("escaped quote") << QByteArray(R"({"apps": "\")" + QByteArray(size, ',') + R"("})") << false;
-    // Layout records are the densest real updates: their empty ports.
+    QTest::newRow("escaped quote") << QByteArray(R"({"apps": "\")" + QByteArray(size, ',') + R"("})") << QStringList();
+    // A layout record of a thousand modules, with their empty ports: within the budget (the layout
+    // refuses it for its count of modules).
     QByteArray layout = R"({"core": {"l": {"u": "C", "t": 25, "i": 0, "c": [)";
     for (int port = 0; port < 1000; ++port)
         layout += R"({"u": "B)" + QByteArray::number(port) + R"(", "t": 1, "i": 1, "c": [null, null, null]},)";
     layout += "null]}}}";
-    QTest::newRow("a large layout") << layout << false;
-    // Each object costs its own blocks once parsed, many times the bytes of one short member.
-    // Reserved at once: appending a built piece grows the array only to the size it needs, so each
-    // append would copy the whole message again.
-    QByteArray tinyRecords = R"({"apps": {"list": [)";
-    tinyRecords.reserve(size + 64);
-    for (int k = 0; tinyRecords.size() < size; ++k)
-        tinyRecords += R"({"id": "h)" + QByteArray::number(k) + R"("},)";
-    tinyRecords += "{}]}}";
-    QTest::newRow("objects of one short member") << tinyRecords << true;
+    QTest::newRow("a large layout") << layout << QStringList();
     // Empty objects and lists are kept inline.
     QByteArray emptyRecords = R"({"profiles": [)";
+    emptyRecords.reserve(size + 64);
     while (emptyRecords.size() < size)
         emptyRecords += R"({"first member": [], "second member": { }},)";
     emptyRecords += "{}]}";
-    QTest::newRow("objects of empty members") << emptyRecords << false;
-    // The largest real update: a thousand profiles with a dozen modules assigned.
-    QByteArray profiles = R"({"profiles": [)";
-    profiles.reserve(2 * 1024 * 1024);
-    for (int p = 0; p < 1000; ++p) {
-        profiles += R"({"id": "profile-)" + QByteArray::number(p) + R"(", "app": "com.example.app", "title": "Profile )"
-                    + QByteArray::number(p) + R"(", "tags": ["Edit"], "icon": "", "image": "", "lastActivated": 1700000000000, )"
-                    R"("filename": "profile.vellacor", "assignments": {)";
-        for (int m = 0; m < 12; ++m)
-            profiles += QByteArray(m ? "," : "") + R"("Module)" + QByteArray::number(m)
-                        + R"(": {"settings": {"color": "#00ff00", "label": "Action", "press": {"input": "undo", "action": "undo"}}, "app": "com.example.app"})";
-        profiles += "}},";
-    }
-    profiles += "{}]}";
-    QTest::newRow("a thousand assigned profiles") << profiles << false;
-    QTest::newRow("small messages always") << QByteArray("[" + QByteArray(16000, ',') + "]") << false;
+    QTest::newRow("objects of empty members") << emptyRecords << QStringList();
+    QTest::newRow("small messages always") << QByteArray("[" + QByteArray(16000, ',') + "]") << QStringList();
+
+    // Each object or list costs its own blocks once parsed, many times the bytes of one short member
+    // or one number: the size limit filled with them costs twenty and more times its size.
+    // Reserved at once: appending a built piece grows the array only to the size it needs, so each
+    // append would copy the whole message again.
+    QByteArray tinyRecords = R"({"timestamp": "2026-01-01T00:00:00.000Z", "apps": {"list": [)";
+    tinyRecords.reserve(limit + 64);
+    while (tinyRecords.size() < limit - 16)
+        tinyRecords += R"({"a": 1},)";
+    tinyRecords += "{}]}}";
+    QTest::newRow("objects of one short member") << tinyRecords << QStringList{"apps"};
+    QByteArray numberLists = R"({"profiles": [)";
+    numberLists.reserve(limit + 64);
+    while (numberLists.size() < limit - 16)
+        numberLists += "[1],";
+    numberLists += R"([]], "notification": {}})";
+    QTest::newRow("lists of one number") << numberLists << QStringList{"profiles", "notification"};
 }
 
-void TestServiceUpdateQueue::denseMessagesRefusedBeforeParsing()
+void TestServiceUpdateQueue::messagesOverTheParseBudgetRefused()
 {
     QFETCH(QByteArray, message);
-    QFETCH(bool, refused);
+    QFETCH(QStringList, refusedUpdates);
     const ServiceUpdateMessage update(message);
-    QCOMPARE(update.refused(), refused);
-    if (refused)
+    QCOMPARE(update.refused(), !refusedUpdates.isEmpty());
+    QCOMPARE(update.refusedUpdates(), refusedUpdates);
+    if (update.refused())
         QVERIFY(update.members().isEmpty());
+}
+
+void TestServiceUpdateQueue::everyRefusalLoggedWithItsKind()
+{
+    // A refused snapshot is told each time, with what it held: the first of a run is no more telling
+    // than the next, which may be of another kind. A flood is cut to ten lines a second.
+    QByteArray tinyRecords;
+    tinyRecords.reserve(int(Brenix::MAX_INCOMING_MESSAGE_SIZE));
+    while (tinyRecords.size() < int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64)
+        tinyRecords += R"({"a": 1},)";
+    tinyRecords += "{}";
+    int applied = 0;
+    ServiceUpdateRouter router(
+        [&applied](ServiceWire::Update, const QJsonValue&, const QDateTime&, const PreparedUpdate*) { ++applied; });
+    LogTail log;
+    router.handleMessageNow(R"({"profiles": [)" + tinyRecords + "]}");
+    router.handleMessageNow(R"({"apps": {"list": [)" + tinyRecords + "]}}");
+    router.handleMessageNow(R"({"profiles": [)" + tinyRecords + "]}");
+    const QStringList refusals = log.lines().filter(QStringLiteral("Warning: Brenix: refused a message of "));
+    QCOMPARE(refusals.size(), 3);
+    QVERIFY2(refusals.at(0).contains(QStringLiteral(" holding profiles: ")), qPrintable(refusals.at(0)));
+    QVERIFY2(refusals.at(1).contains(QStringLiteral(" holding apps: ")), qPrintable(refusals.at(1)));
+    QVERIFY2(refusals.at(2).contains(QStringLiteral(" holding profiles: ")), qPrintable(refusals.at(2)));
+    QCOMPARE(applied, 0);
 }
 
 void TestServiceUpdateQueue::burstEndsWithTheNewestAndAPromptQuit()
@@ -505,6 +578,27 @@ void TestServiceUpdateQueue::trickledBurstEndsWithTheNewest()
     quitTimer.start();
     Brenix::stop();
     QVERIFY2(quitTimer.elapsed() < 15000, qPrintable(QString::number(quitTimer.elapsed())));
+}
+
+void TestServiceUpdateQueue::realProfileListTakenOverTheServiceLink()
+{
+    // The stand-in service sends, once the application has its first profiles, a thousand profiles
+    // of eight modules, each holding the service's own MIDI record of its kit's triple dial: the
+    // compact list is taken whole, over the socket and the parse on a thread of its own.
+    QTemporaryDir folder;
+    const QString appId = QStringLiteral("com.vellacor.demo.soundmix");
+    const QByteArray profiles = AssignmentRecords::profileList(
+        1000, 8, AssignmentRecords::everyKindRecord(QStringLiteral("MIDI control change"), appId), appId,
+        QJsonDocument::Compact);
+    QVERIFY(profiles.size() > ServiceUpdateRouter::BACKGROUND_PARSE_SIZE);
+    startClientWithScript(folder, R"({"await": "profiles"})"
+                                  "\n"
+                                  R"({"update": )"
+                                      + profiles + "}\n");
+    ProfileModel* model = ProfileModel::getInstance();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1000, 30000);
+    QCOMPARE(model->profiles().last()->title(), QStringLiteral("Profile 999"));
+    Brenix::stop();
 }
 
 FABRANE_TEST_MAIN(TestServiceUpdateQueue)

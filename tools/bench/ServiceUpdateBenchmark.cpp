@@ -12,6 +12,7 @@
 // Usage: bench_serviceupdates [rounds] [profiles ...]   (default 200 rounds; 100 and 1000 profiles)
 //        bench_serviceupdates hostile
 //        bench_serviceupdates hostile-quit
+//        bench_serviceupdates budget
 //
 // "hostile" hands, each in a process of its own, one message just under the size limit that a
 // failing or hostile service could send (an application list, profiles as records and as texts,
@@ -19,6 +20,12 @@
 // application and profile lists wired as in the application, and prints for each: the time until it
 // is applied, the longest turn of the event loop meanwhile, the growth of the peak resident memory
 // against the message's size, and the bytes it adds to the log.
+//
+// "budget" does the same with messages of real records at the project's caps (a thousand profiles of
+// sixteen modules, each module holding one action of a kind or a macro, compact and spaced; real
+// records filling the size limit), with layouts of the most modules a kit holds and of far more, and
+// with the hostile shapes that cost most within the parse budget and just beyond it; it also says
+// whether the message was parsed or refused.
 //
 // "hostile-quit" hands each of those messages to the client as the socket does, asks it to quit at
 // the next turn of the event loop, and prints how long after the message the request was answered
@@ -34,6 +41,7 @@
 #include "shell/Logger.h"
 
 #include "ApplicationRun.h"
+#include "AssignmentRecords.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,10 +145,23 @@ void report(const char* what, const Figures& figures, const char* unit = "ms")
                 figures.max, unit);
 }
 
+// A message of `element`s in a list, as large as fits the size limit.
+QByteArray filledList(QByteArray message, const QByteArray& close, const std::function<QByteArray(int)>& element)
+{
+    const int limit = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
+    message.reserve(limit + 64);
+    for (int k = 0;; ++k) {
+        const QByteArray next = (k ? "," : "") + element(k);
+        if (message.size() + next.size() + close.size() > limit)
+            break;
+        message += next;
+    }
+    return message + close;
+}
+
 // The messages of the hostile run, each just under the size limit.
 QByteArray hostileMessage(const QByteArray& kind)
 {
-    const int limit = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
     QByteArray message;
     QByteArray close;
     std::function<QByteArray(int)> element;
@@ -177,13 +198,74 @@ QByteArray hostileMessage(const QByteArray& kind)
     } else {
         return QByteArray();
     }
-    for (int k = 0;; ++k) {
-        const QByteArray next = (k ? "," : "") + element(k);
-        if (message.size() + next.size() + close.size() > limit)
-            break;
-        message += next;
+    return filledList(message, close, element);
+}
+
+// A layout record of `modules` modules as a "core" update: the newer core and buttons filling the
+// ports depth first, or, `flat`, every button in a port of the core.
+QByteArray layoutMessage(int modules, bool flat)
+{
+    int made = 0;
+    const std::function<QJsonObject(int)> module = [&](int depth) {
+        const bool core = made == 0;
+        QJsonObject record{{"u", QStringLiteral("Kit%1").arg(made)}, {"t", core ? 25 : 1}, {"i", made}};
+        ++made;
+        QJsonArray ports;
+        const int portCount = core ? (flat ? modules - 1 : 7) : 3;
+        for (int port = 0; port < portCount; ++port)
+            ports.append(made < modules && depth < 5 && (!flat || core) ? QJsonValue(module(depth + 1)) : QJsonValue());
+        record.insert("c", ports);
+        return record;
+    };
+    return QJsonDocument(QJsonObject{{"core", QJsonObject{{"l", module(0)}}}}).toJson(QJsonDocument::Compact);
+}
+
+// The messages of the budget run.
+QByteArray budgetMessage(const QByteArray& kind)
+{
+    // Profile lists of real records: which record, how many profiles of how many modules, spaced.
+    struct ProfileList
+    {
+        const char* kind;
+        const char* record;
+        int profiles;
+        int modules;
+        bool spaced;
+    };
+    static const ProfileList lists[] = {
+        {"keystrokes", "keystroke", 1000, 16, false},
+        {"midi-cc", "MIDI control change", 1000, 16, false},
+        {"written-macros", "written macro example", 1000, 16, false},
+        {"chords", "four-note chord", 1000, 16, false},
+        {"runs", "eight-note run", 1000, 16, false},
+        {"runs-spaced", "eight-note run", 250, 16, true},
+        {"app-macros", "macro of application actions", 1000, 16, false},
+        {"runs-at-limit", "eight-note run", 1000, 22, false},
+        {"app-macros-at-limit", "macro of application actions", 1000, 38, false},
+    };
+    for (const ProfileList& list : lists) {
+        if (kind == list.kind)
+            return AssignmentRecords::profileList(
+                list.profiles, list.modules, AssignmentRecords::everyKindRecord(QString::fromLatin1(list.record), kAppId),
+                kAppId, list.spaced ? QJsonDocument::Indented : QJsonDocument::Compact);
     }
-    return message + close;
+    if (kind == "layout-kit")
+        return layoutMessage(QuorvelLayout::MAX_KIT_MODULES, false);
+    if (kind == "layout-flat")
+        return layoutMessage(1000, true);
+    // Hostile shapes: the costliest within the budget, and just beyond it.
+    if (kind == "tiny-records")
+        return filledList(R"({"apps": {"list": [)", "]}}",
+                          [](int k) -> QByteArray { return R"({"id": "h)" + QByteArray::number(k) + R"("})"; });
+    if (kind == "lists-of-24")
+        return filledList(R"({"apps": {"list": [)", "]}}",
+                          [](int) -> QByteArray { return "[" + QByteArray("0,").repeated(23) + "0]"; });
+    if (kind == "lists-of-20")
+        return filledList(R"({"apps": {"list": [)", "]}}",
+                          [](int) -> QByteArray { return "[" + QByteArray("0,").repeated(19) + "0]"; });
+    if (kind == "one-member-objects")
+        return filledList(R"({"apps": {"list": [)", "]}}", [](int) -> QByteArray { return QByteArray(R"({"a":1})"); });
+    return QByteArray();
 }
 
 qint64 logBytes()
@@ -198,12 +280,13 @@ qint64 logBytes()
 // One hostile message in this process, handed over as the socket does and applied to the lists as
 // in the application; the figures go to the standard error (the log may share the standard output).
 // A small message sent right after it marks the end: it is applied only after the hostile one.
-int runHostileCase(const QByteArray& kind)
+int runHostileCase(const QByteArray& kind, bool budget = false)
 {
-    QByteArray message = hostileMessage(kind);
+    QByteArray message = budget ? budgetMessage(kind) : hostileMessage(kind);
     if (message.isEmpty())
         return 2;
     const int size = message.size();
+    const bool refused = ServiceUpdateMessage::isOverBudget(message);
     AppModel::getInstance(qApp);
     ProfileModel::getInstance(qApp);
     Brenix::setListWiring(&ServiceWiring::connectLists);
@@ -240,6 +323,13 @@ int runHostileCase(const QByteArray& kind)
     turnProbe.stop();
     const qint64 peakAfter = peakResidentKb(QCoreApplication::applicationPid());
     const qint64 logAfter = logBytes();
+    if (budget) {
+        std::fprintf(stderr, "| %s | %d | %s | %lld ms | %.0f ms | %.1f MiB | %.1f MiB | %.1f | %lld |\n", kind.constData(),
+                     size, refused ? "refused" : "parsed", appliedMs, longestTurnNs / 1e6, (peakAfter - peakBefore) / 1024.0,
+                     (peakAfter - peakBefore) / 1024.0 + size / 1048576.0, (peakAfter - peakBefore) * 1024.0 / size,
+                     logAfter - logBefore);
+        return 0;
+    }
     std::fprintf(stderr, "| %s | %d | %lld ms | %.0f ms | %d | %lld kB | %.1f | %lld |\n", kind.constData(), size,
                  appliedMs, longestTurnNs / 1e6, turns, peakAfter - peakBefore, (peakAfter - peakBefore) * 1024.0 / size,
                  logAfter - logBefore);
@@ -272,9 +362,9 @@ int runHostileQuitCase(const QByteArray& kind)
     return 0;
 }
 
-int runHostileChildren(const char* childMode)
+int runHostileChildren(const char* childMode, const std::vector<const char*>& kinds = {"applications", "applications-tiny", "applications-short", "profiles", "profiles-tiny", "profile-texts", "animation"})
 {
-    for (const char* kind : {"applications", "applications-tiny", "applications-short", "profiles", "profiles-tiny", "profile-texts", "animation"}) {
+    for (const char* kind : kinds) {
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.setStandardOutputFile(QProcess::nullDevice());
@@ -292,6 +382,17 @@ int runHostile()
                 "|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     return runHostileChildren("hostile-case");
+}
+
+int runBudget()
+{
+    std::printf("| message | bytes | parsed | applied after | longest turn | peak growth | with the message | growth / size | log bytes |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    return runHostileChildren("budget-case",
+                              {"keystrokes", "midi-cc", "written-macros", "chords", "runs", "runs-spaced", "app-macros",
+                               "runs-at-limit", "app-macros-at-limit", "layout-kit", "layout-flat", "tiny-records",
+                               "lists-of-24", "lists-of-20", "one-member-objects"});
 }
 
 int runHostileQuit()
@@ -316,6 +417,10 @@ int main(int argc, char* argv[])
         return runHostile();
     if (argc > 2 && qstrcmp(argv[1], "hostile-case") == 0)
         return runHostileCase(argv[2]);
+    if (argc > 1 && qstrcmp(argv[1], "budget") == 0)
+        return runBudget();
+    if (argc > 2 && qstrcmp(argv[1], "budget-case") == 0)
+        return runHostileCase(argv[2], true);
     if (argc > 1 && qstrcmp(argv[1], "hostile-quit") == 0)
         return runHostileQuit();
     if (argc > 2 && qstrcmp(argv[1], "hostile-quit-case") == 0)
