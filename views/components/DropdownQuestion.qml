@@ -15,7 +15,8 @@ Row {
     // The answers get the wider share: a translated answer shows whole at the size of the texts
     // around it, and the question wraps instead.
     Text {
-        width: 280
+        // What the answers need beyond their usual width is taken from the question, which wraps.
+        width: 280 - (list.width - 250)
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
@@ -26,7 +27,7 @@ Row {
     DropDownBox {
         id: list
         objectName: "answers_" + root.key
-        width: 250
+        width: Math.max(250, fittingWidth)
         height: 30
         anchors.verticalCenter: parent.verticalCenter
         model: [""].concat(root.options)
