@@ -564,11 +564,23 @@ Item {
 
             var wizard = openWizard()
             click(wizard, "choice_cannot_control_software")
+            // An option under the pointer stays whole too.
+            var longOption = Helpers.findChild(page(wizard), "option_cannot_control_specific_app")
+            longOption.hovering = true
+            var label = Helpers.findChild(longOption, "label")
+            verify(!label.truncated, label.text)
+            longOption.hovering = false
             click(wizard, "option_cannot_control_any_application")
             click(wizard, "nextButton")
             compare(page(wizard).objectName, "twoQuestionPage")
-            checkListShowsWhole(Helpers.findChild(page(wizard), "answers_problem_since_first_use"))
-            checkListShowsWhole(Helpers.findChild(page(wizard), "answers_problem_after_update"))
+            var sinceFirstUse = Helpers.findChild(page(wizard), "answers_problem_since_first_use")
+            var afterUpdate = Helpers.findChild(page(wizard), "answers_problem_after_update")
+            checkListShowsWhole(sinceFirstUse)
+            checkListShowsWhole(afterUpdate)
+            // The lists line up.
+            compare(sinceFirstUse.width, afterUpdate.width)
+            tryVerify(function() { return sinceFirstUse.mapToItem(null, 0, 0).x === afterUpdate.mapToItem(null, 0, 0).x },
+                      1000, "the lists line up")
             Helpers.findChild(page(wizard), "answers_problem_since_first_use").currentIndex = 1
             Helpers.findChild(page(wizard), "answers_problem_after_update").currentIndex = 4
             click(wizard, "nextButton")
