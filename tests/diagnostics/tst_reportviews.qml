@@ -388,6 +388,21 @@ Item {
             }
         }
 
+        // As the application quits its clean-up closes every dialog: typed text or not, the close
+        // goes ahead without a question.
+        function test_quittingClosesWithoutAsking_data() {
+            return [ { tag: "support", kind: "support" }, { tag: "consent", kind: "consent" } ]
+        }
+
+        function test_quittingClosesWithoutAsking(data) {
+            var dialog = openTypedReport(data.kind, false).dialog
+            _mainWindow.aboutToQuit()
+            verify(dialog.contentItem.Window.window.close())
+            verify(!Helpers.findChild(dialog.contentItem, "discardQuestion").visible)
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
         // Nothing typed, nothing to ask: the close button closes at once.
         function test_closeButtonClosesAnEmptyForm_data() {
             return [ { tag: "support", kind: "support" }, { tag: "consent", kind: "consent" } ]

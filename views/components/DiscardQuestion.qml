@@ -14,8 +14,21 @@ FocusScope {
     // The control that had the keyboard when the question was asked.
     property Item returnFocusTo: null
 
+    // The application quits: its clean-up closes every dialog, and a close then asks nothing.
+    property bool appQuitting: false
+
     signal kept()
     signal discarded()
+
+    // The window's close button over typed text: the close is refused and the question asked.
+    // Answers whether it was refused.
+    function holdClose(close, hasDraft) {
+        if (appQuitting || !(visible || hasDraft))
+            return false
+        close.accepted = false
+        ask()
+        return true
+    }
 
     function ask() {
         if (visible)
@@ -49,6 +62,12 @@ FocusScope {
     anchors.fill: parent
     visible: false
     z: 10
+
+    Connections {
+        target: typeof _mainWindow !== "undefined" ? _mainWindow : null
+        ignoreUnknownSignals: true
+        function onAboutToQuit() { question.appQuitting = true }
+    }
 
     Keys.onPressed: {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape)

@@ -74,13 +74,11 @@ Dialog {
     // The window's close button: over typed text it asks first; it closes without a word to analytics,
     // as before.
     function handleWindowClose(close) {
-        if (isCleanedUp || !(discardQuestion.visible || hasDraft()))
+        if (isCleanedUp)
             return
-        close.accepted = false
-        if (!discardQuestion.visible) {
+        if (!discardQuestion.visible)
             discardClosesAs = "dismiss"
-            discardQuestion.ask()
-        }
+        discardQuestion.holdClose(close, hasDraft())
     }
 
     // "Keep Editing" leads back to the reason page as it was typed, from the failure page as well.

@@ -215,10 +215,8 @@ Dialog {
         Connections {
             target: issueReportContent.Window.window
             function onClosing(close) {
-                if (root.isCleanedUp || !(discardQuestion.visible || root.hasDraft()))
-                    return
-                close.accepted = false
-                discardQuestion.ask()
+                if (!root.isCleanedUp)
+                    discardQuestion.holdClose(close, root.hasDraft())
             }
         }
     }
