@@ -335,13 +335,15 @@ void TabController::sync(ProfileList profiles)
 
     setSaveShortCutsFor(activeIndex >= 0 ? profiles.at(activeIndex) : QSharedPointer<Profile>());
     if (activeIndex >= 0) {
-        // Switches made elsewhere (the menu, the hardware, the automatic switch by application) reach
-        // the tabs only through the profiles update: the tray's tooltip follows them here as it
-        // follows a tab click.
+        // Switches and renames made elsewhere (the menu, the hardware, the automatic switch by
+        // application) reach the tabs only through the profiles update: the tray's tooltip follows
+        // them here as it follows a tab click or a rename typed in the tab.
         const QSharedPointer<Profile>& active = profiles.at(activeIndex);
-        if (!syncedActiveProfileId.isEmpty() && active->id() != syncedActiveProfileId)
+        if (!syncedActiveProfileId.isEmpty()
+            && (active->id() != syncedActiveProfileId || active->title() != syncedActiveTitle))
             trayNamesProfile = true;
         syncedActiveProfileId = active->id();
+        syncedActiveTitle = active->title();
         followCurrentTabInTray();
     }
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -630,6 +632,9 @@ void TabController::updateProfileTitle(QString title, int tabIndex)
     }
     if (profile->title() != title)
         profile->setTitle(title, true);
+    // A rename of the active tab names it in the tray, also before any switch.
+    if (tabIndex == currentIndex())
+        trayNamesProfile = true;
     followCurrentTabInTray();
 }
 
@@ -641,6 +646,8 @@ void TabController::updateTitleForProfile(QString profileId)
     const int index = indexOf(profileWidgets.value(profileId));
     if (index >= 0)
         setTabText(index, profile->title());
+    if (index >= 0 && index == currentIndex())
+        trayNamesProfile = true;
     followCurrentTabInTray();
     QuorvelWindow::setSaveShortCutEnabled(true);
 }

@@ -97,8 +97,9 @@ private:
     static void onExtensionInstalled(const QString& path);
     static void onExtensionInstallFailed(const QString& path);
     static void setSaveShortCutsFor(const QSharedPointer<Profile>& profile);
-    // Once a switch has named a profile in the tray's tooltip, the tooltip follows the current tab's
-    // text through every rename, whether typed here or confirmed by the service.
+    // Once a switch or a rename of the active tab has named a profile in the tray's tooltip, the
+    // tooltip follows the current tab's text through every rename, whether typed here or confirmed by
+    // the service.
     void followCurrentTabInTray();
 
     int untitledTabCounter = 0;
@@ -115,9 +116,11 @@ private:
     int maxTabs = 15;
     QTimer installTimer;
     QSet<QString> pendingInstallApps;
-    // The active profile of the last synchronisation, whose name the tray's tooltip shows once the
-    // active profile has changed.
+    // The active profile of the last synchronisation and its title, whose name the tray's tooltip
+    // shows once the active profile or its title has changed.
     QString syncedActiveProfileId;
-    // Whether the tooltip names the active profile yet (at start it says that the application runs).
+    QString syncedActiveTitle;
+    // Whether the tooltip names the active profile yet (at start it says that the application runs,
+    // until the first switch or rename of the active tab).
     bool trayNamesProfile = false;
 };

@@ -240,11 +240,11 @@
     </message>
     <message>
         <source>E-mail address (required)</source>
-        <translation>E-Mail-Adresse (erforderlich)</translation>
+        <translation>E-Mail-Adresse (Pflicht)</translation>
     </message>
     <message>
         <source>Support Ticket # (Optional)</source>
-        <translation>Support-Ticket-Nr. (optional)</translation>
+        <translation>Ticketnummer (optional)</translation>
     </message>
     <message>
         <source>Please let us know any relevant information, including the applications you use your console with. Thanks for your help!</source>
@@ -279,6 +279,25 @@
     <message>
         <source>No integrations loaded. Please select an integration using the &apos;+&apos; button.</source>
         <translation>Keine Integrationen geladen. Wähle eine Integration über die Schaltfläche „+“ aus.</translation>
+    </message>
+</context>
+<context>
+    <name>DiscardQuestion</name>
+    <message>
+        <source>Discard this report?</source>
+        <translation>Diesen Bericht verwerfen?</translation>
+    </message>
+    <message>
+        <source>What you typed will be lost.</source>
+        <translation>Was du eingegeben hast, geht verloren.</translation>
+    </message>
+    <message>
+        <source>Keep Editing</source>
+        <translation>Weiter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
     </message>
 </context>
 <context>
@@ -825,11 +844,11 @@
     </message>
     <message>
         <source>E-mail address (required)</source>
-        <translation>E-Mail-Adresse (erforderlich)</translation>
+        <translation>E-Mail-Adresse (Pflicht)</translation>
     </message>
     <message>
         <source>Support Ticket # (Optional)</source>
-        <translation>Support-Ticket-Nr. (optional)</translation>
+        <translation>Ticketnummer (optional)</translation>
     </message>
     <message>
         <source>Please let us know any relevant information, including the applications you use Vellacor with. Thanks for your help!</source>
@@ -842,22 +861,6 @@
     <message>
         <source>Submit</source>
         <translation>Senden</translation>
-    </message>
-    <message>
-        <source>Discard this report?</source>
-        <translation>Diesen Bericht verwerfen?</translation>
-    </message>
-    <message>
-        <source>What you typed will be lost.</source>
-        <translation>Was du eingegeben hast, geht verloren.</translation>
-    </message>
-    <message>
-        <source>Keep Editing</source>
-        <translation>Weiter bearbeiten</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Verwerfen</translation>
     </message>
 </context>
 <context>

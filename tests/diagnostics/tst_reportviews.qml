@@ -17,6 +17,8 @@ Item {
     Component { id: consentComponent; CrashReportConsent {} }
     Component { id: questionComponent; DropdownQuestion {} }
 
+    TextMetrics { id: hintMetrics; font.pixelSize: 14 }
+
     TestCase {
         name: "ReportViews"
         when: windowShown
@@ -31,6 +33,10 @@ Item {
             AmplitudeAnalytics.calls = []
             Brenix.calls = []
             _mainWindow.calls = []
+        }
+
+        function cleanup() {
+            testLanguage.use("")
         }
 
         function screenshot(item, name) {
@@ -68,7 +74,7 @@ Item {
             verify(descriptionHint.visible)
             verify(descriptionHint.lineCount > 1)
             verify(!descriptionHint.truncated)
-            // A hint longer than the field (as translations have it) shrinks to fit, whole.
+            // A hint longer than the field (as translations have it) widens the field and shows whole.
             var hint = Helpers.findChild(email, "placeholder")
             email.placeholderText = "E-Mail-Adresse (erforderlich)"
             verify(hint.visible)
@@ -298,6 +304,176 @@ Item {
             compare(_mainWindow.count("destroyObject"), 1)
         }
 
+        // A form of either dialog with a report typed into it; on the failure page when `failed`.
+        function openTypedReport(kind, failed) {
+            var dialog
+            if (kind === "support") {
+                dialog = openWizard()
+                click(dialog, "choice_other")
+            } else {
+                dialog = createTemporaryObject(consentComponent, root)
+                dialog.open()
+                Helpers.findChild(page(dialog), "reasonList").currentIndex = 2
+            }
+            var form = page(dialog)
+            Helpers.findChild(form, "emailField").text = "user@example.test"
+            Helpers.findChild(form, "description").text = "It stopped."
+            if (failed) {
+                click(dialog, "submitButton")
+                zendeskReport.feedbackSent(false)
+                verify(page(dialog) !== form)
+            }
+            AmplitudeAnalytics.calls = []
+            return { "dialog": dialog, "form": form }
+        }
+
+        function closeBy(how, dialog) {
+            if (how === "Escape")
+                keyClick(Qt.Key_Escape)
+            else
+                verify(!dialog.contentItem.Window.window.close())
+        }
+
+        // Escape and the window's close button ask before a typed report is thrown away, on the form
+        // and on the failure page, in both dialogs; Keep Editing leads back to the form as it was
+        // typed, Discard closes as the close would have (the consent's Escape on its form declines,
+        // as Cancel does; its close button sends nothing).
+        function test_closeAsksBeforeDiscardingTypedText_data() {
+            return [
+                { tag: "support, close button on the form", kind: "support", how: "close button", failed: false, events: 0 },
+                { tag: "support, close button on the failure page", kind: "support", how: "close button", failed: true, events: 0 },
+                { tag: "consent, Escape on the form", kind: "consent", how: "Escape", failed: false, events: 1 },
+                { tag: "consent, Escape on the failure page", kind: "consent", how: "Escape", failed: true, events: 0 },
+                { tag: "consent, close button on the form", kind: "consent", how: "close button", failed: false, events: 0 },
+                { tag: "consent, close button on the failure page", kind: "consent", how: "close button", failed: true, events: 0 }
+            ]
+        }
+
+        function test_closeAsksBeforeDiscardingTypedText(data) {
+            var typed = openTypedReport(data.kind, data.failed)
+            var dialog = typed.dialog
+            var question = Helpers.findChild(dialog.contentItem, "discardQuestion")
+            activate(Helpers.findChild(page(dialog), data.failed ? "closeButton" : "emailField"))
+            closeBy(data.how, dialog)
+            verify(question.visible)
+            verify(dialog.visible)
+            verify(!dialog.isCleanedUp)
+            if (data.kind === "consent" && !data.failed)
+                screenshot(dialog.contentItem, "crash-report-discard")
+
+            keyClick(Qt.Key_Return)
+            verify(!question.visible)
+            compare(page(dialog), typed.form)
+            compare(Helpers.findChild(typed.form, "description").text, "It stopped.")
+            compare(Helpers.findChild(typed.form, "emailField").text, "user@example.test")
+            verify(!dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 0)
+            compare(AmplitudeAnalytics.calls.length, 0)
+
+            if (data.failed) {
+                click(dialog, "submitButton")
+                zendeskReport.feedbackSent(false)
+                AmplitudeAnalytics.calls = []
+            }
+            closeBy(data.how, dialog)
+            verify(question.visible)
+            mouseClick(Helpers.findChild(question, "discardButton"))
+            verify(dialog.isCleanedUp)
+            verify(!dialog.visible)
+            compare(_mainWindow.count("destroyObject"), 1)
+            compare(AmplitudeAnalytics.calls.length, data.events)
+            if (data.events) {
+                compare(AmplitudeAnalytics.calls[0].args[0], Definitions.CRASH_DETECTED)
+                compare(AmplitudeAnalytics.calls[0].args[1], undefined)
+            }
+        }
+
+        // As the application quits its clean-up closes every dialog: typed text or not, the close
+        // goes ahead without a question.
+        function test_quittingClosesWithoutAsking_data() {
+            return [ { tag: "support", kind: "support" }, { tag: "consent", kind: "consent" } ]
+        }
+
+        function test_quittingClosesWithoutAsking(data) {
+            var dialog = openTypedReport(data.kind, false).dialog
+            _mainWindow.aboutToQuit()
+            verify(dialog.contentItem.Window.window.close())
+            verify(!Helpers.findChild(dialog.contentItem, "discardQuestion").visible)
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // Nothing typed, nothing to ask: the close button closes at once.
+        function test_closeButtonClosesAnEmptyForm_data() {
+            return [ { tag: "support", kind: "support" }, { tag: "consent", kind: "consent" } ]
+        }
+
+        function test_closeButtonClosesAnEmptyForm(data) {
+            var dialog = data.kind === "support" ? openWizard() : createTemporaryObject(consentComponent, root)
+            if (data.kind === "support")
+                click(dialog, "choice_other")
+            else
+                dialog.open()
+            verify(dialog.contentItem.Window.window.close())
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
+        // While the question shows it holds the keyboard: typed keys never reach the form, Tab goes
+        // between its buttons, Return and Escape keep editing (where the typing was), Space presses
+        // the button that has the focus.
+        function test_discardQuestionHoldsTheKeyboard_data() {
+            return [ { tag: "support", kind: "support" }, { tag: "consent", kind: "consent" } ]
+        }
+
+        function test_discardQuestionHoldsTheKeyboard(data) {
+            var typed = openTypedReport(data.kind, false)
+            var dialog = typed.dialog
+            var description = Helpers.findChild(typed.form, "description")
+            var question = Helpers.findChild(dialog.contentItem, "discardQuestion")
+            var keep = Helpers.findChild(question, "keepEditingButton")
+            var discard = Helpers.findChild(question, "discardButton")
+            description.text = ""
+            activate(description.textArea)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_B)
+            compare(description.text, "ab")
+
+            keyClick(Qt.Key_Escape)
+            verify(question.visible)
+            verify(keep.activeFocus)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Y)
+            compare(description.text, "ab")
+            keyClick(Qt.Key_Tab)
+            verify(discard.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(keep.activeFocus)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(discard.activeFocus)
+            screenshot(dialog.contentItem, data.kind + "-discard-keyboard")
+            // Return keeps editing even from Discard.
+            keyClick(Qt.Key_Return)
+            verify(!question.visible)
+            verify(!dialog.isCleanedUp)
+            verify(description.textArea.activeFocus)
+            keyClick(Qt.Key_C)
+            compare(description.text, "abc")
+
+            keyClick(Qt.Key_Escape)
+            verify(question.visible)
+            keyClick(Qt.Key_Escape)
+            verify(!question.visible)
+            verify(description.textArea.activeFocus)
+            compare(description.text, "abc")
+
+            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Space)
+            verify(dialog.isCleanedUp)
+            compare(_mainWindow.count("destroyObject"), 1)
+        }
+
         // Once the report went out nothing typed is at stake: Escape closes at once.
         function test_escapeAfterASentReportCloses() {
             var dialog = openWizard()
@@ -341,6 +517,91 @@ Item {
                 compare(Helpers.cutOff(entry), "")
             }
             list.box.popup.close()
+        }
+
+        // Every answer of a list shows whole in its box, and the open list is as wide as the box.
+        function checkListShowsWhole(list) {
+            var chosen = Helpers.findChild(list, "chosen")
+            for (var i = 1; i < list.box.count; ++i) {
+                list.currentIndex = i
+                verify(!chosen.truncated, chosen.text + ": " + chosen.implicitWidth + " > " + chosen.width)
+            }
+            list.currentIndex = 0
+            list.box.popup.open()
+            tryVerify(function() { return list.box.popup.opened })
+            compare(list.box.popup.width, list.box.width)
+            var view = list.box.popup.contentItem
+            tryCompare(view, "count", list.box.count)
+            for (i = 1; i < view.count; ++i) {
+                view.positionViewAtIndex(i, ListView.Contain)
+                view.forceLayout()
+                var entry = view.itemAtIndex(i)
+                verify(entry, "entry " + i)
+                verify(entry.contentItem.contentWidth <= entry.availableWidth,
+                       entry.contentItem.text + ": " + entry.contentItem.contentWidth + " > " + entry.availableWidth)
+            }
+            list.box.popup.close()
+            tryVerify(function() { return !list.box.popup.visible })
+        }
+
+        // The e-mail and ticket hints show whole at the size of the field's text, clear of its frame,
+        // and the fields inside the window.
+        function checkHintsShowWhole(form) {
+            var names = ["emailField", "ticketField"]
+            for (var i = 0; i < names.length; ++i) {
+                var field = Helpers.findChild(form, names[i])
+                var hint = Helpers.findChild(field, "placeholder")
+                verify(hint.visible)
+                hintMetrics.text = hint.text
+                verify(Math.abs(hint.contentWidth - hintMetrics.advanceWidth) < 1,
+                       hint.text + " drawn " + hint.contentWidth + " wide, " + hintMetrics.advanceWidth + " at its size")
+                verify(!hint.truncated, hint.text)
+                var gap = field.background.border.width + 4
+                verify(hint.x >= gap && hint.x + hint.contentWidth <= field.width - gap,
+                       hint.text + " at " + hint.x + " to " + (hint.x + hint.contentWidth) + " in " + field.width)
+                compare(Helpers.cutOff(field), "")
+            }
+        }
+
+        // German answers and hints, longer than the English ones, show whole at the size of the texts
+        // around them, in both dialogs.
+        function test_germanFormsShowWhole() {
+            verify(testLanguage.use("german"))
+            var consent = createTemporaryObject(consentComponent, root)
+            consent.open()
+            var reasonPage = consent.pages.currentItem
+            var reasons = Helpers.findChild(reasonPage, "reasonList")
+            compare(reasons.box.textAt(5), "Herunterfahren (manuell/während eines Updates)")
+            checkListShowsWhole(reasons)
+            checkHintsShowWhole(reasonPage)
+            reasons.currentIndex = 5
+            screenshot(consent.contentItem, "crash-report-consent-german")
+
+            var wizard = openWizard()
+            click(wizard, "choice_cannot_control_software")
+            // An option under the pointer stays whole too.
+            var longOption = Helpers.findChild(page(wizard), "option_cannot_control_specific_app")
+            longOption.hovering = true
+            var label = Helpers.findChild(longOption, "label")
+            verify(!label.truncated, label.text)
+            longOption.hovering = false
+            click(wizard, "option_cannot_control_any_application")
+            click(wizard, "nextButton")
+            compare(page(wizard).objectName, "twoQuestionPage")
+            var sinceFirstUse = Helpers.findChild(page(wizard), "answers_problem_since_first_use")
+            var afterUpdate = Helpers.findChild(page(wizard), "answers_problem_after_update")
+            checkListShowsWhole(sinceFirstUse)
+            checkListShowsWhole(afterUpdate)
+            // The lists line up.
+            compare(sinceFirstUse.width, afterUpdate.width)
+            tryVerify(function() { return sinceFirstUse.mapToItem(null, 0, 0).x === afterUpdate.mapToItem(null, 0, 0).x },
+                      1000, "the lists line up")
+            Helpers.findChild(page(wizard), "answers_problem_since_first_use").currentIndex = 1
+            Helpers.findChild(page(wizard), "answers_problem_after_update").currentIndex = 4
+            click(wizard, "nextButton")
+            compare(page(wizard).objectName, "followUpPage")
+            checkHintsShowWhole(page(wizard))
+            screenshot(wizard.contentItem, "issue-report-form-german")
         }
 
         function test_warningGoesOnceEveryQuestionIsAnswered() {

@@ -29,6 +29,10 @@ Item {
             tryVerify(function() { return shotDone }, 5000)
         }
 
+        function cleanup() {
+            testLanguage.use("")
+        }
+
         function makeWindow(type) {
             var assignment = createTemporaryObject(assignmentComponent, root)
             var window = createTemporaryObject(windowComponent, root,
@@ -129,6 +133,66 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(closings, 1)
             verify(!window.visible)
+        }
+
+        // The window is kept and shown again for the next module: it comes up with nothing recording,
+        // whether it was closed while recording or shows another module while open, so Escape closes
+        // it and is never recorded.
+        function test_shownAgainItDoesNotRecord_data() {
+            return [ { tag: "closed and opened again", reopen: true }, { tag: "another module while open", reopen: false } ]
+        }
+
+        function test_shownAgainItDoesNotRecord(data) {
+            var window = makeWindow("button")
+            var closings = 0
+            // As the layout view does: the close is refused and the window hidden.
+            window.onClosingCallback = function(close) {
+                close.accepted = false
+                ++closings
+                window.visible = false
+            }
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+            var field = Helpers.findChild(window.contentItem, "keystrokeField")
+            var shown = Helpers.findChild(window.contentItem, "keystrokeText")
+            var recorder = Helpers.findChild(window.contentItem, "recorder")
+            mouseClick(field)
+            verify(field.activeFocus)
+            compare(shown.text, "Press the keys…")
+
+            if (data.reopen) {
+                window.close()
+                compare(closings, 1)
+                verify(!window.visible)
+                closings = 0
+            }
+            window.uuid = "Bt2hJ6uX"
+            window.assignment = createTemporaryObject(assignmentComponent, root)
+            window.show()
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+            verify(!field.activeFocus)
+            compare(shown.text, "Click to record a keystroke")
+            keyClick(Qt.Key_Escape)
+            compare(closings, 1)
+            verify(!window.visible)
+            compare(recorder.key, "")
+            verify(!window.assign())
+        }
+
+        // The keystroke field's German hint shows whole inside its frame.
+        function test_keystrokeHintShowsWholeInGerman() {
+            verify(testLanguage.use("german"))
+            var window = makeWindow("button")
+            var field = Helpers.findChild(window.contentItem, "keystrokeField")
+            var shown = Helpers.findChild(window.contentItem, "keystrokeText")
+            compare(shown.text, "Klicken, um einen Tastenanschlag aufzunehmen")
+            tryVerify(function() { return shown.width > 100 }, 2000, "the field is laid out")
+            verify(shown.contentWidth <= shown.width + 0.5, shown.contentWidth + " > " + shown.width)
+            var top = shown.mapToItem(field, 0, (shown.height - shown.contentHeight) / 2).y
+            verify(top >= field.border.width && top + shown.contentHeight <= field.height - field.border.width,
+                   top + " " + shown.contentHeight + " in " + field.height)
+            screenshot(window.contentItem, "module-settings-german")
         }
 
         // Every editor of the window opens on the selected input's stored action, also when the window

@@ -6,6 +6,7 @@
 #include "ui/WindowNotices.h"
 #include "ui/ViewResources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -51,6 +52,22 @@ QStringList QmlWarningWatch::stop()
     return std::exchange(s_warnings, {});
 }
 
+bool QmlTestLanguage::use(const QString& name)
+{
+    // Nothing to translate again: the engine's every binding is left as it is.
+    if (name.isEmpty() && !m_installed)
+        return true;
+    if (m_installed)
+        QCoreApplication::removeTranslator(&m_translator);
+    m_installed = false;
+    bool loaded = name.isEmpty();
+    if (!name.isEmpty() && m_translator.load(QStringLiteral(":/translations/translate_%1.qm").arg(name)))
+        loaded = m_installed = QCoreApplication::installTranslator(&m_translator);
+    if (m_engine)
+        m_engine->retranslate();
+    return loaded;
+}
+
 QmlTestSetup::QmlTestSetup(const QString& mocksFolder)
     : m_mocksFolder(mocksFolder)
 {
@@ -70,6 +87,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     QQmlContext* context = engine->rootContext();
     context->setContextProperty(QStringLiteral("toastController"), ToastController::getInstance());
     context->setContextProperty(QStringLiteral("warningWatch"), &m_warningWatch);
+    m_language.setEngine(engine);
+    context->setContextProperty(QStringLiteral("testLanguage"), &m_language);
     WindowNotices::install();
 
     const QDir mocks(m_mocksFolder);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 class QQmlEngine;
 
@@ -18,6 +20,25 @@ public:
 
     Q_INVOKABLE void start();
     Q_INVOKABLE QStringList stop();
+};
+
+// The language the views are shown in, published to the tests as "testLanguage": use("german")
+// installs the compiled translation ":/translations/translate_german.qm" and has the engine translate
+// every text again; use("") goes back to the source texts. A test that changes it changes it back.
+class QmlTestLanguage : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    void setEngine(QQmlEngine* engine) { m_engine = engine; }
+    Q_INVOKABLE bool use(const QString& name);
+
+private:
+    QPointer<QQmlEngine> m_engine;
+    QTranslator m_translator;
+    bool m_installed = false;
 };
 
 // Prepares every engine of a Qt Quick Test the way the application prepares its own: the embedded
@@ -39,6 +60,7 @@ public slots:
 private:
     QString m_mocksFolder;
     QmlWarningWatch m_warningWatch;
+    QmlTestLanguage m_language;
 };
 
 // main() of a Qt Quick Test: a QApplication (the older controls' tooltips are widgets) in a prepared

@@ -55,6 +55,7 @@ private slots:
     void cleanupTestCase();
 
     void tabsFollowTheService();
+    void renameBeforeAnySwitchNamesTheTab();
     void clickSwitchesProfile();
     void renameRoundTrip();
     void dragThenClickHitsTheDraggedProfile();
@@ -63,6 +64,8 @@ private slots:
 
 private:
     void click(int index);
+    // Renames the tab in place, as a double click, typing and Return do.
+    void rename(int index, const QString& name);
     // Waits until the service has answered everything sent so far with a profiles update.
     void waitForUpdate(int seen);
 
@@ -114,6 +117,16 @@ void TestTabActions::click(int index)
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
 }
 
+void TestTabActions::rename(int index, const QString& name)
+{
+    TabBarController* bar = m_tabs->tabBarController();
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    QVERIFY(bar->isEditing());
+    bar->nameField()->selectAll();
+    QTest::keyClicks(bar->nameField(), name);
+    QTest::keyClick(bar->nameField(), Qt::Key_Return);
+}
+
 void TestTabActions::waitForUpdate(int seen)
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_updates->count() > seen, kWaitMs);
@@ -130,6 +143,30 @@ void TestTabActions::tabsFollowTheService()
     QCOMPARE(m_tabs->getTabTitle(), QStringLiteral("Photo Editing"));
     QVERIFY(!m_tabs->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(m_dispatched->count(), 0);
+}
+
+// The window makes the tray's controller as it starts, and the tooltip says that the application
+// runs; the first rename of the active tab, before any switch, names it there.
+void TestTabActions::renameBeforeAnySwitchNamesTheTab()
+{
+    SystemTrayController::getInstance();
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Vellacor Fabrane is running"));
+    QCOMPARE(m_tabs->currentIndex(), 0);
+
+    int seen = m_updates->count();
+    rename(0, QStringLiteral("Retouching"));
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Retouching"));
+    waitForUpdate(seen);
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Retouching"));
+
+    // Back to the kit's name, which the tray follows; the tests after this one start from the kit.
+    seen = m_updates->count();
+    rename(0, QStringLiteral("Photo Editing"));
+    QCOMPARE(SystemTrayController::trayIcon->toolTip(), QStringLiteral("Photo Editing"));
+    waitForUpdate(seen);
+    QTRY_COMPARE_WITH_TIMEOUT(ProfileModel::getInstance()->profileById(kPhotoEditing)->title(),
+                              QStringLiteral("Photo Editing"), kWaitMs);
+    m_dispatched->clear();
 }
 
 void TestTabActions::clickSwitchesProfile()
@@ -156,13 +193,8 @@ void TestTabActions::clickSwitchesProfile()
 
 void TestTabActions::renameRoundTrip()
 {
-    TabBarController* bar = m_tabs->tabBarController();
-    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-    QVERIFY(bar->isEditing());
     const int seen = m_updates->count();
-    bar->nameField()->selectAll();
-    QTest::keyClicks(bar->nameField(), QStringLiteral("Rough cut"));
-    QTest::keyClick(bar->nameField(), Qt::Key_Return);
+    rename(1, QStringLiteral("Rough cut"));
     QCOMPARE(m_tabs->tabText(1), QStringLiteral("Rough cut"));
     // The renamed tab is the active one: the tray names it as the tab does, at once.
     QCOMPARE(m_tabs->currentIndex(), 1);

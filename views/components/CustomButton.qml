@@ -67,14 +67,15 @@ RoundButton {
             }
             Text {
                 objectName: "label"
+                readonly property real room: control.width - 20 - leadingMetrics.advanceWidth - tailingMetrics.advanceWidth
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
-                width: Math.min(textMetrics.advanceWidth,
-                                control.width - 20 - leadingMetrics.advanceWidth - tailingMetrics.advanceWidth)
+                width: Math.min(textMetrics.advanceWidth, room)
                 textFormat: Text.PlainText
                 text: control.text
                 font.pixelSize: 14
-                font.weight: control.hovering ? Font.DemiBold : Font.Normal
+                // Hovering sets the text in the bolder weight only where it still fits whole.
+                font.weight: control.hovering && textMetrics.advanceWidth <= room ? Font.DemiBold : Font.Normal
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 color: control._contentColor

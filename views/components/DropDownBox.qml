@@ -14,11 +14,24 @@ Item {
     property int pixelSize: 14
     // The widest entry as the list draws it: the list opens at least that wide, so that no answer is
     // cut at the box's edge.
-    readonly property real widestEntry: {
+    readonly property real widestEntry: widest(entryMetrics)
+    // The narrowest box that shows every entry whole once chosen, and whose open list is no wider
+    // than the box.
+    readonly property real fittingWidth: Math.max(listWidthFor(widestEntry),
+                                                  widest(chosenMetrics) + box.contentItem.leftPadding
+                                                  + box.contentItem.rightPadding)
+
+    function widest(metrics) {
         var widest = 0
         for (var i = 0; i < box.count; ++i)
-            widest = Math.max(widest, entryMetrics.advanceWidth(box.textAt(i)))
+            widest = Math.max(widest, metrics.advanceWidth(box.textAt(i)))
         return Math.ceil(widest)
+    }
+
+    // The open list's width for entries drawn that wide: an entry's padding on both sides and the
+    // list's frame.
+    function listWidthFor(entryWidth) {
+        return entryWidth + 2 * 12 + 4
     }
 
     height: 50
@@ -27,6 +40,10 @@ Item {
         id: entryMetrics
         font.pixelSize: root.pixelSize
         font.weight: Font.DemiBold
+    }
+    FontMetrics {
+        id: chosenMetrics
+        font.pixelSize: root.pixelSize
     }
 
     Column {
@@ -61,7 +78,7 @@ Item {
             // The text below keeps the room of the indicator itself.
             leftPadding: 0
             rightPadding: 0
-            popup.width: Math.max(box.width, root.widestEntry + 2 * 12 + 4)
+            popup.width: Math.max(box.width, root.listWidthFor(root.widestEntry))
             // Kept inside the window when it is wider than the box.
             popup.leftMargin: 6
             popup.rightMargin: 6

@@ -9,13 +9,18 @@ Row {
     property string value
     property var options: []
     readonly property string selected: list.text
+    // The answers' width: at least what they need to show whole; a page of questions gives all its
+    // lists the widest one's.
+    readonly property real answersFittingWidth: Math.max(250, list.fittingWidth)
+    property real answersWidth: answersFittingWidth
 
     spacing: 20
 
     // The answers get the wider share: a translated answer shows whole at the size of the texts
     // around it, and the question wraps instead.
     Text {
-        width: 280
+        // What the answers need beyond their usual width is taken from the question, which wraps.
+        width: 280 - (root.answersWidth - 250)
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
@@ -26,7 +31,7 @@ Row {
     DropDownBox {
         id: list
         objectName: "answers_" + root.key
-        width: 250
+        width: root.answersWidth
         height: 30
         anchors.verticalCenter: parent.verticalCenter
         model: [""].concat(root.options)

@@ -18,6 +18,16 @@ Item {
         }
         return true
     }
+    // The lists line up: each as wide as the widest one needs.
+    readonly property real answersWidth: {
+        var widest = 0
+        for (var i = 0; i < questionList.count; ++i) {
+            var question = questionList.itemAt(i)
+            if (question)
+                widest = Math.max(widest, question.answersFittingWidth)
+        }
+        return widest
+    }
 
     signal goBack()
     signal goNext(var answers)
@@ -46,6 +56,7 @@ Item {
             id: questionList
             model: root.questions
             DropdownQuestion {
+                answersWidth: Math.max(answersFittingWidth, root.answersWidth)
                 key: modelData.key
                 value: modelData.value
                 options: modelData.options

@@ -14,14 +14,24 @@ TextField {
     property bool edited: false
     readonly property bool showsError: !acceptableInput && (edited || length > 0)
 
-    width: 200
+    // Wider only where a (translated) hint needs it: the hint shows whole, at the size of the text
+    // typed, with the same room on both sides.
+    width: Math.max(200, Math.ceil(hintMetrics.advanceWidth) + leftPadding + rightPadding)
     height: 40
     font.pixelSize: 14
+    leftPadding: 10
+    rightPadding: 10
     selectByMouse: true
     selectionColor: priColor
-    // The style's placeholder cuts a long (translated) hint; the one below shrinks to the field.
+    // The style's placeholder cuts a long hint; the one below is drawn whole.
     placeholderTextColor: "transparent"
     onTextEdited: edited = true
+
+    TextMetrics {
+        id: hintMetrics
+        font.pixelSize: root.font.pixelSize
+        text: root.placeholderText
+    }
 
     background: Rectangle {
         radius: 5
@@ -42,8 +52,6 @@ TextField {
         text: root.placeholderText
         color: "grey"
         font.pixelSize: root.font.pixelSize
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 9
         elide: Text.ElideRight
     }
 }

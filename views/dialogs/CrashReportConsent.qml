@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.15
 import QuorvelDefinitions 1.0
 import "../components"
 import "../scripts/brand.js" as Brand
@@ -20,6 +21,8 @@ Dialog {
     // The last report did not go out: the reason page below the sent page keeps what was typed.
     property bool sendFailed: false
     property string failureReason: ""
+    // What "Discard" does: what the close that asked would have done ("cancel" or "dismiss").
+    property string discardClosesAs: "dismiss"
     readonly property alias pages: stack
 
     readonly property var reasons: [qsTr("What went wrong?"), qsTr("Switching between apps"),
@@ -38,6 +41,56 @@ Dialog {
     function cancel() {
         Report.sendAnalytics(function(analytics) { analytics.sendEvent(Definitions.CRASH_DETECTED) })
         dismiss()
+    }
+
+    // What the reason page holds that a close would throw away: nothing once the report went out, and
+    // nothing while it is on its way (it goes on without the dialog).
+    function hasDraft() {
+        if (awaitingOutcome || (enableClose && !sendFailed))
+            return false
+        var form = stack.find(function(item) { return item.objectName === "reasonPage" })
+        return form !== null && form.hasTypedText
+    }
+
+    // Escape closes the dialog as Cancel does on the reason page and Close on the sent page; over typed
+    // text it asks first, and Discard then does what Escape would have done. While the question
+    // shows, Escape keeps editing.
+    function handleEscape() {
+        if (discardQuestion.visible) {
+            discardQuestion.keepEditing()
+            return
+        }
+        var declines = stack.depth === 1
+        if (hasDraft()) {
+            discardClosesAs = declines ? "cancel" : "dismiss"
+            discardQuestion.ask()
+        } else if (declines) {
+            cancel()
+        } else {
+            dismiss()
+        }
+    }
+
+    // The window's close button: over typed text it asks first; it closes without a word to analytics,
+    // as before.
+    function handleWindowClose(close) {
+        if (isCleanedUp)
+            return
+        if (!discardQuestion.visible)
+            discardClosesAs = "dismiss"
+        discardQuestion.holdClose(close, hasDraft())
+    }
+
+    // "Keep Editing" leads back to the reason page as it was typed, from the failure page as well.
+    function backToForm() {
+        if (sendFailed && stack.depth > 1)
+            retry()
+    }
+
+    // Where typing goes on when the control that had the keyboard is gone.
+    function formInput() {
+        var form = stack.find(function(item) { return item.objectName === "reasonPage" })
+        return form ? form.typingArea : null
     }
 
     // Back to the reason page, as it was typed, for another try.
@@ -100,6 +153,7 @@ Dialog {
     }
 
     contentItem: Rectangle {
+        id: consentContent
         objectName: "crashReportContent"
         implicitWidth: 480
         implicitHeight: 500
@@ -107,11 +161,11 @@ Dialog {
 
         FontLoader { source: "qrc:/fonts/fontawesome-webfont.ttf" }
 
-        // Whichever control holds the focus, Escape closes the dialog as Cancel does on the reason page
-        // and Close on the sent page; a report on its way goes on.
+        // Whichever control holds the focus, Escape closes the dialog (see handleEscape); a report on
+        // its way goes on.
         Shortcut {
             sequence: StandardKey.Cancel
-            onActivated: stack.depth > 1 ? root.dismiss() : root.cancel()
+            onActivated: root.handleEscape()
         }
 
         StackView {
@@ -123,12 +177,29 @@ Dialog {
             popEnter: null
             popExit: null
         }
+
+        DiscardQuestion {
+            id: discardQuestion
+            objectName: "discardQuestion"
+            fallbackFocus: function() { return root.formInput() }
+            onKept: root.backToForm()
+            onDiscarded: root.discardClosesAs === "cancel" ? root.cancel() : root.dismiss()
+        }
+
+        Connections {
+            target: consentContent.Window.window
+            function onClosing(close) { root.handleWindowClose(close) }
+        }
     }
 
     Component {
         id: reasonPage
         Item {
             objectName: "reasonPage"
+
+            readonly property bool hasTypedText: emailField.text !== "" || ticketField.text !== ""
+                                                 || description.text !== ""
+            readonly property Item typingArea: description.textArea
 
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -156,7 +227,8 @@ Dialog {
                 DropDownBox {
                     id: reasonList
                     objectName: "reasonList"
-                    width: 300
+                    // Wider only where a translation needs it, so that the chosen reason shows whole.
+                    width: Math.max(300, fittingWidth)
                     height: 30
                     model: root.reasons
                     currentIndex: 0

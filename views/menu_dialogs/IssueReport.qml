@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.15
 import QuorvelDefinitions 1.0
 import "../components"
 import "../scripts/brand.js" as Brand
@@ -54,23 +55,41 @@ Dialog {
         stack.pop()
     }
 
-    // What the form holds that Escape would throw away: nothing once the report went out, and nothing
+    // What the form holds that a close would throw away: nothing once the report went out, and nothing
     // while it is on its way (it goes on without the dialog).
     function hasDraft() {
         if (awaitingOutcome || (enableClose && !sendFailed))
             return false
-        var form = stack.find(function(item) { return item.objectName === "followUpPage" })
+        var form = followUpForm()
         return form !== null && form.hasTypedText
     }
 
-    // Escape closes the dialog as every dialog's does, but asks first before it throws typed text away.
+    function followUpForm() {
+        return stack.find(function(item) { return item.objectName === "followUpPage" })
+    }
+
+    // Escape closes the dialog as every dialog's does, but asks first before it throws typed text
+    // away; while the question shows, Escape keeps editing.
     function handleEscape() {
         if (discardQuestion.visible)
-            discardQuestion.visible = false
+            discardQuestion.keepEditing()
         else if (hasDraft())
-            discardQuestion.visible = true
+            discardQuestion.ask()
         else
             dismiss()
+    }
+
+    // "Keep Editing" leads back to what was typed, from the result page of a report that did not go
+    // out as well.
+    function backToForm() {
+        if (sendFailed && stack.currentItem !== followUpForm())
+            retry()
+    }
+
+    // Where typing goes on when the control that had the keyboard is gone.
+    function formInput() {
+        var form = followUpForm()
+        return form ? form.typingArea : null
     }
 
     function submit(email, ticket, comment) {
@@ -157,6 +176,7 @@ Dialog {
     }]
 
     contentItem: Rectangle {
+        id: issueReportContent
         objectName: "issueReportContent"
         implicitWidth: 620
         implicitHeight: 500
@@ -182,63 +202,21 @@ Dialog {
             popExit: null
         }
 
-        // Asked when Escape would close the dialog over a typed report.
-        Rectangle {
+        // Asked when Escape or the window's close button would close the dialog over a typed report.
+        DiscardQuestion {
             id: discardQuestion
             objectName: "discardQuestion"
-            anchors.fill: parent
-            visible: false
-            color: "#b3ffffff"
+            fallbackFocus: function() { return root.formInput() }
+            onKept: root.backToForm()
+            onDiscarded: root.dismiss()
+        }
 
-            // The form below takes no clicks while the question is asked.
-            MouseArea { anchors.fill: parent }
-
-            Rectangle {
-                anchors.centerIn: parent
-                width: question.width + 60
-                height: question.height + 60
-                radius: 5
-                color: "white"
-                border.width: 2
-                border.color: Brand.BLUE
-            }
-
-            Column {
-                id: question
-                anchors.centerIn: parent
-                width: 400
-                spacing: 20
-
-                IssueTitleText {
-                    topPadding: 0
-                    text: qsTr("Discard this report?")
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    text: qsTr("What you typed will be lost.")
-                    font.pixelSize: 16
-                    color: "black"
-                }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 20
-                    CustomButton {
-                        objectName: "keepEditingButton"
-                        width: Math.max(120, implicitWidth)
-                        text: qsTr("Keep Editing")
-                        highlighted: true
-                        onClicked: discardQuestion.visible = false
-                    }
-                    CustomButton {
-                        objectName: "discardButton"
-                        width: Math.max(120, implicitWidth)
-                        text: qsTr("Discard")
-                        onClicked: root.dismiss()
-                    }
-                }
+        // The window's close button asks first, as Escape does.
+        Connections {
+            target: issueReportContent.Window.window
+            function onClosing(close) {
+                if (!root.isCleanedUp)
+                    discardQuestion.holdClose(close, root.hasDraft())
             }
         }
     }
@@ -355,6 +333,7 @@ Dialog {
 
             readonly property bool hasTypedText: emailField.text !== "" || ticketField.text !== ""
                                                  || description.text !== ""
+            readonly property Item typingArea: description.textArea
 
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -241,6 +241,7 @@ Dialog {
         // bottom.
         Flickable {
             id: flickable
+            objectName: "page"
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
@@ -250,6 +251,31 @@ Dialog {
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // Opening the advanced options takes room from the page: the status stays in view.
+            onHeightChanged: showStatus()
+
+            // Shown in the margin whenever there is more than fits, so that it is plain there is more.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "scrollBar"
+                parent: flickable.parent
+                anchors.top: flickable.top
+                anchors.bottom: flickable.bottom
+                anchors.left: flickable.right
+                anchors.leftMargin: 4
+                policy: flickable.contentHeight > flickable.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            // A new status (an update's progress, its result) is scrolled into view whole: it is the
+            // last part of the page and what the user waits for.
+            function showStatus() {
+                if (!statusText.visible)
+                    return
+                var bottom = statusText.y + statusText.height
+                if (bottom > contentY + height)
+                    contentY = Math.min(bottom - height, Math.max(0, contentHeight - height))
+                else if (statusText.y < contentY)
+                    contentY = Math.max(0, statusText.y)
+            }
 
             ColumnLayout {
                 id: column
@@ -418,6 +444,9 @@ Dialog {
                     textFormat: Text.PlainText
                     font.pixelSize: 14
                     color: Brand.BLUE
+                    onTextChanged: flickable.showStatus()
+                    onYChanged: flickable.showStatus()
+                    onHeightChanged: flickable.showStatus()
                 }
             }
         }

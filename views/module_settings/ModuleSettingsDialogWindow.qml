@@ -238,7 +238,15 @@ Window {
             _mainWindow.placeModuleSettingsWindow(root)
     }
 
+    // The recorder takes keys only after a click on its field: a window opened again, or showing
+    // another module, never starts recording (Escape then closes it rather than being recorded).
+    function stopRecording() {
+        if (keystrokeField.activeFocus || keystrokeField.focus)
+            keystrokeField.focus = false
+    }
+
     function selectFirstInput() {
+        stopRecording()
         updateInputs()
         currentInput = inputs.length ? inputs[0] : ""
         reload()
@@ -297,6 +305,7 @@ Window {
     onVisibleChanged: {
         // Beside the main window the first time, then where the user left it, always on a screen.
         framePlaced = false
+        stopRecording()
         if (visible)
             place()
         visible ? opened() : closed()
@@ -451,15 +460,19 @@ Window {
                 objectName: "keystrokeField"
                 visible: parent.kindType === Setting.KEYSTROKE
                 Layout.fillWidth: true
-                Layout.preferredHeight: 32
+                // A hint longer than the field (as translations have it) wraps, and the field grows.
+                Layout.preferredHeight: Math.max(32, keystrokeLabel.contentHeight + 12)
                 radius: 5
                 border.width: activeFocus ? 2 : 1
                 border.color: Brand.BLUE
                 Text {
+                    id: keystrokeLabel
                     objectName: "keystrokeText"
                     anchors.fill: parent
                     anchors.leftMargin: 8
+                    anchors.rightMargin: 8
                     verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
                     color: Brand.BLUE
                     textFormat: Text.PlainText
                     text: keystrokeField.activeFocus ? qsTr("Press the keys…")

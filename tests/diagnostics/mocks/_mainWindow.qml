@@ -4,6 +4,9 @@ import QtQuick 2.15
 QtObject {
     property var calls: []
 
+    // Its clean-up, as the application quits, closes every dialog.
+    signal aboutToQuit()
+
     function record(name, args) {
         calls.push({ "name": name, "args": args })
         callsChanged()

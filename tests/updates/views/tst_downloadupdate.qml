@@ -60,12 +60,32 @@ Item {
             compare(_mainWindow.count("destroyObject"), 1)
         }
 
-        // A picture of the offer with two sections of notes, in whatever language the run has.
-        function test_picture() {
+        // The notes show each section under its heading, in the order given, and the repository's
+        // escaped markup as the text it is, never as formatting; the picture shows it in whatever
+        // language the run has.
+        function test_notesShowEverySectionAsText() {
             SoftwareUpdater.notes = "<p><h4>Vellacor Fabrane</h4> - v4.3.0<ul><li>Faster start-up</li>"
                                     + "<li>&lt;b&gt;escaped&lt;/b&gt;</li></ul></p><p><h4>Vellacor Service</h4> - v4.3.0"
                                     + "<ul><li>More reliable reconnection</li><li></li></ul></p>"
             var dialog = open()
+            var text = notesText(dialog)
+            var shown = ["Vellacor Fabrane", "Faster start-up", "<b>escaped</b>", "Vellacor Service",
+                         "More reliable reconnection"]
+            var from = 0
+            for (var i = 0; i < shown.length; ++i) {
+                var at = text.indexOf(shown[i], from)
+                verify(at >= from, shown[i] + " in order in: " + text)
+                from = at + shown[i].length
+            }
+            // Headings are set as headings; the escaped entry is plain text, not bold.
+            var area = Helpers.findChild(dialog.contentItem, "releaseNotes")
+            var heading = text.indexOf("Vellacor Service")
+            var headingFormat = area.getFormattedText(heading, heading + "Vellacor Service".length)
+            verify(headingFormat.indexOf("font-weight:600") >= 0, headingFormat)
+            var escaped = text.indexOf("<b>escaped</b>")
+            var escapedFormat = area.getFormattedText(escaped, escaped + "<b>escaped</b>".length)
+            verify(escapedFormat.indexOf("&lt;b&gt;escaped&lt;/b&gt;") >= 0, escapedFormat)
+            verify(escapedFormat.indexOf("font-weight") === -1, escapedFormat)
             screenshot(dialog.contentItem, "download-update")
         }
 

@@ -22,6 +22,10 @@ Item {
                                          + "This version does not receive updates."
         property bool shotDone: false
 
+        function cleanup() {
+            testLanguage.use("")
+        }
+
         function init() {
             _mainWindow.calls = []
             _mainWindow.numModulesConnected = 0
@@ -325,6 +329,38 @@ Item {
             compare(info.text, "Searching for updates...")
             compare(SoftwareUpdater.count("checkForUpdateQuiet"), 3)
             tryCompare(info, "text", notice, 5000)
+        }
+
+        // The result of a firmware install shows whole above the advanced options, opened or not, in
+        // the longer German too: the page scrolls to it, and its scroll bar shows there is more above.
+        function test_installResultShowsWhole_data() {
+            return [
+                { tag: "advanced options closed", expand: false, language: "" },
+                { tag: "advanced options open", expand: true, language: "" },
+                { tag: "German, advanced options open", expand: true, language: "german" }
+            ]
+        }
+
+        function test_installResultShowsWhole(data) {
+            verify(testLanguage.use(data.language))
+            var dialog = openView("newer", 1)
+            if (data.expand)
+                expand(dialog)
+            mouseClick(child(dialog, "updateButton"))
+            Brenix.firmwareUpdateStatusChanged(BRENIX.FW_START)
+            Brenix.firmwareUpdateStatusChanged(BRENIX.FW_SUCCESS_NO_REPLUG_NEEDED)
+            var status = child(dialog, "statusText")
+            var page = child(dialog, "page")
+            tryVerify(function() { return status.lineCount > 1 }, 2000, "the status is one line")
+            var shown = function() {
+                var top = status.mapToItem(page, 0, 0).y
+                return top >= -0.5 && top + status.height <= page.height + 0.5
+            }
+            tryVerify(shown, 2000, "the status lies outside the page")
+            // Its cell holds every line of it.
+            verify(status.contentHeight <= status.height + 0.5, status.contentHeight + " > " + status.height)
+            compare(child(dialog, "scrollBar").visible, page.contentHeight > page.height + 0.5)
+            screenshot(dialog.contentItem, "updates-installed" + (data.language ? "-" + data.language : ""))
         }
 
         // A picture of the view over an older core, once the search has settled, in whatever language
