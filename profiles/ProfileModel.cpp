@@ -39,7 +39,6 @@ const QString kClearAllModules = QStringLiteral("CLEAR_ALL_MODULES");
 
 // Members of the profile record that the list itself reads.
 const QString kIdKey = QStringLiteral("id");
-const QString kLastActivatedKey = QStringLiteral("lastActivated");
 
 // A quoted value in a log line.
 QString quoted(const QString& text)
