@@ -168,11 +168,10 @@ void IntegratedApp::syncQuickStartProfiles(const QVariantList& elements)
 
 void IntegratedApp::restoreQuickStartFilters()
 {
+    // What the preferences hold is taken, not stored again: every applications update restores the
+    // filters of every integration, and a write for each would rewrite the settings file as often.
     UserPreferences* preferences = UserPreferences::getInstance();
-    const QVariantList tags = preferences->getQSTags().value(m_id).toList();
-    for (const QVariant& tag : tags)
-        m_filters.setTagActivity(m_id, true, tag.toString());
-    m_filters.setValidModuleNums(preferences->getQSModuleNums());
+    m_filters.restore(preferences->getQSTags().value(m_id).toList(), preferences->getQSModuleNums());
 }
 
 QVariantList IntegratedApp::inputEntries(const QVariantMap& inputs)

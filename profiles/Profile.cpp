@@ -86,6 +86,26 @@ const char* shareGroup(int moduleType)
     return entry ? entry->shareGroup : nullptr;
 }
 
+// Whether two records hold the same value under `key`, a missing member being the same only as a
+// missing one. Records of one kind are compared without converting the member.
+bool sameMember(const QVariant& a, const QVariant& b, const QString& key)
+{
+    const int type = a.userType();
+    if (type == b.userType() && type == QMetaType::QJsonObject)
+        return static_cast<const QJsonObject*>(a.constData())->value(key)
+               == static_cast<const QJsonObject*>(b.constData())->value(key);
+    if (type == b.userType() && type == QMetaType::QVariantMap) {
+        const QVariantMap& first = *static_cast<const QVariantMap*>(a.constData());
+        const QVariantMap& second = *static_cast<const QVariantMap*>(b.constData());
+        const auto one = first.constFind(key);
+        const auto other = second.constFind(key);
+        if (one == first.constEnd() || other == second.constEnd())
+            return (one == first.constEnd()) == (other == second.constEnd());
+        return one.value() == other.value();
+    }
+    return Profile::recordMember(a, key) == Profile::recordMember(b, key);
+}
+
 // Assignment data held as a JSON object or as a map, as a map.
 QVariantMap assignmentMap(const QVariant& data)
 {
@@ -211,6 +231,12 @@ void Profile::setLastActivated(qint64 ms)
 void Profile::activate()
 {
     setLastActivated(QDateTime::currentMSecsSinceEpoch());
+}
+
+void Profile::activateAfter(qint64 latest)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    setLastActivated(latest < now ? now : latest + 1);
 }
 
 void Profile::setSaveInfo(QString title, QString notes, QString image)
@@ -429,6 +455,11 @@ void Profile::syncRecord(const QVariant& record)
     setImage(recordMember(record, kImageKey).toString());
     setLastActivated(timeOf(recordMember(record, kLastActivatedKey)));
     setFilename(recordMember(record, kFilenameKey).toString());
+    applyRecordAssignments(record);
+}
+
+void Profile::applyRecordAssignments(const QVariant& record)
+{
     // The assignment data of a JSON record stays the JSON object it came as: it is converted when its
     // objects are made, which for most profiles of a long list is never.
     if (record.userType() == QMetaType::QJsonObject) {
@@ -437,6 +468,39 @@ void Profile::syncRecord(const QVariant& record)
     } else {
         applyAssignments(recordMember(record, kAssignmentsKey).toMap(), false);
     }
+}
+
+qint64 Profile::readActivation() const
+{
+    return m_readRecord.isValid() ? timeOf(recordMember(m_readRecord, kLastActivatedKey)) : 0;
+}
+
+void Profile::syncChanges(const QVariant& record)
+{
+    if (!m_readRecord.isValid() || recordMember(record, kIdKey).toString() != m_id) {
+        syncRecord(record);
+        return;
+    }
+    const QVariant previous = m_readRecord;
+    m_readRecord = record;
+    const auto changed = [&previous, &record](const QString& key) { return !sameMember(previous, record, key); };
+    // In the order of a whole read: the application before the title and the assignments.
+    if (changed(kAppKey))
+        selectApp(recordMember(record, kAppKey));
+    if (changed(kTitleKey))
+        setTitle(recordMember(record, kTitleKey).toString(), true);
+    if (changed(kTagsKey))
+        setTags(recordMember(record, kTagsKey).toStringList());
+    if (changed(kIconKey))
+        setIcon(recordMember(record, kIconKey).toString());
+    if (changed(kImageKey))
+        setImage(recordMember(record, kImageKey).toString());
+    if (changed(kLastActivatedKey))
+        setLastActivated(timeOf(recordMember(record, kLastActivatedKey)));
+    if (changed(kFilenameKey))
+        setFilename(recordMember(record, kFilenameKey).toString());
+    if (changed(kAssignmentsKey))
+        applyRecordAssignments(record);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -67,6 +67,12 @@ public:
     static QVariant recordMember(const QVariant& record, const QString& key);
     // Whether `record` is the record this profile read last, member for member.
     bool hasRead(const QVariant& record) const;
+    // Applies only the members of `record` that differ from the record read last: what the service
+    // did not change since then stays as this profile holds it, edits made here included. A profile
+    // that has read no record of its own reads the whole record.
+    void syncChanges(const QVariant& record);
+    // The activation time of the record read last; 0 before the first.
+    qint64 readActivation() const;
 
     QString id() const { return m_id; }
     QString title() const { return m_title; }
@@ -99,6 +105,8 @@ public:
     void setFilename(const QString& name);
     void setLastActivated(qint64 ms);
     void activate();
+    // Stamps the current time, or one millisecond after `latest` when this clock is not past it.
+    void activateAfter(qint64 latest);
     void setShowQuickStart(bool show) { m_showQuickStart = show; }
     Q_INVOKABLE void setSaveInfo(QString title, QString notes, QString image);
 
@@ -184,6 +192,8 @@ private:
     void makeAssignments() const { const_cast<Profile*>(this)->makeAssignments(); }
     // assignmentsChanged, with the objects made first when someone listens.
     void emitAssignmentsChanged();
+    // Applies the assignment data of a record.
+    void applyRecordAssignments(const QVariant& record);
 
     QString m_id;
     QString m_icon;

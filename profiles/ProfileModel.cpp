@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -38,7 +39,6 @@ const QString kClearAllModules = QStringLiteral("CLEAR_ALL_MODULES");
 
 // Members of the profile record that the list itself reads.
 const QString kIdKey = QStringLiteral("id");
-const QString kLastActivatedKey = QStringLiteral("lastActivated");
 
 // A quoted value in a log line.
 QString quoted(const QString& text)
@@ -313,17 +313,48 @@ QIcon ProfileModel::defaultImage()
 // ---------------------------------------------------------------------------------------------------
 // The active profile
 
-QString ProfileModel::findActiveProfileId() const
+QString ProfileModel::latestBy(qint64 (Profile::*time)() const) const
 {
     QString id;
     qint64 latest = 0;
     for (const QSharedPointer<Profile>& profile : _profiles) {
-        if (profile->lastActivated() > latest) {
-            latest = profile->lastActivated();
+        if ((profile.data()->*time)() > latest) {
+            latest = (profile.data()->*time)();
             id = profile->id();
         }
     }
     return id;
+}
+
+QString ProfileModel::findActiveProfileId() const
+{
+    return latestBy(&Profile::lastActivated);
+}
+
+QString ProfileModel::latestReportedActivation() const
+{
+    return latestBy(&Profile::readActivation);
+}
+
+qint64 ProfileModel::latestActivationBesides(const Profile* profile) const
+{
+    qint64 latest = std::numeric_limits<qint64>::min();
+    for (const QSharedPointer<Profile>& other : _profiles) {
+        if (other.data() != profile)
+            latest = qMax(latest, other->lastActivated());
+    }
+    return latest;
+}
+
+void ProfileModel::keepActiveLatest()
+{
+    const int row = indexFromId(_activeProfileId);
+    if (row < 0)
+        return;
+    Profile* active = _profiles.at(row).data();
+    const qint64 latest = latestActivationBesides(active);
+    if (active->lastActivated() <= latest)
+        active->setLastActivated(latest + 1);
 }
 
 void ProfileModel::setActiveProfileId(const QString& id)
@@ -343,7 +374,9 @@ void ProfileModel::setActiveProfileId(const QString& id, bool silent)
                                 << _missingActivationLines.suppressedNote() << Qt::endl;
         return;
     }
-    profile->activate();
+    // Later than every other profile's time, also one the service gave by a clock ahead of this one:
+    // the tabs show the profile activated last.
+    profile->activateAfter(latestActivationBesides(profile.data()));
     _activeProfileId = id;
     if (UserNotices* notices = UserNotices::instance())
         notices->showHeadsUp(UserNotices::PROFILE_SWITCHED, profile->title());
@@ -430,20 +463,23 @@ void ProfileModel::sync(QVariantList profilesData)
         byId.insert(id, profile);
     }
 
+    // The latest activation the service had reported before this update. A profile that first
+    // appears counts as one the service activated only when its time is later: an open profile the
+    // service adds without activating it carries an older time.
+    qint64 reported = 0;
+    for (const QSharedPointer<Profile>& profile : qAsConst(_profiles))
+        reported = qMax(reported, profile->readActivation());
+
     _profiles.clear();
     _rowOfId.clear();
 
-    // After the first update the profile the service activated last is re-read, and every profile
-    // that is new: a new profile left unread would show no title and, with its creation time as its
-    // activation, would be taken for the active one. So is every profile whose record is not the one
-    // it read last: of updates that came close together only the newest is handed on, and a change
-    // made in one of those in between (a rename just before another profile was activated) would
-    // otherwise be lost. A profile whose record is unchanged keeps what it holds, its own edits
-    // included.
-    double latest = 0;
-    QSharedPointer<Profile> candidate;
-    QVariant candidateRecord;
+    // Every profile that is new is read whole. Of a profile already listed only what the service
+    // changed since that profile read its record is taken: of updates that came close together only
+    // the newest is handed on, so a change made in one in between (a rename just before another
+    // profile was activated) is in the newest; and what the service has not changed is what the user
+    // may have changed here since (a rename, an activation) and the service has not heard of yet.
     QVector<QPair<QSharedPointer<Profile>, QVariant>> changed;
+    QVector<QSharedPointer<Profile>> fresh;
     for (const QVariant& record : qAsConst(records)) {
         const QString id = member(record, kIdKey).toString();
         const QSharedPointer<Profile> profile = byId.value(id);
@@ -454,29 +490,45 @@ void ProfileModel::sync(QVariantList profilesData)
         }
         if (_firstSync || added.contains(id)) {
             profile->syncRecord(record);
-        } else {
-            const double lastActivated = member(record, kLastActivatedKey).toDouble();
-            if (lastActivated > latest) {
-                latest = lastActivated;
-                candidate = profile;
-                candidateRecord = record;
-            }
-            if (!profile->hasRead(record))
-                changed.append({profile, record});
+            fresh.append(profile);
+        } else if (!profile->hasRead(record)) {
+            changed.append({profile, record});
         }
         _rowOfId.insert(id, _profiles.size());
         _profiles.append(profile);
     }
-    for (const auto& each : qAsConst(changed)) {
-        if (each.first != candidate)
-            each.first->syncRecord(each.second);
+
+    // The profile the service activated last among those it activated since the last update: an
+    // activation time is news when it differs from the one that profile read last (or, for a new
+    // profile, is later than every one reported before). Only news moves the active profile; times
+    // are compared only with times the service gave, never with this clock's.
+    QSet<const Profile*> news;
+    for (const QSharedPointer<Profile>& profile : qAsConst(fresh)) {
+        if (profile->readActivation() > reported)
+            news.insert(profile.data());
     }
-    if (!_firstSync && candidate)
-        candidate->syncRecord(candidateRecord);
+    for (const auto& each : qAsConst(changed)) {
+        const qint64 before = each.first->readActivation();
+        each.first->syncChanges(each.second);
+        if (each.first->readActivation() != before)
+            news.insert(each.first.data());
+    }
+    // Equal times: the first in the list.
+    QSharedPointer<Profile> activated;
+    for (const QSharedPointer<Profile>& profile : qAsConst(_profiles)) {
+        if (news.contains(profile.data()) && profile->readActivation() > (activated ? activated->readActivation() : 0))
+            activated = profile;
+    }
 
     endResetModel();
 
-    setActiveProfileId(findActiveProfileId(), true);
+    QString activeId = _activeProfileId;
+    if (activated)
+        activeId = activated->id();
+    else if (!_rowOfId.contains(activeId))
+        activeId = latestReportedActivation();
+    setActiveProfileId(activeId, true);
+    keepActiveLatest();
     emit dataChanged(_profiles);
 
     _syncing = false;

@@ -129,6 +129,17 @@ private:
     // Module edits act for the active profile only: the actions carry no profile id.
     bool isActiveForModuleEdit(const char* slot, const char* verb, const QString& profileId) const;
 
+    // The first listed profile with the largest of `time` above 0; null when there is none.
+    QString latestBy(qint64 (Profile::*time)() const) const;
+    // The listed profile whose record read last carries the latest activation time; null when no
+    // record carries one above 0. Equal times: the first in the list.
+    QString latestReportedActivation() const;
+    // The latest activation time of the listed profiles other than `profile`.
+    qint64 latestActivationBesides(const Profile* profile) const;
+    // The active profile holds the latest activation time of the list, as the tabs read it, also
+    // when a time the service gave is behind one this clock stamped on another profile.
+    void keepActiveLatest();
+
     // Rebuilds the row of each id after every change of the list.
     void indexRows();
 

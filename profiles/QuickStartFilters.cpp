@@ -101,6 +101,26 @@ void QuickStartFilters::setValidModuleNums(QVariantMap updates)
     emit filtersChanged();
 }
 
+void QuickStartFilters::restore(const QVariantList& tags, const QVariantMap& validNums)
+{
+    bool tagsChanged = false;
+    for (const QVariant& tag : tags) {
+        const QString text = tag.toString();
+        if (m_activeTags.contains(text))
+            continue;
+        m_activeTags.append(text);
+        tagsChanged = true;
+    }
+    const bool numsChanged = validNums != m_validNums;
+    m_validNums = validNums;
+    if (tagsChanged)
+        emit activeTagsChanged(m_activeTags);
+    if (numsChanged)
+        emit validModuleNumsChanged(m_validNums);
+    if (tagsChanged || numsChanged)
+        emit filtersChanged();
+}
+
 bool QuickStartFilters::accepts(const QVariantMap& profile) const
 {
     if (!m_activeTags.isEmpty()) {

@@ -49,6 +49,9 @@ public:
     Q_INVOKABLE QVariantMap getValidNums() const { return m_validNums; }
     Q_INVOKABLE void clearValidNums();
     Q_INVOKABLE void setValidModuleNums(QVariantMap updates);
+    // Takes over the state kept in the preferences (the active tags of this application added to those
+    // held, the accepted numbers replaced) without storing it again; emits only what changed.
+    void restore(const QVariantList& tags, const QVariantMap& validNums);
 
     QVariantList activeTags() const { return m_activeTags; }
     QString searchText() const { return m_searchText; }

@@ -4,6 +4,7 @@
 #include "shell/LogUtilities.h"
 #include "shell/Logger.h"
 #include "shell/QuorvelTranslations.h"
+#include "shell/SettingsWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,16 +232,24 @@ void UserPreferences::setShowQuickMap(const QString& id, bool updateValue)
     emit showQuickMapChanged(m_showQuickMap);
 }
 
+// The quick-start filters change with every click in their panel, and each setting of the settings
+// store rewrites and syncs its file: only a change is stored, through the settings writer, which
+// gathers the changes of a moment into one write off this thread.
 void UserPreferences::setQSModuleNums(const QVariantMap& moduleNums)
 {
+    if (moduleNums == m_qsModuleNums)
+        return;
     m_qsModuleNums = moduleNums;
-    QSettings().setValue(kQSModuleNumsKey, m_qsModuleNums);
+    SettingsWriter::getInstance()->setValue(kQSModuleNumsKey, m_qsModuleNums);
 }
 
 void UserPreferences::setQSTagsForApp(const QString& appId, const QVariantList& tags)
 {
+    const auto held = m_qsTags.constFind(appId);
+    if (held != m_qsTags.constEnd() && held.value() == QVariant(tags))
+        return;
     m_qsTags.insert(appId, tags);
-    QSettings().setValue(kQSTagsKey, m_qsTags);
+    SettingsWriter::getInstance()->setValue(kQSTagsKey, m_qsTags);
 }
 
 bool UserPreferences::isRunAtLoad()

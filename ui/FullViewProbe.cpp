@@ -54,8 +54,15 @@ void FullViewProbe::check()
         return;
     // The next render of the page holds the kit; the paint after it puts that on screen.
     m_page = page;
+    m_rendered = false;
     connect(page->quickWindow(), &QQuickWindow::afterRendering, this, [this]() { m_rendered = true; },
             Qt::DirectConnection);
+    // A page that goes before its first full view (a profiles update replaced the shown profile)
+    // leaves the probe to watch the next one.
+    connect(page, &QObject::destroyed, this, [this]() {
+        m_page = nullptr;
+        scheduleCheck();
+    });
     page->installEventFilter(this);
     page->update();
 }
@@ -63,7 +70,7 @@ void FullViewProbe::check()
 bool FullViewProbe::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_page && event->type() == QEvent::Paint && m_rendered) {
-        m_page->removeEventFilter(this);
+        watched->removeEventFilter(this);
         // Once the window has flushed what was painted.
         QTimer::singleShot(0, this, &FullViewProbe::report);
     }

@@ -31,7 +31,9 @@ private:
     void report();
 
     QPointer<QTabWidget> m_tabs;
-    QPointer<QQuickWidget> m_page;
+    // The page watched for its paint, known only as an object: its filter also sees the events its
+    // destructor sends once it is no longer a QQuickWidget. Cleared when it goes.
+    QObject* m_page = nullptr;
     bool m_checkScheduled = false;
     bool m_rendered = false;
 };

@@ -3,7 +3,10 @@
 #include "UrlRecorder.h"
 
 #include "profiles/AppModel.h"
+#include "profiles/QuickStartFilters.h"
 #include "shell/LocalOnlyNetworkAccess.h"
+#include "shell/SettingsWriter.h"
+#include "shell/UserPreferences.h"
 
 #include <QAbstractItemModelTester>
 #include <QJSEngine>
@@ -15,7 +18,10 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +49,15 @@ QStringList names(const QList<QSharedPointer<App>>& apps)
     return result;
 }
 
+// The settings file's inode and modification time: each write replaces the file by a new copy.
+QPair<qulonglong, qlonglong> settingsFileStamp()
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(QSettings().fileName()).constData(), &status) != 0)
+        return {0, 0};
+    return {qulonglong(status.st_ino), qlonglong(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
 const QString kMissingFolderMessage = QStringLiteral("Cannot load custom app from \"%1\" (empty or does not exist)");
 
 } // namespace
@@ -66,6 +81,7 @@ private slots:
     void bundleErrors();
     void emptyListLeavesNoDefault();
     void listedIntegrationsKeepTheirObjects();
+    void updatesOfManyIntegrationsStoreNoFilters();
     void openBundleOpensOnlyFolders();
     void qmlReadsTheApplications();
     void qmlReadsTheSignalledApplications();
@@ -462,6 +478,64 @@ void TestAppModel::listedIntegrationsKeepTheirObjects()
     delete m_model;
     m_model = nullptr;
     QCOMPARE(held->name(), QStringLiteral("Ant"));
+}
+
+// Every applications update restores the quick-start filters of every integration from the
+// preferences: that writes nothing, and the user's changes reach the settings file together, never
+// inside the call that made them.
+void TestAppModel::updatesOfManyIntegrationsStoreNoFilters()
+{
+    const int count = AppModel::MAX_INTEGRATIONS;
+    const auto id = [](int k) { return QStringLiteral("com.integration%1").arg(k); };
+    QVariantMap tags;
+    for (int k = 0; k < count; ++k)
+        tags.insert(id(k), QVariantList{QStringLiteral("Develop")});
+    const QVariantMap nums{{QStringLiteral("dial"), QVariantList{3}}};
+    SettingsWriter::getInstance()->flush();
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("qsTags"), tags);
+        settings.setValue(QStringLiteral("qsModuleNums"), nums);
+    }
+    delete UserPreferences::_instance;
+    UserPreferences::getInstance();
+
+    const auto update = [&](const QString& generation) {
+        QVariantList list;
+        for (int k = 0; k < count; ++k) {
+            const QString path = QStringLiteral("/apps/integration%1").arg(k);
+            const QVariantMap quickStart{{QStringLiteral("title"), QStringLiteral("Develop")},
+                                         {QStringLiteral("location"), QString(path + QStringLiteral("/develop.vellacor"))},
+                                         {QStringLiteral("tags"), QVariantList{QStringLiteral("Develop")}}};
+            list.append(record(path, id(k), QStringLiteral("Integration %1 ").arg(k) + generation,
+                               {{QStringLiteral("profiles"), QVariantList{quickStart}}}));
+        }
+        return list;
+    };
+    const QPair<qulonglong, qlonglong> stored = settingsFileStamp();
+    m_model->sync(update(QStringLiteral("a")), {});
+    m_model->sync(update(QStringLiteral("b")), {});
+    SettingsWriter::getInstance()->flush();
+    QCOMPARE(settingsFileStamp(), stored);
+    QuickStartFilters* filters = m_model->getByKey(id(count - 1))->getQuickStartFilters();
+    QCOMPARE(filters->activeTags(), QVariantList{QStringLiteral("Develop")});
+    QCOMPARE(filters->dials(), QVariantList{3});
+
+    // The user's choices of a moment: none is written at once, all of them in one write.
+    for (int n = 1; n <= 20; ++n)
+        filters->setValidModuleNums({{QStringLiteral("dial"), QVariantList{n}}});
+    filters->setTagActivity(id(count - 1), false, QStringLiteral("Develop"));
+    QCOMPARE(settingsFileStamp(), stored);
+    SettingsWriter::getInstance()->flush();
+    QVERIFY(settingsFileStamp() != stored);
+    QCOMPARE(QSettings().value(QStringLiteral("qsModuleNums")).toMap(), (QVariantMap{{"dial", QVariantList{20}}}));
+    QVERIFY(QSettings().value(QStringLiteral("qsTags")).toMap().value(id(count - 1)).toList().isEmpty());
+    // The next update restores them again, and writes nothing.
+    const QPair<qulonglong, qlonglong> written = settingsFileStamp();
+    m_model->sync(update(QStringLiteral("c")), {});
+    SettingsWriter::getInstance()->flush();
+    QCOMPARE(settingsFileStamp(), written);
+    QCOMPARE(filters->dials(), QVariantList{20});
 }
 
 void TestAppModel::openBundleOpensOnlyFolders()

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "profiles/IntegratedApp.h"
+#include "shell/SettingsWriter.h"
 #include "shell/UserPreferences.h"
 
 #include <QDir>
@@ -110,6 +111,8 @@ private slots:
 void TestIntegratedApp::init()
 {
     delete UserPreferences::_instance;
+    // What an earlier case left waiting would otherwise reach the cleared file.
+    SettingsWriter::getInstance()->flush();
     TestEnvironment::clearSettings();
 }
 
@@ -486,8 +489,9 @@ void TestIntegratedApp::filterStateSurvivesARestart()
         QCOMPARE(titles(app.filteredProfiles()), QStringList{QStringLiteral("Develop Essentials")});
     }
 
-    // The next run: a fresh preferences object reads the settings, a fresh application restores them
-    // when its quick-start profiles arrive.
+    // The next run, after the last write of this one: a fresh preferences object reads the settings,
+    // a fresh application restores them when its quick-start profiles arrive.
+    SettingsWriter::getInstance()->flush();
     delete UserPreferences::_instance;
     IntegratedApp app(record.value(QStringLiteral("path")).toString(), nullptr, true);
     QVERIFY(app.getQuickStartFilters()->activeTags().isEmpty());

@@ -76,6 +76,9 @@ private slots:
     void laterUpdateReusesProfilesAndReadsTheLatest();
     void changedRecordOfAnotherProfileIsRead_data();
     void changedRecordOfAnotherProfileIsRead();
+    void onlyWhatTheServiceChangedIsTaken();
+    void activeProfileFollowsServiceNews_data();
+    void activeProfileFollowsServiceNews();
     void newProfileOfLaterUpdateIsRead();
     void removedProfileHandsOverActivation();
     void invalidAndRepeatedRecordsAreSkipped();
@@ -262,6 +265,99 @@ void TestProfileModel::changedRecordOfAnotherProfileIsRead()
     QCOMPARE(m_dataChanged->count(), 1);
     QCOMPARE(ProfileModel::ids(m_dataChanged->first().at(0).value<ProfileList>()), (QStringList{kA, kB}));
     QCOMPARE(m_dispatched->count(), 0);
+}
+
+// An update the service sent before it heard of an edit made here carries the profile's old values:
+// only the members the service changed since the profile read its record are taken.
+void TestProfileModel::onlyWhatTheServiceChangedIsTaken()
+{
+    const QVariantMap stored{{"filename", "alpha.vellacor"}, {"tags", QStringList{"Edit"}}};
+    m_model->sync({profileRecord(kA, QStringLiteral("Alpha"), 100, stored), profileRecord(kB, QStringLiteral("Beta"), 200)});
+    const QSharedPointer<Profile> a = m_model->profileById(kA);
+    a->setTitle(QStringLiteral("Mine"), true);
+    a->addTag(QStringLiteral("Colour"));
+    m_dispatched->clear();
+
+    QVariantMap moved = stored;
+    moved.insert(QStringLiteral("filename"), QStringLiteral("moved.vellacor"));
+    m_model->sync({profileRecord(kA, QStringLiteral("Alpha"), 100, moved), profileRecord(kB, QStringLiteral("Beta 2"), 200)});
+    QCOMPARE(a->title(), QStringLiteral("Mine"));
+    QCOMPARE(a->tags(), (QStringList{"Edit", "Colour"}));
+    QCOMPARE(a->filename(), QStringLiteral("moved.vellacor"));
+    QCOMPARE(m_model->profileById(kB)->title(), QStringLiteral("Beta 2"));
+
+    // The service's answer to the edits, then a rename it made itself.
+    moved.insert(QStringLiteral("tags"), QStringList{"Edit", "Colour"});
+    m_model->sync({profileRecord(kA, QStringLiteral("Mine"), 100, moved), profileRecord(kB, QStringLiteral("Beta 2"), 200)});
+    QCOMPARE(a->title(), QStringLiteral("Mine"));
+    m_model->sync({profileRecord(kA, QStringLiteral("Theirs"), 100), profileRecord(kB, QStringLiteral("Beta 2"), 200)});
+    QCOMPARE(a->title(), QStringLiteral("Theirs"));
+    QVERIFY(a->tags().isEmpty());
+    QVERIFY(a->filename().isEmpty());
+    QCOMPARE(m_model->activeProfileId(), kB);
+    QCOMPARE(m_dispatched->count(), 0);
+}
+
+void TestProfileModel::activeProfileFollowsServiceNews_data()
+{
+    // Activation times of A, B and C in two updates, in ms from now: the service stamps by its own
+    // clock, which may lag or lead this one. Between them a profile may be activated here.
+    QTest::addColumn<QList<qint64>>("first");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QList<qint64>>("second");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("switches");
+
+    const QList<qint64> before{-2000, -40, -3000};
+    const QList<qint64> ahead{60000, 60100, -3000};
+    QTest::newRow("activation tens of ms after the last list") << before << QString() << QList<qint64>{-10, -40, -3000}
+                                                                << kA << 1;
+    QTest::newRow("newest of two activations") << before << QString() << QList<qint64>{-20, -40, -10} << kC << 1;
+    QTest::newRow("activation stamped before the active one's") << before << QString()
+                                                                << QList<qint64>{-2000, -40, -2500} << kC << 1;
+    QTest::newRow("unchanged times keep a local activation") << before << kA << before << kA << 0;
+    QTest::newRow("unchanged times keep a local activation, service ahead") << ahead << kA << ahead << kA << 0;
+    QTest::newRow("answer to the local activation") << before << kA << QList<qint64>{5, -40, -3000} << kA << 0;
+    QTest::newRow("service activation after a local one") << before << kA << QList<qint64>{-2000, 5, -3000} << kB << 1;
+}
+
+// The active profile moves only to a profile whose activation time the service changed: what was
+// activated here stays active until the service activates another, whichever clock is ahead.
+void TestProfileModel::activeProfileFollowsServiceNews()
+{
+    QFETCH(QList<qint64>, first);
+    QFETCH(QString, local);
+    QFETCH(QList<qint64>, second);
+    QFETCH(QString, expected);
+    QFETCH(int, switches);
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QStringList ids{kA, kB, kC};
+    const QStringList names{"Alpha", "Beta", "Gamma"};
+    // A's file name changes with every update: its record is always new, the others' only with their time.
+    const auto update = [&](const QList<qint64>& times, const QString& filename) {
+        QVariantList records;
+        for (int i = 0; i < ids.size(); ++i)
+            records.append(profileRecord(ids.at(i), names.at(i), now + times.at(i),
+                                         {{"filename", i == 0 ? filename : QStringLiteral("same.vellacor")}}));
+        return records;
+    };
+    m_model->sync(update(first, QStringLiteral("1.vellacor")));
+    QCOMPARE(m_model->activeProfileId(), kB);
+    if (!local.isEmpty())
+        m_model->setActiveProfileId(local);
+    QCOMPARE(m_model->findActiveProfileId(), m_model->activeProfileId());
+    m_activeChanged->clear();
+    RecordingNotices notices;
+
+    m_model->sync(update(second, QStringLiteral("2.vellacor")));
+    QCOMPARE(m_model->activeProfileId(), expected);
+    QCOMPARE(m_activeChanged->count(), switches);
+    QCOMPARE(notices.headsUps.size(), switches);
+    if (switches > 0)
+        QCOMPARE(notices.headsUps.last().second, names.at(ids.indexOf(expected)));
+    // The tabs show the profile with the latest activation time.
+    QCOMPARE(m_model->findActiveProfileId(), expected);
 }
 
 void TestProfileModel::newProfileOfLaterUpdateIsRead()

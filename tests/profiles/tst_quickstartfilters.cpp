@@ -2,6 +2,7 @@
 
 #include "profiles/App.h"
 #include "profiles/QuickStartFilters.h"
+#include "shell/SettingsWriter.h"
 #include "shell/UserPreferences.h"
 
 #include <QSettings>
@@ -64,6 +65,8 @@ private slots:
 void TestQuickStartFilters::init()
 {
     delete UserPreferences::_instance;
+    // What an earlier case left waiting would otherwise reach the cleared file.
+    SettingsWriter::getInstance()->flush();
     TestEnvironment::clearSettings();
 }
 
@@ -188,6 +191,7 @@ void TestQuickStartFilters::tagActivityIsIdempotent()
     QCOMPARE(tagsSpy.count(), 2);
     QCOMPARE(changedSpy.count(), 2);
     QCOMPARE(tagsSpy.last().at(0).toList(), (QVariantList{QStringLiteral("Develop"), QStringLiteral("Library")}));
+    SettingsWriter::getInstance()->flush();
     const QVariant stored = QSettings().value(QStringLiteral("qsTags"));
     QCOMPARE(stored.toMap().value(kAppId).toList(), (QVariantList{QStringLiteral("Develop"), QStringLiteral("Library")}));
 
@@ -195,6 +199,7 @@ void TestQuickStartFilters::tagActivityIsIdempotent()
     QSettings().remove(QStringLiteral("qsTags"));
     filters.setTagActivity(kAppId, true, QStringLiteral("Develop"));
     QCOMPARE(tagsSpy.count(), 2);
+    SettingsWriter::getInstance()->flush();
     QVERIFY(!QSettings().contains(QStringLiteral("qsTags")));
 
     filters.setTagActivity(kAppId, false, QStringLiteral("Develop"));
@@ -219,6 +224,7 @@ void TestQuickStartFilters::clearValidNumsOrder()
     QCOMPARE(filters.getValidNums().size(), 4);
     QVERIFY(filters.dials().isEmpty() && filters.sliders().isEmpty() && filters.keys().isEmpty()
             && filters.rotunels().isEmpty());
+    SettingsWriter::getInstance()->flush();
     QCOMPARE(QSettings().value(QStringLiteral("qsModuleNums")).toMap(), QuickStartFilters::emptyValidNums());
 }
 
@@ -236,7 +242,8 @@ void TestQuickStartFilters::validNumsAreStored()
     QCOMPARE(filters.property("rotunels").toList(), QVariantList{0});
     QVERIFY(filters.property("sliders").toList().isEmpty());
 
-    // A later run reads the same map back.
+    // A later run reads the same map back, after the last write of this one.
+    SettingsWriter::getInstance()->flush();
     delete UserPreferences::_instance;
     QCOMPARE(UserPreferences::getInstance()->getQSModuleNums(), nums);
 }

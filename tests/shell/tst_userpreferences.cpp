@@ -6,6 +6,7 @@
 #include "shell/LocalOnlyNetworkAccess.h"
 #include "shell/LogUtilities.h"
 #include "shell/QuorvelTranslations.h"
+#include "shell/SettingsWriter.h"
 #include "shell/UserPreferences.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ private slots:
 
 void TestUserPreferences::init()
 {
+    // What an earlier case left waiting would otherwise reach the cleared file.
+    SettingsWriter::getInstance()->flush();
     TestEnvironment::clearSettings();
     QFile::remove(autostartEntryPath());
 }
@@ -249,6 +252,8 @@ void TestUserPreferences::quickStartState()
         preferences.setQSTagsForApp(QStringLiteral("app.one"), {QStringLiteral("Edit")});
         preferences.setQSTagsForApp(QStringLiteral("app.two"), {});
     }
+    // The run's last write.
+    SettingsWriter::getInstance()->flush();
     UserPreferences restarted;
     QCOMPARE(restarted.showQuickMap(), QVariantMap({{"p1", true}, {"p2", false}}));
     QCOMPARE(restarted.getQSModuleNums(), moduleNums);

@@ -13,6 +13,7 @@
 //        bench_serviceupdates hostile
 //        bench_serviceupdates hostile-quit
 //        bench_serviceupdates budget
+//        bench_serviceupdates integrations [rounds, default 20]
 //
 // "hostile" hands, each in a process of its own, one message just under the size limit that a
 // failing or hostile service could send (an application list, profiles as records and as texts,
@@ -27,6 +28,12 @@
 // with the hostile shapes that cost most within the parse budget and just beyond it; it also says
 // whether the message was parsed or refused.
 //
+// "integrations" hands the client applications updates of 1000 integrations, each with a quick-start
+// profile and filter choices kept from an earlier run (its active tag and the accepted dial counts),
+// and prints how long each update holds the event loop: the first (the integrations created), then
+// later ones that change every integration's name; and whether the settings file was rewritten by
+// them (its inode, once the settings writer has written what waits).
+//
 // "hostile-quit" hands each of those messages to the client as the socket does, asks it to quit at
 // the next turn of the event loop, and prints how long after the message the request was answered
 // and how long the client's shut-down took.
@@ -39,6 +46,7 @@
 #include "servicelink/ServiceCommandMessage.h"
 #include "servicelink/ServiceUpdateMessage.h"
 #include "shell/Logger.h"
+#include "shell/SettingsWriter.h"
 
 #include "ApplicationRun.h"
 #include "AssignmentRecords.h"
@@ -48,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +66,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -402,6 +412,71 @@ int runHostileQuit()
     return runHostileChildren("hostile-quit-case");
 }
 
+// An applications update of `count` integrations with one quick-start profile each.
+QByteArray integrationsUpdate(int count, int generation)
+{
+    QJsonArray list;
+    for (int k = 0; k < count; ++k) {
+        const QString path = QStringLiteral("/bench/integration-%1").arg(k);
+        list.append(QJsonObject{
+            {"path", path},
+            {"id", QStringLiteral("com.bench.integration%1").arg(k)},
+            {"name", QStringLiteral("Integration %1 %2").arg(k).arg(generation)},
+            {"profiles", QJsonArray{QJsonObject{{"title", "Develop"},
+                                                {"location", QString(path + QStringLiteral("/develop.vellacor"))},
+                                                {"tags", QJsonArray{"Develop"}},
+                                                {"numAssignments", QJsonObject{{"dial", 3}}}}}}});
+    }
+    return QJsonDocument(QJsonObject{{"apps", QJsonObject{{"list", list}}}}).toJson(QJsonDocument::Compact);
+}
+
+// The settings file's inode and modification time: a write replaces the file by a new copy.
+QPair<qulonglong, qlonglong> settingsFileStamp()
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(QSettings().fileName()).constData(), &status) != 0)
+        return {0, 0};
+    return {qulonglong(status.st_ino), qlonglong(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+int runIntegrations(int rounds)
+{
+    constexpr int kIntegrations = 1000;
+    {
+        // The filter choices of an earlier run, for every integration.
+        QVariantMap tags;
+        for (int k = 0; k < kIntegrations; ++k)
+            tags.insert(QStringLiteral("com.bench.integration%1").arg(k), QVariantList{QStringLiteral("Develop")});
+        QSettings settings;
+        settings.setValue(QStringLiteral("qsTags"), tags);
+        settings.setValue(QStringLiteral("qsModuleNums"), QVariantMap{{QStringLiteral("dial"), QVariantList{3}}});
+    }
+    AppModel::getInstance(qApp);
+    ProfileModel::getInstance(qApp);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
+    Brenix client;
+    const QPair<qulonglong, qlonglong> before = settingsFileStamp();
+
+    QElapsedTimer timer;
+    timer.start();
+    client.handleBinaryMessage(integrationsUpdate(kIntegrations, 0));
+    std::printf("\napplications update: %d integrations with a quick-start profile and kept filters\n", kIntegrations);
+    std::printf("%-58s %9.4f ms\n", "first applications update (integrations created), once", timer.nsecsElapsed() / 1e6);
+    if (AppModel::getInstance()->rowCount() < kIntegrations) {
+        std::fprintf(stderr, "the update did not arrive whole: %d rows\n", AppModel::getInstance()->rowCount());
+        return 1;
+    }
+    std::vector<QByteArray> updates;
+    for (int g = 1; g <= 4; ++g)
+        updates.push_back(integrationsUpdate(kIntegrations, g));
+    report("later applications update (every name changed)", measure(rounds, [&](int r) {
+               client.handleBinaryMessage(updates[static_cast<size_t>(r) % updates.size()]);
+           }));
+    SettingsWriter::getInstance()->flush();
+    std::printf("settings file rewritten by the updates: %s\n", settingsFileStamp() == before ? "no" : "yes");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -425,6 +500,8 @@ int main(int argc, char* argv[])
         return runHostileQuit();
     if (argc > 2 && qstrcmp(argv[1], "hostile-quit-case") == 0)
         return runHostileQuitCase(argv[2]);
+    if (argc > 1 && qstrcmp(argv[1], "integrations") == 0)
+        return runIntegrations(argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 20);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
 
     QTemporaryDir integration;
