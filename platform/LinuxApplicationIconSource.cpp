@@ -88,9 +88,12 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
         QBuffer buffer(&content);
         QImageReader reader;
         if (foreign) {
-            const QByteArray format = OutsideImage::rasterFormat(&file);
-            // Read no further than the bound, however the file grows meanwhile.
-            content = format.isEmpty() ? QByteArray() : file.read(kMaxIconFileBytes + 1);
+            // Read no further than the bound, however the file grows meanwhile; read before anything
+            // peeks at the file, which would have the rest read through the file's small buffer.
+            content = file.read(kMaxIconFileBytes + 1);
+            QBuffer head(&content);
+            head.open(QIODevice::ReadOnly);
+            const QByteArray format = OutsideImage::rasterFormat(&head);
             if (format.isEmpty() || content.size() > kMaxIconFileBytes
                 || !OutsideImage::makeQuickToDecode(format, &content))
                 return QImage();

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QSize>
 
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,24 +66,27 @@ bool isChunkType(const char* type)
     return true;
 }
 
-// The PNG of `bytes` with only the chunks its pixels need, in `essential`; false when its chunk list is
-// broken, its header announces too much, or its image data is larger than any encoder writes for it.
-bool essentialPng(const QByteArray& bytes, QByteArray* essential)
+// Cuts the PNG of `bytes` down to the chunks its pixels need, in place (the chunks kept move up over
+// those left out, so no second copy of the file is made); false, with `bytes` of no further use, when
+// its chunk list is broken, its header announces too much, or its image data is larger than any
+// encoder writes for it.
+bool cutToEssentialPng(QByteArray* bytes)
 {
-    if (!bytes.startsWith(kPngSignature))
+    if (!bytes->startsWith(kPngSignature))
         return false;
-    QByteArray kept = kPngSignature;
+    char* data = bytes->data();
+    const qint64 size = bytes->size();
     qint64 imageBytes = 0;
     qint64 dataBytes = 0;
     qint64 at = kPngSignature.size();
-    const qint64 size = bytes.size();
-    const char* data = bytes.constData();
+    qint64 kept = at;
     while (at + kChunkFrameBytes <= size) {
         const quint32 length = bigEndian32(data + at);
         const char* type = data + at + 4;
         if (length > kMaxChunkLength || at + kChunkFrameBytes + length > size || !isChunkType(type))
             return false;
         const QByteArray name = QByteArray::fromRawData(type, 4);
+        const qint64 chunkBytes = kChunkFrameBytes + length;
         const bool header = name == "IHDR";
         // The header comes first, once.
         if (header != (imageBytes == 0))
@@ -103,13 +108,16 @@ bool essentialPng(const QByteArray& bytes, QByteArray* essential)
             // (texts, colour profiles, animation frames) are.
             if (type[0] >= 'A' && type[0] <= 'Z')
                 return false;
-            at += kChunkFrameBytes + length;
+            at += chunkBytes;
             continue;
         }
-        kept.append(data + at, int(kChunkFrameBytes + length));
-        at += kChunkFrameBytes + length;
-        if (name == "IEND") {
-            *essential = kept;
+        const bool end = name == "IEND";
+        if (kept != at)
+            std::memmove(data + kept, data + at, size_t(chunkBytes));
+        kept += chunkBytes;
+        at += chunkBytes;
+        if (end) {
+            bytes->truncate(int(kept));
             return dataBytes > 0;
         }
     }
@@ -160,13 +168,8 @@ bool OutsideImage::announcesIconSize(QIODevice* device, const QByteArray& format
 
 bool OutsideImage::makeQuickToDecode(const QByteArray& format, QByteArray* bytes)
 {
-    if (format == kPng) {
-        QByteArray essential;
-        if (!essentialPng(*bytes, &essential))
-            return false;
-        *bytes = essential;
-        return true;
-    }
+    if (format == kPng)
+        return cutToEssentialPng(bytes);
     if (format != kJpeg)
         return false;
     // Inside the compressed data a 0xFF is always followed by 0x00 or a restart marker, so every

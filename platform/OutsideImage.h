@@ -34,6 +34,7 @@ public:
     // Makes `bytes` (a whole file of `format`) ready for a decode that takes a moment: a PNG keeps
     // only the chunks that make its pixels (IHDR, PLTE, tRNS, IDAT, IEND), when its header announces
     // at most kMaxPixels and its image data is not much larger than those pixels; a JPEG is kept as
-    // it is when it has at most kMaxJpegScans scans. False when the file cannot be decoded so.
+    // it is when it has at most kMaxJpegScans scans. False when the file cannot be decoded so (`bytes`
+    // is then of no further use).
     static bool makeQuickToDecode(const QByteArray& format, QByteArray* bytes);
 };

@@ -346,22 +346,29 @@ QImage readIconFile(int fd, bool headerOnly, bool* accepted)
         return QImage();
     }
     const bool outside = OutsideImage::isOutsideFile(fd);
-    const QByteArray format = outside ? OutsideImage::rasterFormat(&file) : QByteArray();
-    if (outside && format.isEmpty())
-        return QImage();
     if (headerOnly) {
         if (outside) {
-            *accepted = OutsideImage::announcesIconSize(&file, format);
+            const QByteArray format = OutsideImage::rasterFormat(&file);
+            *accepted = !format.isEmpty() && OutsideImage::announcesIconSize(&file, format);
         } else {
             QImageReader reader(&file);
             *accepted = reader.canRead() && hasIconSize(reader, App::MAX_ICON_PIXELS);
         }
         return QImage();
     }
-    // Read no further than the bound, however the file grows meanwhile.
+    // Read no further than the bound, however the file grows meanwhile; read before anything peeks
+    // at the file, which would have the rest read through the file's small buffer.
     QByteArray bytes = file.read(App::MAX_ICON_FILE_BYTES + 1);
-    if (bytes.size() > App::MAX_ICON_FILE_BYTES || (outside && !OutsideImage::makeQuickToDecode(format, &bytes)))
+    if (bytes.size() > App::MAX_ICON_FILE_BYTES)
         return QImage();
+    QByteArray format;
+    if (outside) {
+        QBuffer head(&bytes);
+        head.open(QIODevice::ReadOnly);
+        format = OutsideImage::rasterFormat(&head);
+        if (format.isEmpty() || !OutsideImage::makeQuickToDecode(format, &bytes))
+            return QImage();
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);

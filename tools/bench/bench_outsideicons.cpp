@@ -1,7 +1,7 @@
 // What an icon in another user's file costs the GUI thread: App::imageFromFile (the road of a
 // profile's icon, Profile::setIcon, and of an integration's) on files that belong to the user nobody
 // (uid 65534), each read the number of times given (default 5), with the median and the largest
-// time and the growth of the process's peak memory (VmHWM) over the case:
+// time and the growth of the process's resident memory at its peak over the case:
 //   - a valid 64 × 64 icon behind 2000 compressed text chunks (15.6 MB, under the 16 MiB bound),
 //   - a 4096 × 4096 PNG of zeros at 16 bits a channel,
 //   - the largest picture decoded, 1024 × 1024 at 16 bits a channel, of noise (stored blocks),
@@ -18,12 +18,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -66,23 +70,66 @@ QByteArray png16(quint32 width, quint32 height, const std::function<QByteArray(q
            + chunk("IEND", QByteArray());
 }
 
-// The peak memory counts from here on (the kernel's own reset of VmHWM).
-void resetPeak()
+// The process's resident memory in kB, as the kernel counts it now.
+qint64 residentKb()
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-qint64 peakKb()
+// The largest resident memory seen while it lives, sampled every 200 µs on a thread of its own (the
+// kernel's own high-water mark is brought up to date only now and then).
+class PeakSampler
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+public:
+    PeakSampler()
+        : m_peak(residentKb())
+        , m_thread([this]() {
+            while (!m_stop.load()) {
+                m_peak.store(qMax(m_peak.load(), residentKb()));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        })
+    {
     }
+    ~PeakSampler() { stop(); }
+    qint64 stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop.store(true);
+            m_thread.join();
+        }
+        return m_peak.load();
+    }
+
+private:
+    std::atomic<qint64> m_peak;
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};
+
+// Reads `path` `iterations` times as the road of a profile's icon does, and prints the case's line.
+int decodeCase(const QString& path, const QByteArray& name, qint64 fileBytes, int iterations)
+{
+    std::vector<double> times;
+    const qint64 before = residentKb();
+    PeakSampler sampler;
+    QSize size;
+    for (int k = 0; k < iterations; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = App::imageFromFile(path);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        size = image.isNull() ? QSize() : image.size();
+    }
+    const qint64 peak = sampler.stop();
+    std::sort(times.begin(), times.end());
+    std::printf("%s | %.1f MB | %s | %.1f | %.1f | %.1f\n", name.constData(), fileBytes / 1e6,
+                size.isValid() ? qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())) : "no",
+                times[times.size() / 2], times.back(), (peak - before) / 1024.0);
     return 0;
 }
 
@@ -100,6 +147,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_outsideicons: run as root, the files are given to another user\n");
         return 1;
     }
+    const int decode = arguments.indexOf(QStringLiteral("--decode"));
+    if (decode >= 0 && decode + 4 < arguments.size())
+        return decodeCase(arguments.at(decode + 1), arguments.at(decode + 2).toUtf8(),
+                          arguments.at(decode + 3).toLongLong(), qMax(1, arguments.at(decode + 4).toInt()));
     QTemporaryDir folder;
 
     struct Case
@@ -145,6 +196,8 @@ int main(int argc, char* argv[])
     }
 
     std::printf("case | file | decoded | median ms | max ms | peak growth MB\n");
+    std::fflush(stdout);
+    int status = 0;
     for (const Case& c : cases) {
         const QString path = folder.filePath(QString::number(&c - cases.data()) + QStringLiteral(".png"));
         QFile file(path);
@@ -153,21 +206,19 @@ int main(int argc, char* argv[])
         file.close();
         if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
             return 1;
-        std::vector<double> times;
-        resetPeak();
-        const qint64 peakBefore = peakKb();
-        QSize size;
-        for (int k = 0; k < iterations; ++k) {
-            QElapsedTimer timer;
-            timer.start();
-            const QImage image = App::imageFromFile(path);
-            times.push_back(timer.nsecsElapsed() / 1e6);
-            size = image.size();
+        // Each case in a fresh process, whose memory the making of the files has not grown.
+        QProcess decoder;
+        decoder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        decoder.start(application.applicationFilePath(),
+                      {QStringLiteral("--decode"), path, QString::fromUtf8(c.name), QString::number(c.bytes.size()),
+                       QString::number(iterations)});
+        decoder.waitForFinished(-1);
+        const QList<QByteArray> lines = decoder.readAllStandardOutput().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.startsWith(c.name))
+                std::printf("%s\n", line.constData());
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%s | %.1f MB | %s | %.1f | %.1f | %.1f\n", c.name, c.bytes.size() / 1e6,
-                    size.isValid() ? qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())) : "no",
-                    times[times.size() / 2], times.back(), (peakKb() - peakBefore) / 1024.0);
+        status |= decoder.exitCode();
     }
-    return 0;
+    return status;
 }
