@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,17 +81,21 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
         ::close(fd);
     if (file.isOpen()) {
         // The system's icons and this user's come in every format of the desktop, scalable ones
-        // included; another user's file is decoded only as a raster picture, read whole first.
-        struct stat info {};
-        const bool foreign = ::fstat(file.handle(), &info) != 0 || (info.st_uid != 0 && info.st_uid != ::geteuid());
+        // included; another user's file is decoded only as a raster picture, read whole first and cut
+        // down to what its pixels need.
+        const bool foreign = OutsideImage::isOutsideFile(file.handle());
         QByteArray content;
         QBuffer buffer(&content);
         QImageReader reader;
         if (foreign) {
-            const QByteArray format = OutsideImage::rasterFormat(&file);
-            // Read no further than the bound, however the file grows meanwhile.
-            content = format.isEmpty() ? QByteArray() : file.read(kMaxIconFileBytes + 1);
-            if (format.isEmpty() || content.size() > kMaxIconFileBytes || !OutsideImage::decodesQuickly(format, content))
+            // Read no further than the bound, however the file grows meanwhile; read before anything
+            // peeks at the file, which would have the rest read through the file's small buffer.
+            content = file.read(kMaxIconFileBytes + 1);
+            QBuffer head(&content);
+            head.open(QIODevice::ReadOnly);
+            const QByteArray format = OutsideImage::rasterFormat(&head);
+            if (format.isEmpty() || content.size() > kMaxIconFileBytes
+                || !OutsideImage::makeQuickToDecode(format, &content))
                 return QImage();
             buffer.open(QIODevice::ReadOnly);
             reader.setDevice(&buffer);
@@ -102,7 +105,8 @@ QImage LinuxApplicationIconSource::resolve(const QString& icon)
             reader.setDevice(&file);
         }
         const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > kMaxIconPixels)
+        if (size.isValid()
+            && qint64(size.width()) * size.height() > (foreign ? OutsideImage::kMaxPixels : kMaxIconPixels))
             return QImage();
         // Scalable icons come without a size of their own: read them at the largest size served.
         if (!size.isValid() || size.width() > kIconSize || size.height() > kIconSize)

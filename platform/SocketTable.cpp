@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -146,6 +147,38 @@ QHostAddress takeAddress(int family, const __be32* words)
     return QHostAddress(bytes);
 }
 
+// The netlink socket a thread asks the kernel about single sockets through: opened on the first
+// question and kept, since opening and closing one costs several times the question itself, and the
+// device data's live path asks once per turn of the event loop.
+struct KernelLink
+{
+    int fd = -1;
+    quint32 sequence = 0;
+    bool open()
+    {
+        if (fd < 0)
+            fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        return fd >= 0;
+    }
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    ~KernelLink() { close(); }
+};
+
+constexpr int kMaxStaleAnswers = 8;
+
+std::atomic<bool> s_kernelAnswered {true};
+
+KernelLink& kernelLink()
+{
+    thread_local KernelLink link;
+    return link;
+}
+
 class ProcSocketTable : public SocketTable
 {
 public:
@@ -195,9 +228,22 @@ bool SocketTable::udpSenderSocket(const QHostAddress& address, quint16 port, con
     return findSender(udpSockets(), address, port, peerAddress, peerPort, socket);
 }
 
+bool SocketTable::kernelAnsweredLastQuestion()
+{
+    return s_kernelAnswered.load(std::memory_order_relaxed);
+}
+
 SocketTable::KernelAnswer SocketTable::askKernelForUdpSocket(const QHostAddress& address, quint16 port,
                                                              const QHostAddress& peerAddress, quint16 peerPort,
                                                              Socket* socket)
+{
+    const KernelAnswer answer = askKernel(address, port, peerAddress, peerPort, socket);
+    s_kernelAnswered.store(answer != KernelAnswer::Unavailable, std::memory_order_relaxed);
+    return answer;
+}
+
+SocketTable::KernelAnswer SocketTable::askKernel(const QHostAddress& address, quint16 port,
+                                                 const QHostAddress& peerAddress, quint16 peerPort, Socket* socket)
 {
     const bool ipv4 = address.protocol() == QAbstractSocket::IPv4Protocol;
     if (address.isNull() || peerAddress.isNull() || ipv4 != (peerAddress.protocol() == QAbstractSocket::IPv4Protocol))
@@ -210,7 +256,6 @@ SocketTable::KernelAnswer SocketTable::askKernelForUdpSocket(const QHostAddress&
     message.header.nlmsg_len = sizeof message;
     message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     message.header.nlmsg_flags = NLM_F_REQUEST;
-    message.header.nlmsg_seq = 1;
     inet_diag_req_v2& request = message.request;
     request.sdiag_family = ipv4 ? AF_INET : AF_INET6;
     request.sdiag_protocol = IPPROTO_UDP;
@@ -224,19 +269,29 @@ SocketTable::KernelAnswer SocketTable::askKernelForUdpSocket(const QHostAddress&
     request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0)
+    KernelLink& link = kernelLink();
+    if (!link.open())
         return KernelAnswer::Unavailable;
+    message.header.nlmsg_seq = ++link.sequence;
     sockaddr_nl kernel {};
     kernel.nl_family = AF_NETLINK;
     // The kernel answers a request for one socket while it takes the request, so the answer is there
-    // when sendto returns: it is read without waiting.
+    // when sendto returns: it is read without waiting. An answer to an earlier request that was left
+    // unread is passed over by its sequence number.
     alignas(nlmsghdr) char answer[1024];
     ssize_t size = -1;
-    if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel)
-        == ssize_t(sizeof message))
-        size = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
-    ::close(fd);
+    if (::sendto(link.fd, &message, sizeof message, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel)
+        == ssize_t(sizeof message)) {
+        for (int stale = 0; stale < kMaxStaleAnswers; ++stale) {
+            size = ::recv(link.fd, answer, sizeof answer, MSG_DONTWAIT);
+            if (size < ssize_t(sizeof(nlmsghdr))
+                || reinterpret_cast<const nlmsghdr*>(answer)->nlmsg_seq == message.header.nlmsg_seq)
+                break;
+            size = -1;
+        }
+    }
+    if (size < ssize_t(sizeof(nlmsghdr)))
+        link.close();
     const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
     if (size < ssize_t(sizeof(nlmsghdr)) || !NLMSG_OK(header, size))
         return KernelAnswer::Unavailable;

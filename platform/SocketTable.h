@@ -45,6 +45,9 @@ public:
     // The kernel's answer about the one UDP socket above (NETLINK_SOCK_DIAG); its address and owner and
     // inode are filled in.
     enum class KernelAnswer { Found, NotFound, Unavailable };
+    // Whether the kernel answered the last such question of any thread (found or not found); true
+    // before the first.
+    static bool kernelAnsweredLastQuestion();
     static KernelAnswer askKernelForUdpSocket(const QHostAddress& address, quint16 port,
                                               const QHostAddress& peerAddress, quint16 peerPort, Socket* socket);
     // The one socket of `sockets` that sends from `address`:`port` to `peerAddress`:`peerPort` (bound
@@ -65,4 +68,8 @@ public:
     // nobody) is of that user, and there is at least one.
     static bool senderBelongsTo(const QVector<Socket>& sockets, const QHostAddress& address, quint16 port,
                                 const QHostAddress& peerAddress, quint16 peerPort, uint uid);
+
+private:
+    static KernelAnswer askKernel(const QHostAddress& address, quint16 port, const QHostAddress& peerAddress,
+                                  quint16 peerPort, Socket* socket);
 };

@@ -326,26 +326,60 @@ bool isResourcePath(const QString& path)
     return path.startsWith(QLatin1Char(':'));
 }
 
-bool hasIconSize(QImageReader& reader)
+bool hasIconSize(QImageReader& reader, qint64 maxPixels)
 {
     // Only the header is read; a format the reader cannot size is left to the reader's own checks.
     const QSize size = reader.size();
-    return !size.isValid() || qint64(size.width()) * size.height() <= App::MAX_ICON_PIXELS;
+    return !size.isValid() || qint64(size.width()) * size.height() <= maxPixels;
 }
 
-// A reader of an outside file's icon: only in the raster formats of outside pictures, and with the
-// size its header announces within the bounds; null otherwise.
-std::unique_ptr<QImageReader> outsideIconReader(QIODevice* device)
+// The picture of the file open at `fd` (checked already), read whole and decoded from memory, or with
+// `headerOnly` only whether it would be. Another user's file is decoded only in the raster formats of
+// outside pictures, cut down to what its pixels need (OutsideImage); this user's and root's own files
+// in any format Qt reads, as the desktop's icons are.
+QImage readIconFile(int fd, bool headerOnly, bool* accepted)
 {
-    const QByteArray format = OutsideImage::rasterFormat(device);
-    if (format.isEmpty())
-        return nullptr;
-    auto reader = std::make_unique<QImageReader>(device, format);
-    reader->setAutoDetectImageFormat(false);
-    const QSize size = reader->size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > App::MAX_ICON_PIXELS)
-        return nullptr;
-    return reader;
+    *accepted = false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QImage();
+    }
+    const bool outside = OutsideImage::isOutsideFile(fd);
+    if (headerOnly) {
+        if (outside) {
+            const QByteArray format = OutsideImage::rasterFormat(&file);
+            *accepted = !format.isEmpty() && OutsideImage::announcesIconSize(&file, format);
+        } else {
+            QImageReader reader(&file);
+            *accepted = reader.canRead() && hasIconSize(reader, App::MAX_ICON_PIXELS);
+        }
+        return QImage();
+    }
+    // Read no further than the bound, however the file grows meanwhile; read before anything peeks
+    // at the file, which would have the rest read through the file's small buffer.
+    QByteArray bytes = file.read(App::MAX_ICON_FILE_BYTES + 1);
+    if (bytes.size() > App::MAX_ICON_FILE_BYTES)
+        return QImage();
+    QByteArray format;
+    if (outside) {
+        QBuffer head(&bytes);
+        head.open(QIODevice::ReadOnly);
+        format = OutsideImage::rasterFormat(&head);
+        if (format.isEmpty() || !OutsideImage::makeQuickToDecode(format, &bytes))
+            return QImage();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(!outside);
+    const QSize size = reader.size();
+    if (outside ? !size.isValid() || qint64(size.width()) * size.height() > OutsideImage::kMaxPixels
+                : !hasIconSize(reader, App::MAX_ICON_PIXELS))
+        return QImage();
+    QImage image = reader.read();
+    *accepted = !image.isNull();
+    return image;
 }
 
 } // namespace
@@ -358,7 +392,7 @@ bool App::isIconFile(const QString& path)
         if (!QFileInfo(path).isFile())
             return false;
         QImageReader reader(path);
-        return hasIconSize(reader);
+        return hasIconSize(reader, MAX_ICON_PIXELS);
     }
     // A FIFO, a device or a socket would block the reader for ever, and a file may be swapped for one
     // after any check by path: the checks are made on the opened descriptor, and only regular files
@@ -366,12 +400,9 @@ bool App::isIconFile(const QString& path)
     const int fd = NoFollowOpen::openRegular(path, {MAX_ICON_FILE_BYTES, false, false});
     if (fd < 0)
         return false;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return outsideIconReader(&file) != nullptr;
+    bool accepted = false;
+    readIconFile(fd, true, &accepted);
+    return accepted;
 }
 
 QUrl App::viewableIconUrl(const QUrl& url, const QUrl& fallback)
@@ -400,13 +431,9 @@ QImage App::imageFromFile(const QString& path)
     if (isResourcePath(path))
         return isIconFile(path) ? QImage(path) : QImage();
     // Read once through a checked descriptor, then decoded from memory: nothing opens the path again.
-    QByteArray bytes;
-    if (!NoFollowOpen::readRegular(path, {MAX_ICON_FILE_BYTES, false, false}, &bytes))
+    const int fd = NoFollowOpen::openRegular(path, {MAX_ICON_FILE_BYTES, false, false});
+    if (fd < 0)
         return QImage();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QImageReader> reader = outsideIconReader(&buffer);
-    if (!reader || !OutsideImage::decodesQuickly(reader->format(), bytes))
-        return QImage();
-    return reader->read();
+    bool accepted = false;
+    return readIconFile(fd, false, &accepted);
 }

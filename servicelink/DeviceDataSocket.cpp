@@ -7,18 +7,20 @@
 #include <QJsonDocument>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
+// Where the service binds the socket it sends from.
+const QHostAddress kServiceAddress(QHostAddress::LocalHost);
 // The largest datagram there can be.
 constexpr qint64 kMaxDatagramSize = 65536;
-// How long the service's sender is trusted after its socket was last looked at.
+// A datagram buffer kept for the next turns is at most this large; a larger one is given back.
+constexpr int kKeptBufferBytes = 16 * 1024;
+// How long the service's sender may be taken on its last look where each look reads the whole table.
 constexpr qint64 kSenderCheckValidMs = 1000;
-// From this age on, a datagram of the trusted sender has its socket looked at again on the next
-// turn, after the datagram, so that a sender that sends steadily is never looked up on the data's
-// road, and no datagram is taken on a look more than a second old.
-constexpr qint64 kSenderCheckRefreshMs = 250;
 // Senders other than the trusted one are looked up one at a time: at least this long apart, and
 // apart by this many times what the last one cost (the kernel answers for one socket at once; where
 // it cannot, the whole table is read), so that a flood of strangers' datagrams keeps these look-ups
@@ -42,8 +44,9 @@ DeviceDataSocket::DeviceDataSocket(std::function<bool()> serviceTalksToUs, std::
     // Not shared: another user binding the port as well would receive the device data in our place.
     // When someone holds it already, any free port does; the subscription tells the service which.
     m_actuationSocket = new QUdpSocket(this);
-    if (!m_actuationSocket->bind(QHostAddress(QHostAddress::LocalHost), ServiceWire::ACTUATION_PORT,
-                                 QAbstractSocket::DontShareAddress)) {
+    m_connectable = m_actuationSocket->bind(QHostAddress(QHostAddress::LocalHost), ServiceWire::ACTUATION_PORT,
+                                            QAbstractSocket::DontShareAddress);
+    if (!m_connectable) {
         Logger::getStream() << Logger::WARNING << "Brenix: UDP port " << ServiceWire::ACTUATION_PORT << " is taken ("
                             << m_actuationSocket->errorString() << "); device data comes to a free port instead"
                             << Qt::endl;
@@ -61,12 +64,14 @@ quint16 DeviceDataSocket::localPort() const
 
 void DeviceDataSocket::checkTrustedSenderAgain()
 {
-    m_trustedSender.checked.invalidate();
+    // The service may send from another socket on this connection; its next datagram finds it.
+    forgetTrustedSender();
 }
 
 void DeviceDataSocket::forgetTrustedSender()
 {
     m_trustedSender = {};
+    disconnectFromSender();
 }
 
 void DeviceDataSocket::stopHandling()
@@ -87,57 +92,153 @@ void DeviceDataSocket::handleActuationReadyRead()
     // bounded, and the rest is left for the next turn so that the views stay responsive.
     if (m_drainScheduled)
         return;
-    if (!m_actuationSocket->hasPendingDatagrams()) {
-        // A notice that outlived its datagrams (a later turn read them): the socket signals nothing
-        // more until a read, so one is made; a datagram that has just come is taken as usual.
-        readOneDatagram(kMaxDatagramSize);
-        return;
-    }
-    drainActuationSocket();
+    // A notice that outlived its datagrams (a later turn read them): the socket signals nothing more
+    // until a read, so one is made; a datagram that has just come is taken as usual.
+    drainActuationSocket(true);
 }
 
-void DeviceDataSocket::readOneDatagram(qint64 bufferSize)
+void DeviceDataSocket::drainActuationSocket(bool readEvenIfNonePending)
 {
-    // One buffer for every datagram: the live path reads many a second.
-    if (m_datagramBuffer.size() < bufferSize)
-        m_datagramBuffer.resize(static_cast<int>(bufferSize));
-    QHostAddress sender;
-    quint16 senderPort = 0;
-    const qint64 size = m_actuationSocket->readDatagram(m_datagramBuffer.data(), bufferSize, &sender, &senderPort);
-    if (size > 0 && senderPort == ServiceWire::DEVICE_DATA_PORT && !acceptsDatagramFrom(sender, senderPort)) {
-        if (m_foreignDatagramWarnings.admit())
-            Logger::getStream() << Logger::WARNING << "Brenix: dropped device data from " << sender.toString() << ":"
-                                << senderPort << ", not the running service of this user over a live link"
-                                << m_foreignDatagramWarnings.suppressedNote() << Qt::endl;
-    } else if (size > 0 && senderPort == ServiceWire::DEVICE_DATA_PORT) {
+    m_drainScheduled = false;
+    if (!m_actuationSocket)
+        return;
+    if (m_turn.size() < DATAGRAMS_PER_TURN)
+        m_turn.resize(DATAGRAMS_PER_TURN);
+    int count = 0;
+    while (count < DATAGRAMS_PER_TURN) {
+        qint64 bufferSize = kMaxDatagramSize;
+        if (m_actuationSocket->hasPendingDatagrams())
+            bufferSize = qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0);
+        else if (count > 0 || !readEvenIfNonePending)
+            break;
+        Datagram& datagram = m_turn[count];
+        // The buffers of earlier turns are read into; the live path reads many datagrams a second.
+        if (datagram.bytes.size() < bufferSize)
+            datagram.bytes.resize(static_cast<int>(bufferSize));
+        datagram.size = m_actuationSocket->readDatagram(datagram.bytes.data(), bufferSize, &datagram.sender,
+                                                        &datagram.senderPort);
+        ++count;
+        if (datagram.size < 0 && !m_actuationSocket->hasPendingDatagrams())
+            break;
+    }
+    handleTurn(count);
+    // The socket signals no more datagrams until the pending ones are read.
+    if (m_actuationSocket && m_actuationSocket->hasPendingDatagrams()) {
+        m_drainScheduled = true;
+        QMetaObject::invokeMethod(
+            this, [this]() { drainActuationSocket(); }, Qt::QueuedConnection);
+    }
+}
+
+void DeviceDataSocket::handleTurn(int count)
+{
+    // Device data counts only while the service of this run runs and talks to us; a datagram is
+    // otherwise anyone's, a spoofed "open" state or layout included. Whoever holds the service's
+    // pair after the link or the service is gone is somebody else, until found again.
+    const qint64 pid = m_serviceTalksToUs() ? m_servicePid() : 0;
+    if (pid <= 0 && m_trustedSender.port != 0)
+        forgetTrustedSender();
+    bool pairLooked = false;
+    bool pairIsService = false;
+    for (int k = 0; k < count && m_actuationSocket; ++k) {
+        const Datagram& datagram = m_turn.at(k);
+        const qint64 size = datagram.size;
+        if (size <= 0 || datagram.senderPort != ServiceWire::DEVICE_DATA_PORT) {
+            if (size >= 0 && m_datagramWarnings.admit())
+                Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
+                                    << " bytes from  address " << datagram.sender.toString() << ":"
+                                    << datagram.senderPort << m_datagramWarnings.suppressedNote() << Qt::endl;
+            continue;
+        }
+        const bool serviceKnown = m_trustedSender.port != 0 && m_trustedSender.pid == pid;
+        const bool fromServicePair =
+            datagram.sender == (serviceKnown ? m_trustedSender.address : kServiceAddress);
+        bool accepted = false;
+        if (pid <= 0) {
+            accepted = false;
+        } else if (fromServicePair) {
+            // One look for every datagram of the pair in this turn: all of them were read before it.
+            if (!pairLooked) {
+                pairIsService = servicePairSends(pid, datagram.sender, datagram.senderPort);
+                pairLooked = true;
+            }
+            accepted = pairIsService;
+        } else {
+            accepted = acceptsOtherSender(datagram.sender, datagram.senderPort, pid);
+        }
+        if (!accepted) {
+            if (m_foreignDatagramWarnings.admit())
+                Logger::getStream() << Logger::WARNING << "Brenix: dropped device data from "
+                                    << datagram.sender.toString() << ":" << datagram.senderPort
+                                    << ", not the running service of this user over a live link"
+                                    << m_foreignDatagramWarnings.suppressedNote() << Qt::endl;
+            continue;
+        }
         // The parse copies what it keeps; the buffer is only read.
         emit deviceDataReceived(
-            QJsonDocument::fromJson(QByteArray::fromRawData(m_datagramBuffer.constData(), static_cast<int>(size))).object(),
+            QJsonDocument::fromJson(QByteArray::fromRawData(datagram.bytes.constData(), static_cast<int>(size))).object(),
             QDateTime::currentDateTimeUtc());
-    } else if (size >= 0 && m_datagramWarnings.admit()) {
-        Logger::getStream() << Logger::WARNING << "Brenix::handleReadReady Invalid; received " << size
-                            << " bytes from  address " << sender.toString() << ":" << senderPort
-                            << m_datagramWarnings.suppressedNote() << Qt::endl;
+    }
+    for (int k = 0; k < count && k < m_turn.size(); ++k) {
+        if (m_turn.at(k).bytes.capacity() > kKeptBufferBytes)
+            m_turn[k].bytes = QByteArray();
     }
 }
 
-void DeviceDataSocket::recheckTrustedSenderLater()
+bool DeviceDataSocket::servicePairSends(qint64 pid, const QHostAddress& sender, quint16 senderPort)
 {
-    if (m_senderRecheckScheduled)
+    if (m_trustedSender.port == 0 || m_trustedSender.pid != pid) {
+        quint64 inode = 0;
+        if (!isServiceSocket(sender, senderPort, pid, &inode))
+            return false;
+        trust(sender, senderPort, inode, pid);
+        return true;
+    }
+    // Where the kernel cannot answer for one socket, each look reads the whole table: the pair is
+    // then looked at no more often than other senders are, and taken on its last look meanwhile.
+    const bool dearLooks = !SocketTable::kernelAnsweredLastQuestion();
+    if (dearLooks && m_lookupClock.elapsed() < m_nextPairLookMs)
+        return m_trustedSender.checked.isValid() && m_trustedSender.checked.elapsed() < kSenderCheckValidMs;
+    QElapsedTimer cost;
+    cost.start();
+    const bool fromService = confirmTrustedSender();
+    m_nextPairLookMs = m_lookupClock.elapsed()
+                       + qMax(kOtherSenderLookupIntervalMs, kOtherSenderLookupCostFactor * cost.elapsed());
+    return fromService;
+}
+
+void DeviceDataSocket::trust(const QHostAddress& sender, quint16 senderPort, quint64 inode, qint64 pid)
+{
+    m_trustedSender.address = sender;
+    m_trustedSender.port = senderPort;
+    m_trustedSender.inode = inode;
+    m_trustedSender.pid = pid;
+    m_trustedSender.checked.start();
+    connectToTrustedSender();
+}
+
+void DeviceDataSocket::connectToTrustedSender()
+{
+    if (!m_connectable || !m_actuationSocket || m_trustedSender.address.protocol() != QAbstractSocket::IPv4Protocol)
         return;
-    m_senderRecheckScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            m_senderRecheckScheduled = false;
-            // The shut-down may have closed the socket, or the link gone, by this turn.
-            if (!m_actuationSocket || !m_serviceTalksToUs())
-                return;
-            const qint64 pid = m_servicePid();
-            if (m_trustedSender.port != 0 && m_trustedSender.pid == pid && m_trustedSender.checked.isValid())
-                confirmTrustedSender(pid);
-        },
-        Qt::QueuedConnection);
+    sockaddr_in peer {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(m_trustedSender.port);
+    peer.sin_addr.s_addr = htonl(m_trustedSender.address.toIPv4Address());
+    m_connected = ::connect(static_cast<int>(m_actuationSocket->socketDescriptor()),
+                            reinterpret_cast<const sockaddr*>(&peer), sizeof peer)
+                  == 0;
+}
+
+void DeviceDataSocket::disconnectFromSender()
+{
+    if (!m_connected || !m_actuationSocket)
+        return;
+    // The socket keeps its address and port, which it was bound to by number.
+    sockaddr nobody {};
+    nobody.sa_family = AF_UNSPEC;
+    ::connect(static_cast<int>(m_actuationSocket->socketDescriptor()), &nobody, sizeof nobody);
+    m_connected = false;
 }
 
 bool DeviceDataSocket::isServiceSocket(const QHostAddress& sender, quint16 senderPort, qint64 pid,
@@ -152,23 +253,23 @@ bool DeviceDataSocket::isServiceSocket(const QHostAddress& sender, quint16 sende
     // Another user's socket is told without looking at the service's open files.
     if (socket.uid != ::getuid())
         return false;
-    // The socket found before is still there: still the service's.
-    if (socket.inode == m_trustedSender.inode && pid == m_trustedSender.pid)
-        return true;
     return table->socketInodesOf(pid).contains(socket.inode);
 }
 
-bool DeviceDataSocket::confirmTrustedSender(qint64 pid)
+bool DeviceDataSocket::confirmTrustedSender()
 {
-    quint64 inode = 0;
-    if (!isServiceSocket(m_trustedSender.address, m_trustedSender.port, pid, &inode)) {
-        m_trustedSender = {};
-        return false;
+    // The very socket found to be the service's still holds the pair: whatever came from the pair
+    // since came from it. Any other socket there, even another of the service's, found the pair free
+    // for a moment, and what came meanwhile was anybody's: the sender is found anew.
+    SocketTable::Socket socket;
+    if (m_socketTable()->udpSenderSocket(m_trustedSender.address, m_trustedSender.port,
+                                         m_actuationSocket->localAddress(), m_actuationSocket->localPort(), &socket)
+        && socket.uid == ::getuid() && socket.inode == m_trustedSender.inode) {
+        m_trustedSender.checked.start();
+        return true;
     }
-    // The service may have bound its pair anew.
-    m_trustedSender.inode = inode;
-    m_trustedSender.checked.start();
-    return true;
+    forgetTrustedSender();
+    return false;
 }
 
 bool DeviceDataSocket::otherSenderLookupDue() const
@@ -199,29 +300,10 @@ void DeviceDataSocket::rememberRefused(const QHostAddress& sender, quint16 sende
     m_refusedSenders.append({sender, senderPort, m_lookupClock.elapsed()});
 }
 
-bool DeviceDataSocket::acceptsDatagramFrom(const QHostAddress& sender, quint16 senderPort)
+bool DeviceDataSocket::acceptsOtherSender(const QHostAddress& sender, quint16 senderPort, qint64 pid)
 {
-    // Device data counts only while the service of this run runs and talks to us; a datagram is
-    // otherwise anyone's, a spoofed "open" state or layout included.
-    if (!m_serviceTalksToUs())
-        return false;
-    const qint64 pid = m_servicePid();
-    if (pid <= 0)
-        return false;
     const bool serviceSenderKnown = m_trustedSender.port != 0 && m_trustedSender.pid == pid;
-    // The live path: many datagrams a second from the service's pair, taken on a compare.
-    if (serviceSenderKnown && m_trustedSender.port == senderPort && m_trustedSender.address == sender) {
-        if (m_trustedSender.checked.isValid()) {
-            const qint64 age = m_trustedSender.checked.elapsed();
-            if (age < kSenderCheckValidMs) {
-                if (age >= kSenderCheckRefreshMs)
-                    recheckTrustedSenderLater();
-                return true;
-            }
-        }
-        return confirmTrustedSender(pid);
-    }
-    // Anyone else: while the service's pair is known and looked at lately, dropped without a look-up.
+    // While the service's pair is known and looked at lately, anyone else is dropped without a look-up.
     if (serviceSenderKnown && m_trustedSender.checked.isValid()
         && m_trustedSender.checked.elapsed() < kSenderCheckValidMs)
         return false;
@@ -231,7 +313,7 @@ bool DeviceDataSocket::acceptsDatagramFrom(const QHostAddress& sender, quint16 s
     cost.start();
     // The service has not sent from its pair for a while: only once that pair is no longer its own
     // (it bound another) does another sender get looked at.
-    if (serviceSenderKnown && confirmTrustedSender(pid)) {
+    if (serviceSenderKnown && confirmTrustedSender()) {
         countOtherSenderLookup(cost.elapsed());
         return false;
     }
@@ -242,27 +324,6 @@ bool DeviceDataSocket::acceptsDatagramFrom(const QHostAddress& sender, quint16 s
         rememberRefused(sender, senderPort);
         return false;
     }
-    m_trustedSender.address = sender;
-    m_trustedSender.port = senderPort;
-    m_trustedSender.inode = inode;
-    m_trustedSender.pid = pid;
-    m_trustedSender.checked.start();
+    trust(sender, senderPort, inode, pid);
     return true;
-}
-
-void DeviceDataSocket::drainActuationSocket()
-{
-    m_drainScheduled = false;
-    if (!m_actuationSocket)
-        return;
-    for (int handled = 0; handled < DATAGRAMS_PER_TURN; ++handled) {
-        if (!m_actuationSocket->hasPendingDatagrams())
-            return;
-        readOneDatagram(qMax<qint64>(m_actuationSocket->pendingDatagramSize(), 0));
-    }
-    // The socket signals no more datagrams until the pending ones are read.
-    if (m_actuationSocket->hasPendingDatagrams()) {
-        m_drainScheduled = true;
-        QMetaObject::invokeMethod(this, &DeviceDataSocket::drainActuationSocket, Qt::QueuedConnection);
-    }
 }

@@ -109,7 +109,10 @@ void TestLinuxApplicationIconSource::anotherUsersIconOnlyAsARasterPicture()
     const QString strangerVector = writeFile(folder.filePath("stranger.svg"), vector);
     const QString strangerRaster = writeImage(folder.filePath("stranger.png"), QSize(48, 48));
     const QString disguised = writeFile(folder.filePath("disguised.png"), vector);
-    for (const QString& path : {strangerVector, strangerRaster, disguised})
+    // More pixels than an icon has: the user's own is shown (scaled), another user's is not decoded.
+    const QString ownLarge = writeImage(folder.filePath("own-large.png"), QSize(2048, 1024));
+    const QString strangerLarge = writeImage(folder.filePath("stranger-large.png"), QSize(2048, 1024));
+    for (const QString& path : {strangerVector, strangerRaster, disguised, strangerLarge})
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
 
     const LinuxApplicationIconSource source;
@@ -117,6 +120,8 @@ void TestLinuxApplicationIconSource::anotherUsersIconOnlyAsARasterPicture()
     QVERIFY(source.iconImage(strangerVector, QString(), QString()).isNull());
     QVERIFY(source.iconImage(disguised, QString(), QString()).isNull());
     QCOMPARE(source.iconImage(strangerRaster, QString(), QString()).size(), QSize(48, 48));
+    QVERIFY(!source.iconImage(ownLarge, QString(), QString()).isNull());
+    QVERIFY(source.iconImage(strangerLarge, QString(), QString()).isNull());
 }
 
 FABRANE_TEST_MAIN(TestLinuxApplicationIconSource)

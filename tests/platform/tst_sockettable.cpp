@@ -259,6 +259,11 @@ void TestSocketTable::readsACrowdedTableWhole()
     QSet<quint64> listed;
     for (const SocketTable::Socket& socket : tcp)
         listed.insert(socket.inode);
+    // The table's own netlink socket, kept for its questions to the kernel, is no TCP socket.
+    QFile netlink(QStringLiteral("/proc/net/netlink"));
+    QVERIFY(netlink.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : netlink.readAll().split('\n'))
+        listed.insert(line.simplified().split(' ').last().toULongLong());
     QCOMPARE((inodes - listed).size(), 0);
     QVERIFY(SocketTable::listenersAreAmong(tcp, kLoopback, server.serverPort(), table->socketInodesOf(::getpid())));
 }

@@ -18,6 +18,7 @@
 #include <QTranslator>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +65,7 @@ private slots:
     void installMessages();
     void onlyBoundedRegularIconFilesReachQml_data();
     void onlyBoundedRegularIconFilesReachQml();
+    void anotherUsersPngDecodedWithoutItsExtras();
     void jpegOfEndlessScansIsNotDecoded();
     void iconFilePath_data();
     void iconFilePath();
@@ -386,27 +388,45 @@ QByteArray pngAnnouncing(quint32 width, quint32 height)
 void TestApp::onlyBoundedRegularIconFilesReachQml_data()
 {
     QTest::addColumn<QString>("name");
+    // Who the file belongs to: "own" (this user), "other" (another user), "group" (this user, writable
+    // by another user's group) or "own group" (this user, writable by its own group, as umask 002 leaves it).
+    QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("small picture") << "small.png" << true;
-    QTest::newRow("embedded resource") << ":/img/app_logo.png" << true;
-    QTest::newRow("FIFO") << "fifo.png" << false;
-    QTest::newRow("link to a picture") << "link.png" << false;
-    QTest::newRow("folder") << "folder.png" << false;
-    QTest::newRow("missing") << "missing.png" << false;
-    QTest::newRow("file larger than an icon") << "large.png" << false;
-    QTest::newRow("header announcing a huge picture") << "bomb.png" << false;
-    // Decoded by what the first bytes say, in the raster formats of icons only.
-    QTest::newRow("photograph") << "photo.jpg" << true;
-    QTest::newRow("PNG under another name") << "png.svg" << true;
-    QTest::newRow("vector picture") << "vector.svg" << false;
-    QTest::newRow("vector picture under a PNG's name") << "vector.png" << false;
-    QTest::newRow("text picture") << "text.xpm" << false;
+    QTest::newRow("small picture") << "small.png" << "own" << true;
+    QTest::newRow("embedded resource") << ":/img/app_logo.png" << "own" << true;
+    QTest::newRow("FIFO") << "fifo.png" << "own" << false;
+    QTest::newRow("link to a picture") << "link.png" << "own" << false;
+    QTest::newRow("folder") << "folder.png" << "own" << false;
+    QTest::newRow("missing") << "missing.png" << "own" << false;
+    QTest::newRow("file larger than an icon") << "large.png" << "own" << false;
+    QTest::newRow("header announcing a huge picture") << "bomb.png" << "own" << false;
+    QTest::newRow("photograph") << "photo.jpg" << "own" << true;
+    // The user's own pictures come in every format Qt reads, whatever their name.
+    QTest::newRow("own PNG under another name") << "png.svg" << "own" << true;
+    QTest::newRow("own vector picture") << "vector.svg" << "own" << true;
+    QTest::newRow("own vector picture under a PNG's name") << "vector.png" << "own" << true;
+    QTest::newRow("own text picture") << "text.xpm" << "own" << true;
+    QTest::newRow("own vector picture, umask 002") << "vector.svg" << "own group" << true;
+    QTest::newRow("own picture larger than an icon") << "big.png" << "own" << true;
+    // Another user's are decoded by what the first bytes say, in the raster formats of icons only,
+    // and only in an icon's size.
+    QTest::newRow("another user's picture") << "small.png" << "other" << true;
+    QTest::newRow("another user's photograph") << "photo.jpg" << "other" << true;
+    QTest::newRow("another user's PNG under another name") << "png.svg" << "other" << true;
+    QTest::newRow("another user's vector picture") << "vector.svg" << "other" << false;
+    QTest::newRow("another user's vector picture under a PNG's name") << "vector.png" << "other" << false;
+    QTest::newRow("another user's text picture") << "text.xpm" << "other" << false;
+    QTest::newRow("another user's picture larger than an icon") << "big.png" << "other" << false;
+    QTest::newRow("vector picture another group can write") << "vector.svg" << "group" << false;
 }
 
 void TestApp::onlyBoundedRegularIconFilesReachQml()
 {
     QFETCH(QString, name);
+    QFETCH(QString, owner);
     QFETCH(bool, accepted);
+    if (owner != QLatin1String("own") && ::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
     QTemporaryDir folder;
     QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(folder.filePath(QStringLiteral("small.png"))));
     QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
@@ -420,6 +440,10 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     bomb.write(pngAnnouncing(60000, 60000));
     bomb.close();
     QCOMPARE(QImageReader(bomb.fileName()).size(), QSize(60000, 60000));
+    // Twice the pixels an outside picture may have, at 16 bits a channel.
+    QImage big(2048, 1024, QImage::Format_RGBA64);
+    big.fill(Qt::black);
+    QVERIFY(big.save(folder.filePath(QStringLiteral("big.png"))));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(folder.filePath(QStringLiteral("photo.jpg")), "JPEG"));
@@ -435,6 +459,15 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     QVERIFY(!QImage(folder.filePath(QStringLiteral("vector.svg"))).isNull());
 
     const QString path = name.startsWith(QLatin1Char(':')) ? name : folder.filePath(name);
+    const QByteArray file = QFile::encodeName(path);
+    if (owner == QLatin1String("other")) {
+        QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+    } else if (owner == QLatin1String("group")) {
+        QCOMPARE(::chown(file.constData(), ::geteuid(), 65534), 0);
+        QCOMPARE(::chmod(file.constData(), 0664), 0);
+    } else if (owner == QLatin1String("own group")) {
+        QCOMPARE(::chmod(file.constData(), 0664), 0);
+    }
     QCOMPARE(App::isIconFile(path), accepted);
     const QUrl url = name.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + name) : QUrl::fromLocalFile(path);
     // The views get a local file through the provider that reads it from a checked descriptor.
@@ -447,6 +480,52 @@ void TestApp::onlyBoundedRegularIconFilesReachQml()
     App running(QJsonObject{{QStringLiteral("title"), QStringLiteral("X")}, {QStringLiteral("icon"), path}});
     QCOMPARE(running.property("iconUrl").toUrl().isEmpty(), !accepted);
     QCOMPARE(running.iconUrl(), QUrl::fromLocalFile(path));
+}
+
+// Another user's PNG is decoded from the chunks that make its pixels alone: the texts it holds (here
+// a few hundred compressed ones before the picture) are never unpacked, and what the reader would
+// unpack of them never reaches the image.
+void TestApp::anotherUsersPngDecodedWithoutItsExtras()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&encoded, "PNG"));
+    const QByteArray png = encoded.data();
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) -> QByteArray {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(quint32(data.size()) >> (24 - 8 * i));
+        const quint32 crc = crc32(type + data);
+        QByteArray crcBytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            crcBytes[i] = char(crc >> (24 - 8 * i));
+        return bytes + type + data + crcBytes;
+    };
+    // Keyword, its end, the compression method, then the zlib stream.
+    const QByteArray text = "Comment" + QByteArray(1, '\0') + QByteArray(1, '\0')
+                            + qCompress(QByteArray(64 * 1024, 'x')).mid(4);
+    QByteArray texts;
+    for (int k = 0; k < 300; ++k)
+        texts += chunk("zTXt", text);
+    // The texts follow the header (signature 8, header chunk 25 bytes).
+    const QByteArray crafted = png.left(33) + texts + png.mid(33);
+    QVERIFY(!QImage::fromData(crafted, "PNG").text(QStringLiteral("Comment")).isEmpty());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texts.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(crafted) == crafted.size());
+    file.close();
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    QVERIFY(App::isIconFile(path));
+    const QImage image = App::imageFromFile(path);
+    QCOMPARE(image.size(), QSize(64, 64));
+    QCOMPARE(image.pixelColor(10, 10), QColor(Qt::darkCyan));
+    QVERIFY(image.textKeys().isEmpty());
 }
 
 // Each scan of a progressive JPEG is a pass over the whole picture: one of more scans than an
@@ -472,6 +551,12 @@ void TestApp::jpegOfEndlessScansIsNotDecoded()
     QVERIFY(write(few, encoded.data()));
     QVERIFY(write(many, encoded.data() + extraScans));
     QVERIFY(!QImage(many).isNull());
+    // Held to the rule when another user wrote them; the user's own file is decoded as it is.
+    QCOMPARE(App::imageFromFile(many).size(), QSize(8, 8));
+    if (::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
+    for (const QString& path : {few, many})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
     QCOMPARE(App::imageFromFile(few).size(), QSize(8, 8));
     QVERIFY(App::imageFromFile(many).isNull());
 }

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QRegularExpression>
@@ -173,11 +174,14 @@ private slots:
     void deviceDataCutOffFromProxy();
     void datagramFloodBoundedPerTurn();
     void foreignDatagramWarningsLimited();
-    void senderIsCheckedAgainAfterTheDatagram();
+    void senderIsLookedAtAfterEveryTurn();
     void datagramsOnlyWhileTheServiceOfThisRunTalks();
     void datagramsOfAnotherUserDropped();
     void strangersFloodLeavesTheServiceTrusted_data();
     void strangersFloodLeavesTheServiceTrusted();
+    void serviceDataTakenThroughAFlood();
+    void strangerOnTheServicePairAfterItIsGone_data();
+    void strangerOnTheServicePairAfterItIsGone();
     void takenActuationPortReplacedAndAnnounced();
     void connectsOnlyToTheServiceItStarted();
     void anotherUsersListenerGetsNeitherKeyNorCommands();
@@ -862,19 +866,20 @@ void TestBrenix::actuationDatagrams()
     QUdpSocket stranger;
     QVERIFY(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
 
+    // Only the service's port is listened to. (Once the service's socket is known, the kernel keeps
+    // every other sender's datagram away.)
+    stranger.writeDatagram(R"({"state": "closed"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    const QString warning = QStringLiteral("Warning: Brenix::handleReadReady Invalid; received 19 bytes from  address "
+                                           "127.0.0.1:%1").arg(stranger.localPort());
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(warning), kConnectWaitMs);
+    QCOMPARE(spy.count(), 0);
+
     service.writeDatagram(R"({"l": {"u": "a"}})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     service.writeDatagram("not json", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, kConnectWaitMs);
     QCOMPARE(spy.at(0).at(0).toJsonObject(), (QJsonObject{{"l", QJsonObject{{"u", "a"}}}}));
     QVERIFY(spy.at(0).at(1).toDateTime().isValid());
     QCOMPARE(spy.at(1).at(0).toJsonObject(), QJsonObject());
-
-    // Only the service's port is listened to.
-    stranger.writeDatagram(R"({"state": "closed"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
-    const QString warning = QStringLiteral("Warning: Brenix::handleReadReady Invalid; received 19 bytes from  address "
-                                           "127.0.0.1:%1").arg(stranger.localPort());
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(warning), kConnectWaitMs);
-    QCOMPARE(spy.count(), 2);
 }
 
 void TestBrenix::deviceDataCutOffFromProxy()
@@ -945,25 +950,28 @@ void TestBrenix::foreignDatagramWarningsLimited()
     constexpr int count = 150;
     for (int k = 0; k < count; ++k)
         stranger.writeDatagram("{}", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
-    // The service's datagram after the flood keeps its meaning.
-    service.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
-    QVERIFY(spy.wait(kConnectWaitMs));
-    QCOMPARE(spy.count(), 1);
     const QString warning = QStringLiteral("Brenix::handleReadReady Invalid");
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines().filter(warning).size(), 10, kConnectWaitMs);
+    QTest::qWait(100);
     QCOMPARE(log.lines().filter(warning).size(), 10);
 
     // The next warning after the quiet time tells how many were left out.
-    QTest::qWait(1100);
+    QTest::qWait(1000);
     stranger.writeDatagram("{}", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     QTRY_COMPARE_WITH_TIMEOUT(log.lines().filter(warning).size(), 11, kConnectWaitMs);
     QVERIFY2(log.lines().filter(warning).last().endsWith(QStringLiteral(" (140 similar lines not logged)")),
              qPrintable(log.lines().filter(warning).last()));
+
+    // The service's datagram after the flood keeps its meaning.
+    service.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QVERIFY(spy.wait(kConnectWaitMs));
+    QCOMPARE(spy.count(), 1);
 }
 
-// The service's datagrams are not held up by the look-up of their sender's owner once that owner is
-// known: a check that has run out is made again after the datagram, and one that fails then refuses
-// the next datagram.
-void TestBrenix::senderIsCheckedAgainAfterTheDatagram()
+// A datagram of the service's pair counts only on a look at the pair made after it came: once the
+// service's socket no longer holds the pair, the very next datagram from it is refused, and the
+// sender is found again once the service's socket holds it again.
+void TestBrenix::senderIsLookedAtAfterEveryTurn()
 {
     CountingTable table;
     ConnectedServiceLink link;
@@ -972,34 +980,30 @@ void TestBrenix::senderIsCheckedAgainAfterTheDatagram()
     QVERIFY(link.connect(kConnectWaitMs));
     Brenix& client = *link.client();
     client.disconnectSerialPortSignals();
-    // What the connection itself brings (a device state over the WebSocket) is not what is counted.
-    QTest::qWait(300);
-    QList<int> lookupsAtDelivery;
-    QObject::connect(&client, &Brenix::coreDataReceived, &client, [&]() { lookupsAtDelivery << table.lookups; });
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
     QUdpSocket service;
     QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    LogTail log;
     const auto send = [&service]() {
         service.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
     };
 
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(lookupsAtDelivery.size(), 1, kConnectWaitMs);
-    const int firstLookups = lookupsAtDelivery.first();
-    QVERIFY(firstLookups >= 1);
+    QVERIFY(spy.wait(kConnectWaitMs));
+    const int lookups = table.lookups;
 
-    // The check is getting old (still within its second) and the owner is gone: this datagram still
-    // counts, the look-up follows it.
-    QTest::qWait(300);
+    // The pair is somebody else's now: refused at once, not after a while.
     table.refuse = true;
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(lookupsAtDelivery.size(), 2, kConnectWaitMs);
-    QCOMPARE(lookupsAtDelivery.at(1), firstLookups);
-    QTRY_VERIFY_WITH_TIMEOUT(table.lookups > firstLookups, kConnectWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(QStringLiteral("dropped device data from 127.0.0.1:59178")).isEmpty(),
+                             kConnectWaitMs);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(table.lookups > lookups);
 
-    // Found to be no longer the service's: refused.
+    table.refuse = false;
     send();
-    QTest::qWait(300);
-    QCOMPARE(lookupsAtDelivery.size(), 2);
+    QVERIFY(spy.wait(kConnectWaitMs));
+    QCOMPARE(spy.count(), 2);
 }
 
 void TestBrenix::oversizedMessageRefused_data()
@@ -1289,6 +1293,117 @@ void TestBrenix::strangersFloodLeavesTheServiceTrusted()
                                            QHostAddress(QHostAddress::LocalHost), Brenix::ACTUATION_PORT, &probe)
         != SocketTable::KernelAnswer::Unavailable)
         QCOMPARE(table.tableReads, 0);
+}
+
+// Another user floods the device-data port from 40 loopback addresses, on the service's port, from
+// before the service's first datagram to after its last: the service's datagrams still nearly all
+// count (the kernel keeps the flood out of the queue once the service's socket is known), and no
+// stranger's ever does.
+void TestBrenix::serviceDataTakenThroughAFlood()
+{
+    if (!anotherUserIsAvailable())
+        QSKIP("sending as another user needs root and node");
+    ConnectedServiceLink link;
+    QVERIFY(link.connect(kConnectWaitMs));
+    Brenix& client = *link.client();
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QUdpSocket service;
+    QVERIFY(service.bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+
+    auto flood = startAsAnotherUser(QStringLiteral(
+        "const dgram = require('dgram'); let bound = 0;"
+        "const message = Buffer.from('{\"state\": \"closed\", \"stranger\": true}');"
+        "for (let k = 2; k < 42; ++k) {"
+        "  const s = dgram.createSocket('udp4');"
+        "  s.bind(59178, '127.0.0.' + k, () => {"
+        "    const next = () => s.send(message, 59179, '127.0.0.1', next); next();"
+        "    if (++bound === 40) console.log('flooding'); });"
+        "}"
+        "setTimeout(() => process.exit(0), 6000);"));
+    QVERIFY(flood->waitForReadyRead(kConnectWaitMs));
+    QVERIFY2(flood->readAllStandardOutput().contains("flooding"), flood->readAllStandardError().constData());
+    QTest::qWait(300);
+
+    constexpr int kDatagrams = 1000;
+    for (int k = 0; k < kDatagrams; ++k) {
+        service.writeDatagram(QByteArray(R"({"n": )") + QByteArray::number(k) + "}", QHostAddress::LocalHost,
+                              Brenix::ACTUATION_PORT);
+        QTest::qWait(2);
+    }
+    QTest::qWait(300);
+    const bool floodStillRan = flood->state() == QProcess::Running;
+    QSet<int> taken;
+    for (const QList<QVariant>& emission : qAsConst(spy)) {
+        const QJsonObject data = emission.at(0).toJsonObject();
+        QVERIFY2(!data.contains(QStringLiteral("stranger")), "a stranger's datagram was taken");
+        taken.insert(data.value(QStringLiteral("n")).toInt(-1));
+    }
+    flood->waitForFinished(kConnectWaitMs);
+    qInfo("taken %d of the service's %d datagrams", int(taken.size()), kDatagrams);
+    QVERIFY2(floodStillRan, "the flood ended before the service's last datagram");
+    QVERIFY2(taken.size() >= kDatagrams * 95 / 100, qPrintable(QString::number(taken.size())));
+}
+
+void TestBrenix::strangerOnTheServicePairAfterItIsGone_data()
+{
+    QTest::addColumn<bool>("processEnds");
+    QTest::newRow("the service's socket goes") << false;
+    QTest::newRow("the service ends") << true;
+}
+
+// The service's socket goes (its process with it, or alone) and another user binds its pair the moment
+// it is free and sends at once: none of that counts, though the client has not yet seen the end; and
+// a socket the service binds later is found again.
+void TestBrenix::strangerOnTheServicePairAfterItIsGone()
+{
+    QFETCH(bool, processEnds);
+    if (!anotherUserIsAvailable())
+        QSKIP("sending as another user needs root and node");
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService fakeService;
+    QVERIFY(fakeService.listen());
+    Brenix client(nullptr, process.program());
+    client.disconnectSerialPortSignals();
+    QSignalSpy spy(&client, &Brenix::coreDataReceived);
+    QSignalSpy connected(&client, &Brenix::connected);
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    auto service = std::make_unique<QUdpSocket>();
+    QVERIFY(service->bind(QHostAddress::LocalHost, Brenix::DEVICE_DATA_PORT));
+    service->writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+    QVERIFY(spy.wait(kConnectWaitMs));
+
+    // The stranger tries the pair until it is free, then sends 2000 datagrams at once.
+    auto stranger = startAsAnotherUser(QStringLiteral(
+        "const dgram = require('dgram'); let told = false;"
+        "const message = Buffer.from('{\"state\": \"closed\", \"stranger\": true}');"
+        "const attempt = () => { const s = dgram.createSocket('udp4');"
+        "  s.on('error', () => { s.close(); if (!told) { told = true; console.log('waiting'); } setImmediate(attempt); });"
+        "  s.bind(59178, '127.0.0.1', () => { let n = 0;"
+        "    const next = () => { if (++n > 2000) { s.close(); return; } s.send(message, 59179, '127.0.0.1', next); };"
+        "    next(); }); };"
+        "attempt();"));
+    QVERIFY(stranger->waitForReadyRead(kConnectWaitMs));
+    QVERIFY2(stranger->readAllStandardOutput().contains("waiting"), stranger->readAllStandardError().constData());
+    if (processEnds)
+        ::kill(process.pid(), SIGKILL);
+    service.reset();
+    QVERIFY(stranger->waitForFinished(kConnectWaitMs));
+    QCOMPARE(stranger->exitCode(), 0);
+    QTest::qWait(300);
+    QCOMPARE(spy.count(), 1);
+    if (processEnds)
+        return;
+
+    // The service sends from a socket of its own again, on another address: it counts.
+    QUdpSocket again;
+    QVERIFY(again.bind(QHostAddress(QStringLiteral("127.0.0.3")), Brenix::DEVICE_DATA_PORT));
+    for (int attempt = 0; attempt < 80 && spy.count() == 1; ++attempt) {
+        again.writeDatagram(R"({"state": "open"})", QHostAddress::LocalHost, Brenix::ACTUATION_PORT);
+        spy.wait(100);
+    }
+    QCOMPARE(spy.count(), 2);
 }
 
 void TestBrenix::takenActuationPortReplacedAndAnnounced()

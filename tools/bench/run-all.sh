@@ -19,7 +19,7 @@ in_namespace() {
 }
 
 for benchmark in tessaron-bench bench_animation bench_datagram bench_serviceupdates bench_servicebursts \
-    bench_analytics bench_profileviews bench_runningapp bench_disksyncs bench_tabpages; do
+    bench_analytics bench_profileviews bench_runningapp bench_disksyncs bench_tabpages bench_outsideicons; do
     echo "== $benchmark"
     # The figures only: the application's own log lines (which begin with their time) are left out.
     in_namespace "$bin/$benchmark" 2>&1 | grep -Ev '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z '
