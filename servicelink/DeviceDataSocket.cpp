@@ -85,7 +85,7 @@ void DeviceDataSocket::handleActuationReadyRead()
 {
     // Anyone on this machine can send to the port: the work of one turn of the event loop is
     // bounded, and the rest is left for the next turn so that the views stay responsive.
-    if (m_drainScheduled)
+    if (m_drainScheduled || m_readingPaused)
         return;
     if (!m_actuationSocket->hasPendingDatagrams()) {
         // A notice that outlived its datagrams (a later turn read them): the socket signals nothing
@@ -250,10 +250,26 @@ bool DeviceDataSocket::acceptsDatagramFrom(const QHostAddress& sender, quint16 s
     return true;
 }
 
+void DeviceDataSocket::pauseReading(bool paused)
+{
+    if (paused == m_readingPaused)
+        return;
+    m_readingPaused = paused;
+    // A notice that came during the pause was left unanswered, and the socket gives none until a read.
+    if (!paused)
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (m_actuationSocket && !m_readingPaused)
+                    handleActuationReadyRead();
+            },
+            Qt::QueuedConnection);
+}
+
 void DeviceDataSocket::drainActuationSocket()
 {
     m_drainScheduled = false;
-    if (!m_actuationSocket)
+    if (!m_actuationSocket || m_readingPaused)
         return;
     for (int handled = 0; handled < DATAGRAMS_PER_TURN; ++handled) {
         if (!m_actuationSocket->hasPendingDatagrams())

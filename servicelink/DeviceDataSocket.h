@@ -39,6 +39,10 @@ public:
     void forgetTrustedSender();
     void handleActuationReadyRead();
 
+    // While paused, no datagram is read: the system keeps what its buffer holds and drops the rest,
+    // as it does with any datagram not read in time. Resumed, the socket is drained as always.
+    void pauseReading(bool paused);
+
     // The shut-down, in its steps: no datagram reaches a handler any more; the socket goes.
     void stopHandling();
     void close();
@@ -70,6 +74,7 @@ private:
     const SocketTableLookup m_socketTable;
     QUdpSocket* m_actuationSocket = nullptr;
     bool m_drainScheduled = false;
+    bool m_readingPaused = false;
     // Where datagrams are read into; as large as the largest read so far.
     QByteArray m_datagramBuffer;
     LogThrottle m_datagramWarnings;

@@ -154,13 +154,25 @@ bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStar
 }
 
 ServiceUpdateMessage::ServiceUpdateMessage(const QByteArray& bytes, const QDateTime& receivedAt)
-    : m_timestamp(receivedAt)
+    : ServiceUpdateMessage(parse(bytes), receivedAt)
 {
-    if (isTooDense(bytes)) {
-        m_refused = true;
-        return;
-    }
-    m_members = QJsonDocument::fromJson(bytes).object();
+}
+
+ServiceUpdateMessage::Parsed ServiceUpdateMessage::parse(const QByteArray& bytes)
+{
+    Parsed parsed;
+    if (isTooDense(bytes))
+        parsed.refused = true;
+    else
+        parsed.members = QJsonDocument::fromJson(bytes).object();
+    return parsed;
+}
+
+ServiceUpdateMessage::ServiceUpdateMessage(Parsed parsed, const QDateTime& receivedAt)
+    : m_members(std::move(parsed.members))
+    , m_timestamp(receivedAt)
+    , m_refused(parsed.refused)
+{
     const auto timestamp = m_members.constFind(ServiceWire::TIMESTAMP_KEY);
     if (timestamp != m_members.constEnd())
         m_timestamp = QDateTime::fromString(timestamp->toString(), Qt::ISODateWithMs);
