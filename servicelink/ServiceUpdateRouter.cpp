@@ -146,7 +146,8 @@ void ServiceUpdateRouter::parseInBackground(const QByteArray& message, const QDa
     // nothing else (ServiceUpdateMessage::parse); whatever touches more (the message's time and
     // records, which read the program's tables, and the notice) is done under the lock and only
     // while the router wants the result. The router's end clears that wish under the same lock,
-    // before anything of the program goes, and takes any result already made.
+    // before anything of the program goes, and takes any result already made; it waits at most for
+    // the records being made (bounded by the lists' own bounds), never for the parse.
     std::thread([parse, bytes = QByteArray(message), receivedAt, doneEvent]() mutable {
         ServiceUpdateMessage::Parsed parsed = ServiceUpdateMessage::parse(bytes);
         bytes = QByteArray();
