@@ -106,6 +106,9 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
         this);
     m_connections << connect(m_connection, &ServiceConnection::messageReceived, m_updates,
                              &ServiceUpdateRouter::receiveMessage);
+    // Whatever waits behind a parse beyond its bound holds the service back, not the GUI thread.
+    m_connections << connect(m_updates, &ServiceUpdateRouter::readingPaused, m_connection,
+                             &ServiceConnection::pauseReading);
     m_connections << connect(m_connection, &ServiceConnection::established, this, &Brenix::runConnectSequence);
     m_connections << connect(m_connection, &ServiceConnection::lost, this, [this]() {
         // What the service sent before the end and still waits (a message being parsed on its
@@ -126,6 +129,8 @@ Brenix::Brenix(QObject* parent, const QString& serviceProgram)
         [this]() { return m_serviceProcess->processId(); }, &Brenix::socketTable, this);
     m_connections << connect(m_deviceData, &DeviceDataSocket::deviceDataReceived, m_updates,
                              &ServiceUpdateRouter::deliverCoreData);
+    m_connections << connect(m_updates, &ServiceUpdateRouter::readingPaused, m_deviceData,
+                             &DeviceDataSocket::pauseReading);
 
     m_connections << connect(m_serviceProcess, &ServiceProcess::finished, this, &Brenix::handleFinished);
 

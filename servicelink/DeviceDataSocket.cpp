@@ -90,7 +90,7 @@ void DeviceDataSocket::handleActuationReadyRead()
 {
     // Anyone on this machine can send to the port: the work of one turn of the event loop is
     // bounded, and the rest is left for the next turn so that the views stay responsive.
-    if (m_drainScheduled)
+    if (m_drainScheduled || m_readingPaused)
         return;
     // A notice that outlived its datagrams (a later turn read them): the socket signals nothing more
     // until a read, so one is made; a datagram that has just come is taken as usual.
@@ -100,7 +100,7 @@ void DeviceDataSocket::handleActuationReadyRead()
 void DeviceDataSocket::drainActuationSocket(bool readEvenIfNonePending)
 {
     m_drainScheduled = false;
-    if (!m_actuationSocket)
+    if (!m_actuationSocket || m_readingPaused)
         return;
     if (m_turn.size() < DATAGRAMS_PER_TURN)
         m_turn.resize(DATAGRAMS_PER_TURN);
@@ -327,3 +327,20 @@ bool DeviceDataSocket::acceptsOtherSender(const QHostAddress& sender, quint16 se
     trust(sender, senderPort, inode, pid);
     return true;
 }
+
+void DeviceDataSocket::pauseReading(bool paused)
+{
+    if (paused == m_readingPaused)
+        return;
+    m_readingPaused = paused;
+    // A notice that came during the pause was left unanswered, and the socket gives none until a read.
+    if (!paused)
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (m_actuationSocket && !m_readingPaused)
+                    handleActuationReadyRead();
+            },
+            Qt::QueuedConnection);
+}
+

@@ -41,6 +41,10 @@ public:
     void forgetTrustedSender();
     void handleActuationReadyRead();
 
+    // While paused, no datagram is read: the system keeps what its buffer holds and drops the rest,
+    // as it does with any datagram not read in time. Resumed, the socket is drained as always.
+    void pauseReading(bool paused);
+
     // The shut-down, in its steps: no datagram reaches a handler any more; the socket goes.
     void stopHandling();
     void close();
@@ -92,6 +96,7 @@ private:
     bool m_connectable = false;
     bool m_connected = false;
     bool m_drainScheduled = false;
+    bool m_readingPaused = false;
     // The datagrams of the turn being handled; their buffers are kept for the next turns.
     QVector<Datagram> m_turn;
     LogThrottle m_datagramWarnings;

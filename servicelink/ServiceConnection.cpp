@@ -6,6 +6,7 @@
 #include "servicelink/ServiceWire.h"
 #include "shell/Logger.h"
 
+#include <QEvent>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -35,20 +36,40 @@ ServiceConnection::ServiceConnection(ServiceProcess* process, const QByteArray& 
     m_connectRequest = QNetworkRequest(serviceAddress);
     m_connectRequest.setRawHeader(kParentKeyHeader, authKey);
 
-    m_webSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
-    m_webSocket->setMaxAllowedIncomingMessageSize(quint64(ServiceWire::MAX_INCOMING_MESSAGE_SIZE));
-    m_webSocket->setMaxAllowedIncomingFrameSize(quint64(ServiceWire::MAX_INCOMING_MESSAGE_SIZE));
-    connect(m_webSocket, &QWebSocket::textMessageReceived, this,
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(false);
+    m_retryTimer->setInterval(kRetryAfterErrorMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &ServiceConnection::handleRetryTimeout);
+}
+
+void ServiceConnection::replaceSocket()
+{
+    if (m_webSocket) {
+        // Ended with its signals, as an abandoned attempt always is, before it goes.
+        m_webSocket->abort();
+        m_webSocket->disconnect(this);
+        m_webSocket->deleteLater();
+    }
+    disconnect(m_attemptWritten);
+    disconnect(m_attemptRead);
+    m_attemptSocket = nullptr;
+    m_readingPaused = false;
+
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    m_webSocket = socket;
+    socket->setMaxAllowedIncomingMessageSize(quint64(ServiceWire::MAX_INCOMING_MESSAGE_SIZE));
+    socket->setMaxAllowedIncomingFrameSize(quint64(ServiceWire::MAX_INCOMING_MESSAGE_SIZE));
+    connect(socket, &QWebSocket::textMessageReceived, this,
             [this](const QString& message) { emit messageReceived(message.toUtf8()); });
-    connect(m_webSocket, &QWebSocket::binaryMessageReceived, this, &ServiceConnection::messageReceived);
-    connect(m_webSocket, &QWebSocket::stateChanged, this, &ServiceConnection::handleSocketStateChanged);
-    connect(m_webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+    connect(socket, &QWebSocket::binaryMessageReceived, this, &ServiceConnection::messageReceived);
+    connect(socket, &QWebSocket::stateChanged, this, &ServiceConnection::handleSocketStateChanged);
+    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &ServiceConnection::handleError);
     // The socket closes with its reason right when it refuses a message, whether the message came in
     // one frame or in fragments; by the time the connection is down, the service's answering close
     // frame may have replaced that reason.
-    connect(m_webSocket, &QWebSocket::aboutToClose, this, [this]() {
-        if (m_webSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && !m_oversizeRefusalLogged) {
+    connect(socket, &QWebSocket::aboutToClose, this, [this, socket]() {
+        if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && !m_oversizeRefusalLogged) {
             m_oversizeRefusalLogged = true;
             Logger::getStream() << Logger::WARNING << "Brenix: refused a message larger than "
                                 << ServiceWire::MAX_INCOMING_MESSAGE_SIZE
@@ -56,16 +77,64 @@ ServiceConnection::ServiceConnection(ServiceProcess* process, const QByteArray& 
                                 << Qt::endl;
         }
     });
-
-    m_retryTimer = new QTimer(this);
-    m_retryTimer->setSingleShot(false);
-    m_retryTimer->setInterval(kRetryAfterErrorMs);
-    connect(m_retryTimer, &QTimer::timeout, this, &ServiceConnection::handleRetryTimeout);
 }
 
 bool ServiceConnection::isConnected() const
 {
     return m_webSocket && m_webSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+QList<QObject*> ServiceConnection::frameReaderTimers() const
+{
+    // The WebSocket's children are the TCP socket that carries it and its frame reader, whose timer
+    // is the wait for the rest of a frame.
+    QList<QObject*> timers;
+    if (!m_webSocket)
+        return timers;
+    for (QObject* child : m_webSocket->children()) {
+        if (qobject_cast<QAbstractSocket*>(child))
+            continue;
+        for (QTimer* timer : child->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            timers.append(timer);
+    }
+    return timers;
+}
+
+void ServiceConnection::pauseReading(bool paused)
+{
+    if (paused == m_readingPaused)
+        return;
+    QAbstractSocket* socket = m_attemptSocket;
+    if (paused && (!socket || !isConnected()))
+        return;
+    m_readingPaused = paused;
+    const QList<QObject*> timers = frameReaderTimers();
+    if (paused) {
+        // The socket takes nothing more from the system once it holds a byte: the system's buffers
+        // fill, and TCP holds the service back.
+        socket->setReadBufferSize(1);
+        // A frame the pause cuts waits for its rest as long as the pause lasts: the frame reader's
+        // timeout, which would close the connection, does not run meanwhile.
+        for (QObject* timer : timers)
+            timer->installEventFilter(this);
+        return;
+    }
+    for (QObject* timer : timers)
+        timer->removeEventFilter(this);
+    if (!socket)
+        return;
+    socket->setReadBufferSize(0);
+    // What the socket took in during the pause is read now: nothing new may come to announce it.
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
+}
+
+bool ServiceConnection::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed only on the frame reader's timers, and only while reading is paused.
+    if (m_readingPaused && event->type() == QEvent::Timer)
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 void ServiceConnection::writePending()
@@ -79,7 +148,8 @@ void ServiceConnection::writePending()
 void ServiceConnection::abandon()
 {
     m_retryTimer->stop();
-    m_webSocket->abort();
+    if (m_webSocket)
+        m_webSocket->abort();
 }
 
 void ServiceConnection::stopRetrying()
@@ -89,7 +159,8 @@ void ServiceConnection::stopRetrying()
 
 void ServiceConnection::stopHandling()
 {
-    m_webSocket->disconnect(this);
+    if (m_webSocket)
+        m_webSocket->disconnect(this);
     m_retryTimer->disconnect(this);
     disconnect(m_attemptWritten);
     disconnect(m_attemptRead);
@@ -97,6 +168,8 @@ void ServiceConnection::stopHandling()
 
 void ServiceConnection::sendClose()
 {
+    if (!m_webSocket)
+        return;
     m_webSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     // Handed to the system now rather than at the next turn of an event loop, which the wait for the
     // service may not have.
@@ -105,7 +178,8 @@ void ServiceConnection::sendClose()
 
 void ServiceConnection::releaseSocket()
 {
-    m_webSocket->deleteLater();
+    if (m_webSocket)
+        m_webSocket->deleteLater();
     m_webSocket = nullptr;
 }
 
@@ -117,7 +191,7 @@ void ServiceConnection::connectToStartedService()
         return;
     // Opening again would tear down a working connection, or the attempt that the construction's
     // timer or a retry has under way; a retry that is due looks at the port in its time.
-    if (m_webSocket->state() != QAbstractSocket::UnconnectedState || m_retryTimer->isActive())
+    if ((m_webSocket && m_webSocket->state() != QAbstractSocket::UnconnectedState) || m_retryTimer->isActive())
         return;
     openIfOurServiceListens();
 }
@@ -126,7 +200,8 @@ void ServiceConnection::retryConnection()
 {
     Logger::getStream() << Logger::INFO << "Brenix::Brenix retrying socket connection" << Qt::endl;
     m_retryTimer->stop();
-    m_webSocket->abort();
+    if (m_webSocket)
+        m_webSocket->abort();
     if (m_serviceProcess->state() != QProcess::NotRunning)
         openIfOurServiceListens();
 }
@@ -137,7 +212,7 @@ void ServiceConnection::followAttempt()
     disconnect(m_attemptRead);
     m_requestSent.invalidate();
     m_attemptWaitLogged = false;
-    // The WebSocket carries each attempt on a TCP socket of its own, its newest child.
+    // The attempt's WebSocket carries it on a TCP socket of its own, its newest child.
     const QList<QTcpSocket*> sockets = m_webSocket->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly);
     m_attemptSocket = sockets.isEmpty() ? nullptr : sockets.last();
     if (!m_attemptSocket)
@@ -178,7 +253,7 @@ void ServiceConnection::checkHandshakeSize()
 
 void ServiceConnection::handleRetryTimeout()
 {
-    const QAbstractSocket::SocketState state = m_webSocket->state();
+    const QAbstractSocket::SocketState state = m_webSocket ? m_webSocket->state() : QAbstractSocket::UnconnectedState;
     // Connected while the timer was due: the connect sequence has run or is on its way.
     if (state == QAbstractSocket::ConnectedState) {
         m_retryTimer->stop();
@@ -237,6 +312,7 @@ void ServiceConnection::openIfOurServiceListens()
     // Any user may listen on the fixed port first; the key and every command go only to the
     // process this run started. Until it listens, the attempt counts as failed and is retried.
     if (ourServiceListens()) {
+        replaceSocket();
         m_webSocket->open(m_connectRequest);
         followAttempt();
         return;
@@ -292,7 +368,7 @@ void ServiceConnection::handleError(QAbstractSocket::SocketError error)
 
 void ServiceConnection::write(const QByteArray& bytes)
 {
-    if (m_webSocket->state() != QAbstractSocket::ConnectedState) {
+    if (!isConnected()) {
         m_pendingQueue.append(bytes);
         return;
     }

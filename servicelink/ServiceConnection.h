@@ -11,14 +11,16 @@
 
 #include "shell/LogThrottle.h"
 
+class QEvent;
 class QTimer;
 class QWebSocket;
 class ServiceProcess;
 class SocketTable;
 
-// The client's one WebSocket to the service it started: the attempts to open it, made only while that
-// service runs and listens on the port, retried while it runs; the bounds on the service's answer and
-// messages; and the commands, sent at once while connected and kept for the next connection otherwise.
+// The client's WebSocket to the service it started: the attempts to open it, made only while that
+// service runs and listens on the port, retried while it runs, each on a WebSocket of its own; the
+// bounds on the service's answer and messages; and the commands, sent at once while connected and
+// kept for the next connection otherwise.
 class ServiceConnection : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,14 @@ public:
     void sendClose();
     void releaseSocket();
 
+    // While paused, the connection takes in nothing more from the service (TCP makes the service
+    // wait); what it has taken in already may still arrive. Resumed, it reads on.
+    void pauseReading(bool paused);
+    bool isReadingPaused() const { return m_readingPaused; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void messageReceived(const QByteArray& message);
     // The connection is up; the connect sequence runs now.
@@ -62,6 +72,12 @@ signals:
     void lost();
 
 private:
+    // A fresh WebSocket for the next attempt, in place of the one before: a reset in the middle of a
+    // frame leaves that one's frame reader waiting for the rest, which would cut the new connection
+    // short.
+    void replaceSocket();
+    // The timers of the WebSocket's frame reader (its wait for the rest of a frame).
+    QList<QObject*> frameReaderTimers() const;
     bool ourServiceListens() const;
     void openIfOurServiceListens();
     void retryConnection();
@@ -94,4 +110,5 @@ private:
     bool m_oversizeRefusalLogged = false;
     LogThrottle m_foreignListenerWarnings;
     QList<QByteArray> m_pendingQueue;
+    bool m_readingPaused = false;
 };

@@ -23,6 +23,8 @@ constexpr qint64 kMallocHeadBytes = 16;
 constexpr qint64 kLargeBlockBytes = 64 * 1024;
 // The parser refuses deeper nesting; so does the estimate, which keeps a counter per open level.
 constexpr int kMaxNesting = 1024;
+// The most members of a refused message whose names the log is told.
+constexpr int kMostNamedMembers = 32;
 
 bool isBlank(char c)
 {
@@ -177,23 +179,39 @@ bool ServiceUpdateMessage::scanMembers(const QByteArray& bytes, QList<MemberStar
 }
 
 ServiceUpdateMessage::ServiceUpdateMessage(const QByteArray& bytes, const QDateTime& receivedAt)
-    : m_timestamp(receivedAt)
+    : ServiceUpdateMessage(parse(bytes), receivedAt)
 {
-    if (isOverBudget(bytes)) {
-        m_refused = true;
-        // What it held, for the log: a real message holds a few updates and its time, so a text of
-        // more members than there are kinds of update is told no further.
-        QList<MemberStart> members;
-        if (scanMembers(bytes, &members, ServiceWire::UPDATE_KEY.size() + 1)) {
-            for (const MemberStart& member : qAsConst(members)) {
-                const QString name = QString::fromUtf8(member.name);
-                if (ServiceWire::UPDATE_KEY.contains(name))
-                    m_refusedUpdates.append(name);
-            }
-        }
-        return;
+}
+
+ServiceUpdateMessage::Parsed ServiceUpdateMessage::parse(const QByteArray& bytes)
+{
+    Parsed parsed;
+    if (!isOverBudget(bytes)) {
+        parsed.members = QJsonDocument::fromJson(bytes).object();
+        return parsed;
     }
-    m_members = QJsonDocument::fromJson(bytes).object();
+    parsed.refused = true;
+    // A real message holds a few updates and its time, so a text of more members than that is told
+    // no further.
+    QList<MemberStart> members;
+    if (scanMembers(bytes, &members, kMostNamedMembers)) {
+        for (const MemberStart& member : qAsConst(members))
+            parsed.refusedMemberNames.append(member.name);
+    }
+    return parsed;
+}
+
+ServiceUpdateMessage::ServiceUpdateMessage(Parsed parsed, const QDateTime& receivedAt)
+    : m_members(std::move(parsed.members))
+    , m_timestamp(receivedAt)
+    , m_refused(parsed.refused)
+{
+    // What a refused message held, for the log: only the names of updates count.
+    for (const QByteArray& name : qAsConst(parsed.refusedMemberNames)) {
+        const QString update = QString::fromUtf8(name);
+        if (ServiceWire::UPDATE_KEY.contains(update))
+            m_refusedUpdates.append(update);
+    }
     const auto timestamp = m_members.constFind(ServiceWire::TIMESTAMP_KEY);
     if (timestamp != m_members.constEnd())
         m_timestamp = QDateTime::fromString(timestamp->toString(), Qt::ISODateWithMs);

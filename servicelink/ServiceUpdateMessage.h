@@ -21,6 +21,20 @@ public:
     // `receivedAt` stands for the message's time when it carries no "timestamp".
     explicit ServiceUpdateMessage(const QByteArray& bytes, const QDateTime& receivedAt = QDateTime::currentDateTime());
 
+    // The parse of a message's bytes alone: it reads nothing but `bytes` and writes nothing but what
+    // it makes (no table or other object of the program), so that it may run on a thread that the
+    // program's end does not wait for.
+    struct Parsed
+    {
+        QJsonObject members;
+        bool refused = false;
+        // Of a refused message, the names of its members as far as they could be told unparsed.
+        QList<QByteArray> refusedMemberNames;
+    };
+    static Parsed parse(const QByteArray& bytes);
+    // The message that parse() made of its bytes.
+    ServiceUpdateMessage(Parsed parsed, const QDateTime& receivedAt);
+
     // Every member, in ascending order of the names; of a repeated name the last value counts.
     const QJsonObject& members() const;
     // The message's "timestamp" when it has one (invalid unless it is an ISO 8601 date-time text),

@@ -5,19 +5,35 @@
 #include "servicelink/ServiceUpdateQueue.h"
 #include "shell/Logger.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 static_assert(ServiceWire::INSTALL_WINDOWS_DRIVERS_EXIT_CODE < 32, "each kind of update has its bit in DroppedKinds");
 
+namespace {
+
+// The notice a parse's thread posts to its router once the result is in.
+int parseDoneEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return type;
+}
+
+} // namespace
+
+// All that a parse's thread uses besides its message: the thread holds it, so it lives as long as the
+// thread or the router that wants the result, whichever ends last.
 struct ServiceUpdateRouter::BackgroundParse
 {
     std::mutex mutex;
     std::condition_variable done;
-    // Null once the client no longer wants the result.
+    // The router while it wants the result; null once it does not. Set and cleared under the lock.
     ServiceUpdateRouter* client = nullptr;
     qint64 size = 0;
     std::optional<ServiceUpdateMessage> result;
@@ -36,24 +52,48 @@ ServiceUpdateRouter::ServiceUpdateRouter(Apply apply, QObject* parent)
 ServiceUpdateRouter::~ServiceUpdateRouter()
 {
     discardAll();
-    // A parse reads the program's static tables, which go when the program ends: it ends first. Its
-    // message is at most MAX_INCOMING_MESSAGE_SIZE, and one no longer wanted skips its records.
+    // The values applied last may still be being freed; those threads read nothing but the values,
+    // and take a moment. A parse under way is not waited for (see parseInBackground).
     m_threads.joinAll();
 }
 
 void ServiceUpdateRouter::discardAll()
 {
-    if (m_backgroundParse) {
-        const std::lock_guard<std::mutex> lock(m_backgroundParse->mutex);
-        m_backgroundParse->client = nullptr;
-    }
-    m_backgroundParse.reset();
+    abandonBackgroundParse();
     m_droppedFromParse = 0;
     m_heldBack.clear();
     m_heldBackBytes = 0;
     m_heldBackDatagrams = 0;
     m_waitingUpdates->clear();
     m_snapshotWait->stop();
+    updateReadingPaused();
+}
+
+void ServiceUpdateRouter::abandonBackgroundParse()
+{
+    if (!m_backgroundParse)
+        return;
+    std::optional<ServiceUpdateMessage> made;
+    {
+        const std::lock_guard<std::mutex> lock(m_backgroundParse->mutex);
+        m_backgroundParse->client = nullptr;
+        // A result already made goes with the router's threads, not with the parse's thread at a
+        // moment nobody knows (the program's end among them).
+        made = std::move(m_backgroundParse->result);
+        m_backgroundParse->result.reset();
+    }
+    m_backgroundParse.reset();
+    if (made)
+        m_threads.start([made = std::move(made)]() mutable { made.reset(); });
+}
+
+void ServiceUpdateRouter::updateReadingPaused()
+{
+    const bool paused = m_heldBackBytes > HELD_BACK_BYTES || m_heldBackDatagrams > HELD_BACK_DATAGRAMS;
+    if (paused == m_readingPaused)
+        return;
+    m_readingPaused = paused;
+    emit readingPaused(paused);
 }
 
 void ServiceUpdateRouter::drop(ServiceWire::Update kind)
@@ -82,10 +122,9 @@ void ServiceUpdateRouter::receiveMessage(const QByteArray& message)
     if (m_backgroundParse) {
         m_heldBack.push_back(HeldBack{false, message, QJsonObject(), receivedAt});
         m_heldBackBytes += message.size();
-        // A service that sends faster than its messages are parsed is held back the old way: the
-        // socket is not read while the client waits for the parse.
-        while (m_backgroundParse && m_heldBackBytes > HELD_BACK_BYTES)
-            finishBackgroundParse(true);
+        // A service that sends faster than its messages are parsed waits: the socket is not read
+        // until the parse has ended. The GUI thread never waits for a parse.
+        updateReadingPaused();
     } else {
         queueMessage(message, receivedAt, true);
     }
@@ -100,27 +139,38 @@ void ServiceUpdateRouter::parseInBackground(const QByteArray& message, const QDa
     parse->size = message.size();
     m_backgroundParse = parse;
     m_droppedFromParse = dropped;
-    m_threads.start([parse, bytes = QByteArray(message), receivedAt]() mutable {
-        ServiceUpdateMessage parsed(bytes, receivedAt);
+    const auto doneEvent = static_cast<QEvent::Type>(parseDoneEventType());
+    // The parse cannot be interrupted, and nobody waits for it: not the quit, not a new connection,
+    // not the GUI thread. So the thread may outlive the router and run into the program's end, and
+    // it uses nothing that either destroys. The parse itself reads the message and makes its values,
+    // nothing else (ServiceUpdateMessage::parse); whatever touches more (the message's time and
+    // records, which read the program's tables, and the notice) is done under the lock and only
+    // while the router wants the result. The router's end clears that wish under the same lock,
+    // before anything of the program goes, and takes any result already made; it waits at most for
+    // the records being made (bounded by the lists' own bounds), never for the parse.
+    std::thread([parse, bytes = QByteArray(message), receivedAt, doneEvent]() mutable {
+        ServiceUpdateMessage::Parsed parsed = ServiceUpdateMessage::parse(bytes);
         bytes = QByteArray();
-        {
-            // Nobody wants it any more (the connection or the client has ended): the records are
-            // not made, so that an end waiting for this thread waits no longer than the parse.
-            const std::lock_guard<std::mutex> lock(parse->mutex);
-            if (!parse->client)
-                return;
-        }
-        // The lists' records are made here too: the GUI thread only hands them on.
-        parsed.prepareUpdates();
         const std::lock_guard<std::mutex> lock(parse->mutex);
-        parse->result.emplace(std::move(parsed));
+        if (!parse->client)
+            return;
+        // The lists' records are made here too: the GUI thread only hands them on.
+        ServiceUpdateMessage made(std::move(parsed), receivedAt);
+        made.prepareUpdates();
+        parse->result.emplace(std::move(made));
         parse->done.notify_all();
-        // The client lives while its pointer is set: it clears it under the lock before it ends, and
-        // a notice posted before that is dropped with it. The notice carries nothing: what it
-        // announces is read under the lock.
-        if (parse->client)
-            QMetaObject::invokeMethod(parse->client, "takeFinishedParse", Qt::QueuedConnection);
-    });
+        // Posted, not invoked: an invocation would make this thread one of Qt's, to be torn down
+        // when it ends. The notice carries nothing: what it announces is read under the lock.
+        QCoreApplication::postEvent(parse->client, new QEvent(doneEvent));
+    }).detach();
+}
+
+void ServiceUpdateRouter::customEvent(QEvent* event)
+{
+    if (event->type() == parseDoneEventType())
+        takeFinishedParse();
+    else
+        QObject::customEvent(event);
 }
 
 void ServiceUpdateRouter::takeFinishedParse()
@@ -147,6 +197,7 @@ void ServiceUpdateRouter::finishBackgroundParse(bool wait)
         if (wait)
             parse->done.wait(lock, [&parse]() { return parse->result.has_value(); });
         result = std::move(parse->result);
+        parse->result.reset();
         parse->client = nullptr;
     }
     const DroppedKinds dropped = m_droppedFromParse;
@@ -167,6 +218,7 @@ void ServiceUpdateRouter::finishBackgroundParse(bool wait)
             queueMessage(next.message, next.receivedAt, true, next.dropped);
         }
     }
+    updateReadingPaused();
 }
 
 bool ServiceUpdateRouter::queueMessage(const QByteArray& message, const QDateTime& receivedAt, bool mayParseInBackground,
@@ -213,8 +265,7 @@ void ServiceUpdateRouter::deliverCoreData(const QJsonObject& data, const QDateTi
         m_heldBack.push_back(HeldBack{true, QByteArray(), data, timestamp});
         ++m_heldBackDatagrams;
         // Device data sent faster than the parse ends is held back the same way as messages.
-        while (m_backgroundParse && m_heldBackDatagrams > HELD_BACK_DATAGRAMS)
-            finishBackgroundParse(true);
+        updateReadingPaused();
         return;
     }
     m_waitingUpdates->add(ServiceWire::CORE_UPDATE, data, timestamp);

@@ -17,6 +17,7 @@
 #include <memory>
 
 class PreparedUpdate;
+class QEvent;
 class QTimer;
 class ServiceUpdateMessage;
 class ServiceUpdateQueue;
@@ -42,8 +43,8 @@ public:
     // event loop keeps turning (a request to quit among it) while it is parsed; whatever comes from
     // the service meanwhile waits behind it, in the order it came.
     static constexpr int BACKGROUND_PARSE_SIZE = 256 * 1024;
-    // The most bytes that may wait behind a message parsed on its thread; beyond them the router
-    // waits for that parse, as it would for one of its own.
+    // The most bytes that may wait behind a message parsed on its thread; beyond them the socket is
+    // not read (readingPaused) until that parse has ended and what waited behind it has gone on.
     static constexpr qint64 HELD_BACK_BYTES = 2 * ServiceWire::MAX_INCOMING_MESSAGE_SIZE;
     // The most datagrams' device data that may wait behind such a parse, with the same consequence.
     static constexpr int HELD_BACK_DATAGRAMS = 4096;
@@ -68,8 +69,19 @@ public:
     // parsed on its thread and in the messages and device data held behind it.
     void drop(ServiceWire::Update kind);
     // However many updates wait, none is handled any more; a parse on its own thread is not waited
-    // for, its thread drops the result (the router's end waits for its thread).
+    // for, and its thread drops the result.
     void discardAll();
+    bool isReadingPaused() const { return m_readingPaused; }
+
+signals:
+    // More waits behind a parse than HELD_BACK_BYTES or HELD_BACK_DATAGRAMS (true), or no longer
+    // (false): the socket and the device data are not read meanwhile, so that the service waits
+    // instead of the GUI thread.
+    void readingPaused(bool paused);
+
+protected:
+    // Its thread's notice that a parse has ended.
+    void customEvent(QEvent* event) override;
 
 private:
     // Kinds of update, one bit each, that were dropped while their message waited.
@@ -80,14 +92,18 @@ private:
                       DroppedKinds dropped = 0);
     void addMessage(const ServiceUpdateMessage& message, qint64 size, DroppedKinds dropped = 0);
     // The parse on its own thread: its message, and its result once done. The router that started it
-    // forgets it when it ends; the thread then drops the result.
+    // forgets it when it ends or no longer wants it; the thread then drops the result.
     struct BackgroundParse;
     void parseInBackground(const QByteArray& message, const QDateTime& receivedAt, DroppedKinds dropped);
     // Takes the result of the parse under way, waiting for it when `wait`, then what waited behind it
     // up to the next message that goes to its own thread.
     void finishBackgroundParse(bool wait);
-    // Its thread's notice that a parse has ended: the parse under way is taken if its result is in.
-    Q_INVOKABLE void takeFinishedParse();
+    // The parse under way is taken if its result is in.
+    void takeFinishedParse();
+    // No longer wants the parse under way: its thread, which nobody waits for, drops what it made.
+    void abandonBackgroundParse();
+    // Tells whether the socket is to be read, by what waits behind a parse.
+    void updateReadingPaused();
     // What came while a message was parsed on its thread: a message, or device data from a datagram.
     struct HeldBack
     {
@@ -112,6 +128,7 @@ private:
     std::deque<HeldBack> m_heldBack;
     qint64 m_heldBackBytes = 0;
     int m_heldBackDatagrams = 0;
+    bool m_readingPaused = false;
     // Time spent on updates in this turn of the event loop; invalid until the turn's first update.
     QElapsedTimer m_updateTurn;
     bool m_updatesScheduled = false;
@@ -120,6 +137,7 @@ private:
     // Runs while the first waiting update is a snapshot that waits for its kind's interval.
     QTimer* m_snapshotWait = nullptr;
     bool m_handlingUpdate = false;
-    // The parses and the releases of applied values; the router's end waits for them.
+    // The releases of applied values; the router's end waits for them. (A parse runs on a thread
+    // of its own that nobody waits for; see parseInBackground.)
     JoinedThreads m_threads;
 };

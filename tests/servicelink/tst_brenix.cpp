@@ -9,6 +9,7 @@
 #include "shell/Logger.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,6 +61,88 @@ public:
 
     int accepted = 0;
     int closedByClient = 0;
+};
+
+// The service's end of the WebSocket written by hand, so that a test can send what no WebSocket
+// library sends: a frame cut short. It answers each connection request; then the test writes frames
+// to `connections`, and what the client sends is read and dropped.
+class RawService : public QTcpServer
+{
+public:
+    RawService()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request]() {
+                    if (connections.contains(socket)) {
+                        socket->readAll();
+                        return;
+                    }
+                    *request += socket->readAll();
+                    const int end = request->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    QByteArray key;
+                    for (const QByteArray& header : request->left(end).split('\n')) {
+                        if (header.toLower().startsWith("sec-websocket-key:"))
+                            key = header.mid(18).trimmed();
+                    }
+                    const QByteArray accept =
+                        QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
+                            .toBase64();
+                    socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                  "Sec-WebSocket-Accept: "
+                                  + accept + "\r\n\r\n");
+                    connections.append(socket);
+                });
+            }
+        });
+    }
+    bool listen() { return QTcpServer::listen(QHostAddress::LocalHost, Brenix::SERVICE_PORT); }
+
+    // A binary frame that announces `announced` bytes of payload and carries `payload`.
+    static QByteArray frame(const QByteArray& payload, quint64 announced)
+    {
+        QByteArray frame(1, char(0x82));
+        if (announced < 126) {
+            frame += char(announced);
+        } else if (announced < 65536) {
+            frame += char(126);
+            for (int shift = 8; shift >= 0; shift -= 8)
+                frame += char((announced >> shift) & 0xff);
+        } else {
+            frame += char(127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame += char((announced >> shift) & 0xff);
+        }
+        return frame + payload;
+    }
+    static QByteArray frame(const QByteArray& payload) { return frame(payload, quint64(payload.size())); }
+
+    QList<QTcpSocket*> connections;
+};
+
+// Holds back the events a client's router posts to itself from the threads that parse (the notice
+// that a parse has ended), until let go.
+class HeldParseNotices : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() < QEvent::User)
+            return false;
+        held.append(event->type());
+        return true;
+    }
+    void letGo(QObject* router)
+    {
+        router->removeEventFilter(this);
+        for (QEvent::Type type : qAsConst(held))
+            QCoreApplication::postEvent(router, new QEvent(type));
+        held.clear();
+    }
+    QList<QEvent::Type> held;
 };
 
 QString logText()
@@ -154,6 +237,8 @@ private slots:
     void hangingAttemptAbandonedAndRetried();
     void acceptedAttemptOutlivesABusyThread();
     void lostConnectionReopened();
+    void resetInTheMiddleOfAFrameLeavesTheNextConnectionClean();
+    void readingPausedWhileMuchWaitsBehindAParse();
     void noRetryAfterProcessEnded();
     void processEnd_data();
     void processEnd();
@@ -429,6 +514,84 @@ void TestBrenix::lostConnectionReopened()
     service.lastClient()->close();
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 2, kConnectWaitMs);
+}
+
+// A reset while a large frame is on its way leaves nothing of it behind: the next connection's
+// messages are its own, and it is not cut short by a wait for the rest of the old frame.
+void TestBrenix::resetInTheMiddleOfAFrameLeavesTheNextConnectionClean()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    RawService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+    QStringList installed;
+    connect(&client, &Brenix::appInstalled, this, [&installed](const QString& path) { installed << path; });
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(service.connections.size(), 1, kConnectWaitMs);
+
+    // The first 64 KiB of a frame of 1 MiB, then the reset.
+    QTcpSocket* first = service.connections.first();
+    first->write(RawService::frame(QByteArray(64 * 1024, ' '), 1024 * 1024));
+    first->flush();
+    QTest::qWait(300);
+    first->abort();
+
+    // One-off updates on the next connection, at once and after the old frame's wait would have run
+    // out: both arrive, and the connection stays.
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, kConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(service.connections.size(), 2, kConnectWaitMs);
+    QTcpSocket* second = service.connections.last();
+    second->write(RawService::frame(R"({"appInstalled": "/at/once"})"));
+    QTRY_COMPARE_WITH_TIMEOUT(installed, QStringList{"/at/once"}, kConnectWaitMs);
+    QTest::qWait(6000);
+    second->write(RawService::frame(R"({"appInstalled": "/later"})"));
+    QTRY_COMPARE_WITH_TIMEOUT(installed, (QStringList{"/at/once", "/later"}), kConnectWaitMs);
+    QCOMPARE(connected.count(), 2);
+}
+
+// A service that sends faster than its large messages are parsed is held back by TCP, not by the GUI
+// thread: beyond the bound of what may wait behind a parse, the socket is not read until the parse
+// has ended. The pause outlasts the WebSocket's own wait for the rest of a frame (the parse's notice
+// is held for that long) without losing the connection, and every message arrives in its order.
+void TestBrenix::readingPausedWhileMuchWaitsBehindAParse()
+{
+    ScriptedService process(QStringLiteral("exec sleep 60"));
+    FakeService service;
+    QVERIFY(service.listen());
+    Brenix client(nullptr, process.program());
+    QSignalSpy connected(&client, &Brenix::connected);
+    QList<int> applied;
+    connect(&client, &Brenix::animationDataReceived, this,
+            [&applied](const QVariantMap& data) { applied << data.value(QStringLiteral("n")).toInt(); });
+    client.start();
+    QVERIFY(connected.wait(kConnectWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events.count(kTopicRequest), 1, kConnectWaitMs);
+    auto* router = client.findChild<ServiceUpdateRouter*>();
+    QVERIFY(router);
+    HeldParseNotices notices;
+    router->installEventFilter(&notices);
+
+    // Three times what may wait, in messages that are each parsed on a thread of their own.
+    constexpr int kMessages = 24;
+    QWebSocket* serviceSide = service.lastClient();
+    for (int n = 1; n <= kMessages; ++n)
+        serviceSide->sendBinaryMessage(largeMessage(R"("animationUpdate": {"n": )" + QByteArray::number(n) + "}"));
+    QTRY_VERIFY_WITH_TIMEOUT(router->isReadingPaused(), 60000);
+    QTest::qWait(7000);
+    QVERIFY(applied.isEmpty());
+    QVERIFY(serviceSide->bytesToWrite() > 0);
+    QCOMPARE(connected.count(), 1);
+
+    notices.letGo(router);
+    QTRY_COMPARE_WITH_TIMEOUT(applied.size(), kMessages, 180000);
+    QList<int> expected;
+    for (int n = 1; n <= kMessages; ++n)
+        expected << n;
+    QCOMPARE(applied, expected);
+    QVERIFY(!router->isReadingPaused());
+    QCOMPARE(connected.count(), 1);
 }
 
 void TestBrenix::noRetryAfterProcessEnded()

@@ -530,6 +530,7 @@ void TestBrenixUpdates::largeMessagesKeepTheirOrder()
 void TestBrenixUpdates::largeMessageLeavesTheEventLoopFree()
 {
     constexpr int kLargest = int(Brenix::MAX_INCOMING_MESSAGE_SIZE) - 64;
+    const int threads = threadCount();
     auto client = std::make_unique<Brenix>();
     QList<int> applied;
     connect(client.get(), &Brenix::animationDataReceived, this,
@@ -543,12 +544,13 @@ void TestBrenixUpdates::largeMessageLeavesTheEventLoopFree()
     QVERIFY(turnedBeforeApplied);
 
     // Ended while another one is parsed, the client does not wait for it, and nothing of it or of
-    // what came behind it is applied.
+    // what came behind it is applied; the parse's thread ends by itself.
     client->receiveMessage(animationMessage(2, kLargest));
     client->receiveMessage(animationMessage(3));
     client.reset();
     QCoreApplication::processEvents();
     QCOMPARE(applied, QList<int>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threads, kWaitMs);
 }
 
 void TestBrenixUpdates::largeListsReachTheListsAsSmallOnes_data()
@@ -656,9 +658,8 @@ void TestBrenixUpdates::listsCutAtTheirBound()
     QVERIFY(cuts.first().endsWith(QStringLiteral("left out 5")));
 }
 
-// The threads that parse large messages and free their values read the client's members and the
-// program's static tables: the client's end waits for them, or the end of the program would free
-// those under a thread still running.
+// The values of a large message are freed on threads of their own once applied: the client's end
+// waits for those. A parse under way is not waited for: its thread ends by itself, applying nothing.
 void TestBrenixUpdates::noThreadOutlivesTheClient()
 {
     constexpr int kLarge = 2 * 1024 * 1024;
@@ -670,21 +671,21 @@ void TestBrenixUpdates::noThreadOutlivesTheClient()
     // Ended right after a large message was applied, while its values may still be freed.
     client->receiveMessage(animationMessage(1, kLarge));
     QTRY_COMPARE_WITH_TIMEOUT(applied, 1, kWaitMs);
-    client->receiveMessage(animationMessage(2, kLarge));
     client.reset();
     QCOMPARE(threadCount(), threads);
-    QCOMPARE(applied, 1);
 
-    // Ended after the connection went while a message was parsed: the parse nobody wants still ends
-    // with the client.
-    client = std::make_unique<Brenix>();
-    connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
-    client->receiveMessage(animationMessage(3, kLarge));
-    client->handleSocketStateChanged(QAbstractSocket::UnconnectedState);
-    client.reset();
-    QCOMPARE(threadCount(), threads);
-    QCoreApplication::processEvents();
-    QCOMPARE(applied, 1);
+    // Ended while a message is parsed, or after the connection went during a parse.
+    for (const bool connectionLost : {false, true}) {
+        client = std::make_unique<Brenix>();
+        connect(client.get(), &Brenix::animationDataReceived, this, [&applied]() { ++applied; });
+        client->receiveMessage(animationMessage(2, kLarge));
+        if (connectionLost)
+            client->handleSocketStateChanged(QAbstractSocket::UnconnectedState);
+        client.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threads, kWaitMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(applied, 1);
+    }
 }
 
 // A layout that came before the connection ended, inside a message still being parsed or held

@@ -15,6 +15,9 @@ class TestServiceUpdateRouter : public QObject
 
 private slots:
     void noThreadOutlivesTheRouter();
+    void endDoesNotWaitForAParse();
+    void readingPausedInsteadOfWaiting_data();
+    void readingPausedInsteadOfWaiting();
     void droppedKindLeftOutWhereverItWaits();
 
 private:
@@ -32,25 +35,84 @@ private:
     }
 };
 
-// A parse reads the program's static tables: a router ended during one, or right after applying a
-// large message whose values are still being freed, waits for those threads.
+// The values of a large message are freed on threads of their own once applied: a router ended right
+// after applying one waits for them.
 void TestServiceUpdateRouter::noThreadOutlivesTheRouter()
 {
     const int threads = threadCount();
     auto router = makeRouter();
     router->receiveMessage(largeMessage(R"("animationUpdate": {"n": 1})"));
     QTRY_COMPARE_WITH_TIMEOUT(m_applied, QStringList{"animationUpdate:1"}, 60000);
-    router->receiveMessage(largeMessage(R"("animationUpdate": {"n": 2})"));
     router.reset();
     QCOMPARE(threadCount(), threads);
+}
 
-    router = makeRouter();
-    router->receiveMessage(largeMessage(R"("animationUpdate": {"n": 3})"));
-    router->discardAll();
+// The quit never waits for a parse: a router ended, or told to forget what waits, while the largest
+// message is parsed returns with the parse still running. The parse's thread then ends by itself and
+// touches nothing of the router (the sanitizer builds see to that), and nothing of it is applied.
+void TestServiceUpdateRouter::endDoesNotWaitForAParse()
+{
+    const int threads = threadCount();
+    const QByteArray largest = largeMessage(R"("animationUpdate": {"n": 1})", int(ServiceWire::MAX_INCOMING_MESSAGE_SIZE) - 64);
+    auto router = makeRouter();
+    router->receiveMessage(largest);
     router.reset();
-    QCOMPARE(threadCount(), threads);
+    QVERIFY(threadCount() > threads);
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threads, 60000);
+
+    // Forgotten at a connection loss, the parse holds neither the router's end nor what comes next.
+    router = makeRouter();
+    router->receiveMessage(largest);
+    router->discardAll();
+    router->receiveMessage(R"({"notification": {"n": 2}})");
+    QCOMPARE(m_applied, QStringList{"notification:2"});
+    router.reset();
+    QVERIFY(threadCount() > threads);
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threads, 60000);
     QCoreApplication::processEvents();
+    QCOMPARE(m_applied, QStringList{"notification:2"});
+}
+
+void TestServiceUpdateRouter::readingPausedInsteadOfWaiting_data()
+{
+    QTest::addColumn<bool>("datagrams");
+    QTest::newRow("messages") << false;
+    QTest::newRow("device data") << true;
+}
+
+// What comes while a message is parsed waits behind it; beyond the bound the router asks for the
+// socket not to be read, and never waits for the parse on the GUI thread. Once the parse has ended
+// and what waited has gone on, reading resumes, and everything is applied in its order.
+void TestServiceUpdateRouter::readingPausedInsteadOfWaiting()
+{
+    QFETCH(bool, datagrams);
+    auto router = makeRouter();
+    QList<bool> pauses;
+    connect(router.get(), &ServiceUpdateRouter::readingPaused, this, [&pauses](bool paused) { pauses << paused; });
+    router->receiveMessage(largeMessage(R"("animationUpdate": {"n": 0})"));
+    int sent = 0;
+    const auto sendOne = [&]() {
+        ++sent;
+        if (datagrams)
+            router->deliverCoreData(QJsonObject{{"n", sent}}, QDateTime::currentDateTimeUtc());
+        else
+            router->receiveMessage(largeMessage(R"("notification": {"n": )" + QByteArray::number(sent) + "}"));
+    };
+    while (!router->isReadingPaused() && sent < ServiceUpdateRouter::HELD_BACK_DATAGRAMS + 16)
+        sendOne();
+    QCOMPARE(pauses, QList<bool>{true});
+    // Not waited for: nothing has been applied, the parse's result is taken on a later turn.
     QVERIFY(m_applied.isEmpty());
+    // What still comes is taken in behind it.
+    sendOne();
+    QCOMPARE(pauses, QList<bool>{true});
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_applied.size(), sent + 1, 120000);
+    QCOMPARE(pauses, (QList<bool>{true, false}));
+    QStringList expected{"animationUpdate:0"};
+    for (int n = 1; n <= sent; ++n)
+        expected << (datagrams ? QStringLiteral("core:%1").arg(n) : QStringLiteral("notification:%1").arg(n));
+    QCOMPARE(m_applied, expected);
 }
 
 // A kind dropped while its updates wait (firmware reports when the service ends) is left out of the

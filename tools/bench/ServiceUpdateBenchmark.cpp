@@ -14,6 +14,7 @@
 //        bench_serviceupdates hostile-quit
 //        bench_serviceupdates budget
 //        bench_serviceupdates integrations [rounds, default 20]
+//        bench_serviceupdates quit-during-parse [runs]
 //
 // "hostile" hands, each in a process of its own, one message just under the size limit that a
 // failing or hostile service could send (an application list, profiles as records and as texts,
@@ -37,6 +38,13 @@
 // "hostile-quit" hands each of those messages to the client as the socket does, asks it to quit at
 // the next turn of the event loop, and prints how long after the message the request was answered
 // and how long the client's shut-down took.
+//
+// "quit-during-parse" runs, each in a process of its own, the client with the lists wired as in the
+// application, hands it the largest message of the most members (profiles, just under the size
+// limit) as the socket does, and asks to quit 100 ms later, while the message is being parsed on its
+// thread: the client goes with the application object, as in the application. Printed per run: how
+// long that message takes to parse and prepare alone (measured before, in the same process), and the
+// time from the request to quit to the end of the process.
 
 #include "app/ServiceWiring.h"
 #include "profiles/AppModel.h"
@@ -372,6 +380,59 @@ int runHostileQuitCase(const QByteArray& kind)
     return 0;
 }
 
+// One run of quit-during-parse; the marker and the figure go to the standard error.
+int runQuitDuringParseCase()
+{
+    QByteArray message = hostileMessage("profiles");
+    AppModel::getInstance(qApp);
+    ProfileModel::getInstance(qApp);
+    Brenix::setListWiring(&ServiceWiring::connectLists);
+    auto* client = new Brenix(qApp);
+    QElapsedTimer parse;
+    parse.start();
+    {
+        ServiceUpdateMessage alone(message, QDateTime::currentDateTimeUtc());
+        alone.prepareUpdates();
+    }
+    std::fprintf(stderr, "parse %lld\n", parse.elapsed());
+    QCoreApplication::processEvents();
+    client->receiveMessage(message);
+    message.clear();
+    QTimer::singleShot(100, []() {
+        std::fprintf(stderr, "quit\n");
+        std::fflush(stderr);
+        QCoreApplication::quit();
+    });
+    return QCoreApplication::exec();
+}
+
+int runQuitDuringParse(int runs)
+{
+    std::printf("| run | parse of the message alone | quit requested to process ended |\n|---|---|---|\n");
+    std::fflush(stdout);
+    for (int run = 1; run <= runs; ++run) {
+        QProcess child;
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setReadChannel(QProcess::StandardError);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("quit-during-parse-case")});
+        QByteArray errors;
+        QElapsedTimer sinceQuit;
+        while (!sinceQuit.isValid() && child.waitForReadyRead(60000)) {
+            errors += child.readAllStandardError();
+            if (errors.contains("quit\n"))
+                sinceQuit.start();
+        }
+        child.waitForFinished(-1);
+        const qint64 endedMs = sinceQuit.isValid() ? sinceQuit.elapsed() : -1;
+        errors += child.readAllStandardError();
+        const int at = errors.indexOf("parse ");
+        const QByteArray parseMs = at < 0 ? QByteArray("?") : errors.mid(at + 6, errors.indexOf('\n', at) - at - 6);
+        std::printf("| %d | %s ms | %lld ms |\n", run, parseMs.constData(), endedMs);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int runHostileChildren(const char* childMode, const std::vector<const char*>& kinds = {"applications", "applications-tiny", "applications-short", "profiles", "profiles-tiny", "profile-texts", "animation"})
 {
     for (const char* kind : kinds) {
@@ -502,6 +563,10 @@ int main(int argc, char* argv[])
         return runHostileQuitCase(argv[2]);
     if (argc > 1 && qstrcmp(argv[1], "integrations") == 0)
         return runIntegrations(argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 20);
+    if (argc > 1 && qstrcmp(argv[1], "quit-during-parse") == 0)
+        return runQuitDuringParse(argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5);
+    if (argc > 1 && qstrcmp(argv[1], "quit-during-parse-case") == 0)
+        return runQuitDuringParseCase();
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
 
     QTemporaryDir integration;
