@@ -1,3 +1,4 @@
+#include "PngChunks.h"
 #include "TestEnvironment.h"
 
 #include "profiles/App.h"
@@ -352,16 +353,7 @@ void TestApp::installMessages()
 
 namespace {
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
+using PngChunks::crc32;
 
 // A small PNG file whose header announces `width` × `height` pixels.
 QByteArray pngAnnouncing(quint32 width, quint32 height)
@@ -495,22 +487,12 @@ void TestApp::anotherUsersPngDecodedWithoutItsExtras()
     encoded.open(QIODevice::WriteOnly);
     QVERIFY(picture.save(&encoded, "PNG"));
     const QByteArray png = encoded.data();
-    const auto chunk = [](const QByteArray& type, const QByteArray& data) -> QByteArray {
-        QByteArray bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = char(quint32(data.size()) >> (24 - 8 * i));
-        const quint32 crc = crc32(type + data);
-        QByteArray crcBytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            crcBytes[i] = char(crc >> (24 - 8 * i));
-        return bytes + type + data + crcBytes;
-    };
     // Keyword, its end, the compression method, then the zlib stream.
     const QByteArray text = "Comment" + QByteArray(1, '\0') + QByteArray(1, '\0')
                             + qCompress(QByteArray(64 * 1024, 'x')).mid(4);
     QByteArray texts;
     for (int k = 0; k < 300; ++k)
-        texts += chunk("zTXt", text);
+        texts += PngChunks::chunk("zTXt", text);
     // The texts follow the header (signature 8, header chunk 25 bytes).
     const QByteArray crafted = png.left(33) + texts + png.mid(33);
     QVERIFY(!QImage::fromData(crafted, "PNG").text(QStringLiteral("Comment")).isEmpty());

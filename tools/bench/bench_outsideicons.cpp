@@ -22,6 +22,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "PngChunks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,29 +36,8 @@
 
 namespace {
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char(value >> (24 - 8 * i));
-    return bytes;
-}
-
-QByteArray chunk(const QByteArray& type, const QByteArray& data)
-{
-    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
-}
+using PngChunks::bigEndian;
+using PngChunks::chunk;
 
 // A PNG of `width` × `height` RGBA pixels at 16 bits a channel, its rows as `row` makes them.
 QByteArray png16(quint32 width, quint32 height, const std::function<QByteArray(quint32)>& row, int level)
